@@ -6,22 +6,6 @@
 
 namespace zyvo::catalog {
 
-MidiSendRequest programChangeRequest(int program, int channel, int timeoutMs, int priority) {
-    QByteArray packet;
-    packet.append(char(0xC0 + (channel & 0x0F)));
-    packet.append(char(program & 0x7F));
-    return MidiSendRequest{QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, timeoutMs, priority, true};
-}
-
-void sendProgramChange(const MidiSendSink &sink, int program, int channel, int timeoutMs, int priority) {
-    if (sink) sink(programChangeRequest(program, channel, timeoutMs, priority));
-}
-
-int stompProgramChangeChannel(const std::optional<QByteArray> &settingsField) {
-    if (!settingsField || settingsField->size() <= 5) return 0;
-    return static_cast<unsigned char>(settingsField->at(0));
-}
-
 std::optional<int> selectedRb7kBlockIndex(const Rb7kBlockEditorHost &host) { return host.selectedBlockIndex(); }
 
 void setSelectedBlockModel(Rb7kBlockEditorHost &host, const SelectedBlockModelOptions &options) {
@@ -51,29 +35,6 @@ void applySelectionToEditor(Rb7kBlockEditorHost &host, bool send) {
 QCoro::Task<void> reloadBlockEditor(Rb7kBlockEditorHost &host) {
     co_await host.reloadCurrentPresetBlockTypes();
     applySelectionToEditor(host, false);
-}
-
-void bumpControllerRevision(int &revision, const std::function<void()> &refreshAndNotify) {
-    ++revision;
-    if (refreshAndNotify) refreshAndNotify();
-}
-
-void recallCurrentPreset(StompPresetHost &host, StompCatalogueState *state) {
-    sendProgramChange(host.sendSink(), host.currentPresetNumber(), stompProgramChangeChannel(host.settingsChannelField()),
-                      1, 14);
-    host.applyDevicePresetGroup();
-    if (state) {
-        if (const auto order = host.currentChainOrder()) loadBlockChainOrder(*state, *order);
-        host.syncSelectedModelIndex();
-        selectChainSlot(*state, std::clamp(host.currentBlockSlot(), 0, 100));
-    }
-    host.refreshPresetState();
-}
-
-void refreshChainAfterPresetLoad(StompPresetHost &host, StompCatalogueState &state) {
-    if (const auto order = host.currentChainOrder()) loadBlockChainOrder(state, *order);
-    selectChainSlot(state, host.currentChainOrder() ? host.currentBlockSlot() : 0);
-    host.syncSelectedModelIndex();
 }
 
 void loadBlockChainOrder(StompCatalogueState &state, const QByteArray &chainOrder) {

@@ -12,24 +12,6 @@
 
 namespace zyvo::catalog {
 
-// A send item as the catalogue hands it to a link's send queue (answerless; collapses with a waiting
-// item of the same name by default). The controllers pass a sink that appends it to their link's queue.
-struct MidiSendRequest {
-    QString name;
-    QList<QByteArray> packets;
-    int timeoutMs = 0;
-    int priority = 5;
-    bool collapse = true;
-};
-using MidiSendSink = std::function<void(const MidiSendRequest &)>;
-
-// "pc_<channel>_<program>" with one packet 0xC0 + (channel & 0x0F), program & 0x7F.
-MidiSendRequest programChangeRequest(int program, int channel, int timeoutMs, int priority = 5);
-void sendProgramChange(const MidiSendSink &sink, int program, int channel, int timeoutMs, int priority = 5);
-// The program-change channel of the third family: byte 0 of its settings byte field when that field
-// holds more than five bytes, else channel 0.
-int stompProgramChangeChannel(const std::optional<QByteArray> &settingsField);
-
 // ---- second family (ZRB-7K): the selected block's model ----
 
 // What the second family's controller provides to the block-model operations.
@@ -71,38 +53,7 @@ void sendBlockModelCc(Rb7kBlockEditorHost &host, int model);
 void applySelectionToEditor(Rb7kBlockEditorHost &host, bool send = true);
 QCoro::Task<void> reloadBlockEditor(Rb7kBlockEditorHost &host);
 
-// Adds 1 to a controller's revision counter, then refreshes and notifies.
-void bumpControllerRevision(int &revision, const std::function<void()> &refreshAndNotify);
-
-// ---- third family: recalling the current preset ----
-
 class StompCatalogueState;
-
-// What the third family's controller provides to recallCurrentPreset.
-class StompPresetHost {
-public:
-    virtual ~StompPresetHost() = default;
-    virtual int currentPresetNumber() const = 0;
-    // The settings struct's byte field whose byte 0 is the program-change channel; none when absent.
-    virtual std::optional<QByteArray> settingsChannelField() const = 0;
-    virtual MidiSendSink sendSink() = 0;
-    // Applies the stored preset group of the current number (name, number, cab and IR names).
-    virtual void applyDevicePresetGroup() = 0;
-    // The chain-order bytes of the current preset; none without a preset.
-    virtual std::optional<QByteArray> currentChainOrder() const = 0;
-    // Copies the current block's model byte into the page's selected model value.
-    virtual void syncSelectedModelIndex() = 0;
-    virtual int currentBlockSlot() const = 0;
-    virtual void refreshPresetState() = 0;
-};
-
-// Sends the current preset number as a program change (time-out 1 ms, priority 14, taken as 10), applies
-// the stored group and, with a catalogue state, rebuilds its chains and selects the current slot again.
-void recallCurrentPreset(StompPresetHost &host, StompCatalogueState *state);
-
-// After presets were loaded into the controller: rebuild the chains from the current preset's order,
-// select its stored slot again (0 without a current preset) and copy the current block's model byte.
-void refreshChainAfterPresetLoad(StompPresetHost &host, StompCatalogueState &state);
 
 // Rebuilds the main chain from chain positions 0..6 and the extra chain from 7..10 (IR entry first),
 // turning each order byte into a block type by its code.

@@ -69,8 +69,6 @@ public:
     // The family context the app view stored here on its build (the lookups of the state's holders start
     // from it); cleared when the state is disposed.
     frame::ServiceRegistry *context = nullptr;
-    // The id of the device-filter callback this state put on the device manager's filter list, if any.
-    std::optional<int> deviceFilterId;
 
     bool isDisposed() const { return m_disposed; }
     // Base disposal: disposed from here on and every listener of changed() dropped.

@@ -63,16 +63,4 @@ QCoro::Task<std::optional<QList<AppRelease>>> ReleaseListService::fetchReleaseVe
     }
 }
 
-QCoro::Task<void> ReleaseListPageState::loadReleaseList(ReleaseListService *service) {
-    QPointer<ReleaseListPageState> self(this);
-    loading = true;
-    emit changed();
-    std::optional<QList<AppRelease>> result;
-    if (service) result = co_await service->fetchReleaseVersions();
-    if (!self) co_return;
-    releases = result.value_or(QList<AppRelease>());
-    loading = false;
-    emit changed();
-}
-
 } // namespace zyvo::cloud

@@ -38,18 +38,4 @@ private:
     QList<AppRelease> m_releases;
 };
 
-// The release-notes page's state: a loading flag and the releases (empty when none came).
-class ReleaseListPageState : public QObject {
-    Q_OBJECT
-public:
-    explicit ReleaseListPageState(QObject *parent = nullptr) : QObject(parent) {}
-    bool loading = false;
-    QList<AppRelease> releases;
-    // Without a service (the lookup failed) the list ends empty.
-    QCoro::Task<void> loadReleaseList(ReleaseListService *service);
-
-signals:
-    void changed();
-};
-
 } // namespace zyvo::cloud

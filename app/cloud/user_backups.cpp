@@ -213,12 +213,6 @@ std::optional<QString> backupAgeText(const QString &createdAt) {
     return backupAgeText(createdAt, QDateTime::currentDateTime());
 }
 
-CloudFileKind bundleKindOf(qint64 value) {
-    for (CloudFileKind k : {CloudFileKind::unknown, CloudFileKind::preset, CloudFileKind::backup, CloudFileKind::download})
-        if (qint64(k) == value) return k;
-    return CloudFileKind::unknown;
-}
-
 QCoro::Task<bool> askCloudWarning(QString message, QString confirmText, QString cancelText) {
     return controls::askConfirmDialog(new controls::ConfirmDialog(message, confirmText, cancelText), kWarningTag, true);
 }

@@ -86,10 +86,6 @@ std::optional<QString> backupAgeText(const QString &createdAt);
 // The stored creation time (ISO 8601 with or without a zone, or "yyyy-MM-dd HH:mm:ss").
 std::optional<QDateTime> parseBackupTime(const QString &text);
 
-// The kind a bundle file's header records.
-enum class CloudFileKind { unknown = 0, preset = 1, backup = 2, download = 3 };
-CloudFileKind bundleKindOf(qint64 headerKindValue);
-
 // The app's "Warning" yes/no question over the dialog layer.
 QCoro::Task<bool> askCloudWarning(QString message, QString confirmText, QString cancelText);
 

@@ -75,13 +75,9 @@ void cancelDeviceManagerRequests(links::ConnectionManager *manager) {
     if (manager) manager->linkManager().protocolLink().queue().clearQueue();
 }
 
-void disposeStompAppState(catalog::StompCatalogueState &state, links::ConnectionManager *manager) {
-    if (manager && state.deviceFilterId) manager->removeDeviceFilter(*state.deviceFilterId);
-    state.deviceFilterId.reset();
+void disposeStompAppState(catalog::StompCatalogueState &state) {
     state.context = nullptr;
     state.dispose();
 }
-
-void disposeStompAppState(catalog::StompCatalogueState &state) { disposeStompAppState(state, appTeardownPeers().manager); }
 
 } // namespace zyvo::control

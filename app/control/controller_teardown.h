@@ -39,10 +39,7 @@ void disposeStompController(StompController &controller, TeardownPeers peers = a
 // fails at once instead of waiting for its time-out). Nothing without a manager.
 void cancelDeviceManagerRequests(links::ConnectionManager *manager);
 
-// The third family's app state at its family's close: its device-filter callback taken off the device manager's
-// filter list (when there is a manager), the context it holds cleared, then the base disposal. The manager may
-// be absent (the root view already gone): the state's own steps still run.
-void disposeStompAppState(catalog::StompCatalogueState &state, links::ConnectionManager *manager);
+// The third family's app state at its family's close: the context it holds cleared, then the base disposal.
 void disposeStompAppState(catalog::StompCatalogueState &state);
 
 } // namespace zyvo::control

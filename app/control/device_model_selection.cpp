@@ -68,11 +68,6 @@ void DeviceModelSelection::clearSelectedDeviceModel() {
     engine::timers().singleShot(0, this, [this] { emit changed(); });
 }
 
-void DeviceModelSelection::afterConnectionChange(bool deviceStateHeld) {
-    if (flushPendingNotify) flushPendingNotify();
-    if (!deviceStateHeld) clearSelectedDeviceModel();
-}
-
 void DeviceModelSelection::leaveCurrentProduct() {
     m_current.reset();
     m_forced = false;

@@ -30,10 +30,8 @@ public:
     void clearSelectedDeviceModel() override;
     void leaveCurrentProduct() override;
 
-    // After a connection change: pending link notifications are flushed, and the selected model is cleared
-    // unless the device-state controller still holds device state.
+    // Pending link notifications are flushed before a family's back step leaves its model.
     std::function<void()> flushPendingNotify;
-    void afterConnectionChange(bool deviceStateHeld);
 
     bool forced() const { return m_forced; }
     int pageState() const { return m_pageState; }

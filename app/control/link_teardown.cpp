@@ -44,19 +44,6 @@ void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, void *member) {
     if (std::find(others.begin(), others.end(), member) != others.end()) hub.removeOtherMember(member);
 }
 
-void disposeFamilyController(ControllerFamily family, control::FamilyController &controller,
-                             links::ConnectionManager *manager, links::DeviceEventDispatcher *hub) {
-    // A family's own controller runs its own steps (timers, queue, link), the shared ones among them.
-    const control::TeardownPeers peers{manager, hub};
-    if (auto *first = qobject_cast<control::Qt40Controller *>(&controller)) return control::disposeQt40Controller(*first, peers);
-    if (auto *second = qobject_cast<control::Rb7kController *>(&controller)) return control::disposeRb7kController(*second, peers);
-    if (auto *third = qobject_cast<control::StompController *>(&controller)) return control::disposeStompController(*third, peers);
-    if (manager) releaseManagerListener(*manager, &controller);
-    if (family == ControllerFamily::First) engine::zdebug(QStringLiteral("disposedisposedispose "));
-    if (hub) leaveDeviceEventHub(*hub, static_cast<void *>(&controller));
-    disposeController(controller);
-}
-
 void disposeController(control::FamilyController &controller) {
     controller.dispose();
     using FC = control::FamilyController;

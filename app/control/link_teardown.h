@@ -41,11 +41,4 @@ void disposeDeviceManager(links::ConnectionManager &manager);
 // The end of the run: the device manager state (when it was created) and the network status monitor.
 void disposeRunServices();
 
-enum class ControllerFamily { First, Second, Third };
-// The shared part of a family controller's disposal: it stops being the device manager's listener ("removelistener
-// ..."), the first family writes "disposedisposedispose ", it leaves its hub, and the base disposal drops its
-// listeners (later notifications reach nobody). Manager and hub may be absent.
-void disposeFamilyController(ControllerFamily family, control::FamilyController &controller,
-                             links::ConnectionManager *manager, links::DeviceEventDispatcher *hub);
-
 } // namespace zyvo::control

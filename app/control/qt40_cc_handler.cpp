@@ -96,27 +96,33 @@ QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray mess
     // nothing may touch it any more.
     const bool locked = co_await m_lock.lock();
     if (!locked || !alive) co_return;
-    bool refresh = true;
+    // What the message changed that the command it went through has not told yet; after an error, anything.
+    std::optional<Told> untold;
+    bool failed = false;
     try {
         auto applying = apply(message, arrived);
-        refresh = co_await applying;
+        untold = co_await applying;
     } catch (const std::exception &e) {
         logLine("onChangeValue error ", errorText(e));
+        failed = true;
     }
     if (!alive) co_return;
-    if (refresh) m_controller.refreshPresetEditFlags();
+    if (failed) m_controller.refreshPresetEditFlags();
+    else if (untold) m_controller.refreshPresetEditFlags(*untold);
     const auto onOff = std::exchange(m_deferredOnOff, std::nullopt);
     m_lock.unlock();
     if (onOff) m_controller.applyReportedBlockEnabled(onOff->first, onOff->second);
 }
 
-QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
+QCoro::Task<std::optional<Qt40DeviceCcHandler::Told>> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     if (message.size() < 3) throw std::out_of_range("RangeError: a control change has three bytes");
     const QPointer<QObject> alive = m_alive;
     Qt40Controller &c = m_controller;
     const int n = quint8(message[1]);
     const int v = quint8(message[2]);
     const auto stamped = std::make_pair(now, message);
+    // The commands a report goes through tell what they changed; what changes here directly is told at the end.
+    std::optional<Told> untold;
 
     if (n == Qt40Cc::blockModel) c.commands().setCurrentBlockModel(v);
 
@@ -130,9 +136,10 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         if (current && *current >= 0 && *current < c.chain().size() &&
             (n == Qt40Cc::firstBlockParam || n == Qt40Cc::blockParam(Qt40Cc::cabIrParam))) {
             const auto type = c.chain()[*current].type;
+            // The name fields tell their own change; the block's parameters were told by the write above.
             if (type == Qt40BlockType::cab || type == Qt40BlockType::amp) {
-                c.refreshCabIrTextFieldQt40(true);
-                c.refreshCabIrTextFieldQt40(false);
+                c.refreshCabIrTextFieldQt40(true, std::nullopt, false);
+                c.refreshCabIrTextFieldQt40(false, std::nullopt, false);
             }
         }
     }
@@ -153,7 +160,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             if (slot <= 2 && number < Qt40Controller::kPresetTotal) {
                 auto selecting = c.commands().setPresetIndex(number, false, !bankLast);
                 co_await selecting;
-                if (!alive) co_return false;
+                if (!alive) co_return std::nullopt;
                 if (c.hasDeviceState()) c.commands().selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
                 c.commands().selectScene(0, false);
             }
@@ -167,6 +174,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     case Qt40Cc::presetLevel:
         if (auto *p = c.editableBankPreset()) p->level.setValue(v);
         c.showPresetLevelDb();
+        untold = StatePart::Preset;
         break;
     case Qt40Cc::reportedBlockModel:
         if (const auto slot = valueWithin(E::blockModel, now)) {
@@ -186,7 +194,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         if (const auto slot = valueWithin(E::blockOnOff, now)) {
             if (*slot > kMaxOnOffSlot) {
                 logLine("Error TeCctableEnum.CC_MODULEENABLE Index 越界 错误", QString());
-                co_return false;
+                co_return std::nullopt;
             }
             m_deferredOnOff = std::make_pair(*slot, v ? 1 : 0);
         }
@@ -210,7 +218,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
                 }
                 auto storing = c.commands().setTunerParams2(f, false, false);
                 co_await storing;
-                if (!alive) co_return false;
+                if (!alive) co_return std::nullopt;
             } else {
                 logLine("CC_TUNERINDEXCC_TUNERINDEX ", QStringLiteral("%1 %2").arg(*field).arg(v));
             }
@@ -223,7 +231,10 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         break;
     case Qt40Cc::looperCode: entry(E::looper) = stamped; break;
     case Qt40Cc::looperValue:
-        if (const auto field = valueWithin(E::looper, now)) applyLooper(*field, v);
+        if (const auto field = valueWithin(E::looper, now)) {
+            applyLooper(*field, v);
+            untold = StatePart::LooperTuner;
+        }
         entry(E::looper).reset();
         break;
     case Qt40Cc::presetExtraItem: entry(E::extraItem) = stamped; break;
@@ -239,6 +250,7 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             } else if (*item < Qt40Cc::ctrlExpItem) {
                 c.commands().setPresetExtraParam(*item, v, false);
             }
+            untold = StatePart::Preset;
         }
         break;
     case Qt40Cc::globalSwitchItem: entry(E::onOffItem) = stamped; break;
@@ -249,11 +261,12 @@ QCoro::Task<bool> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             } else {
                 applyStompSwitch(v);
             }
+            untold = StatePart::Preset;
         }
         break;
     default: break;
     }
-    co_return true;
+    co_return untold;
 }
 
 void Qt40DeviceCcHandler::applySetting(int code, int value) {

@@ -5,6 +5,7 @@
 // names the item and one that carries its value; the first is kept with its arrival time and the pair is
 // applied only when the second follows within that pair's window.
 
+#include "app/control/family_controller.h"
 #include "engine/async_mutex.h"
 
 #include <QPointer>
@@ -84,10 +85,12 @@ public:
 
 private:
     using Entry = std::optional<std::pair<qint64, QByteArray>>;
+    using Told = StatePart;
     Entry &entry(Qt40CcEntry e) { return m_entries[std::size_t(e)]; }
     // The entry's value (byte 2) when it is within its window of now.
     std::optional<int> valueWithin(Qt40CcEntry e, qint64 now);
-    QCoro::Task<bool> apply(QByteArray message, qint64 arrived);
+    // The part the message changed that no command it went through has told of; none when all was told.
+    QCoro::Task<std::optional<Told>> apply(QByteArray message, qint64 arrived);
     void applySetting(int code, int value);
     void applyLooper(int field, int value);
     void applyStompSwitch(int value);

@@ -64,60 +64,57 @@ QString l10nText(const char *key) {
 Qt40Commands::Qt40Commands(Qt40StateModel &model, std::function<QCoro::Task<bool>()> startUpRead, QObject *parent)
     : QObject(parent), m_model(model), m_startUpRead(std::move(startUpRead)) {}
 
-void Qt40Commands::storeFirmwareVersion(QString version) {
-    m_model.m_firmwareVersion = std::move(version);
-    m_model.refreshPresetEditFlags();
-}
+void Qt40Commands::storeFirmwareVersion(QString version) { m_model.storeFirmware(std::move(version)); }
 
 void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings) {
     m_model.setSettings(std::move(settings));
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Settings);
 }
 
-void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.m_currentPresetLink = std::move(bytes); }
+void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
 
-void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) {
-    m_model.m_loopState = record;
-    m_model.m_looperField2Value = level;
-    m_model.m_looperStateNumber = state;
-    m_model.bumpLooperRevisionQt40();
-}
+void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) { m_model.storeLooperState(record, level, state); }
 
-void Qt40Commands::storeTunerRecord(std::array<int, 5> record) { m_model.m_tunerRecord = record; }
+void Qt40Commands::storeTunerRecord(std::array<int, 5> record) { m_model.setTunerRecord(record); }
 
 void Qt40Commands::refreshLooperState() { m_model.bumpLooperRevisionQt40(); }
 
 void Qt40Commands::storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
     if (slot < 0) return;
-    while (m_model.m_blackBoxList0.size() <= slot) m_model.m_blackBoxList0.append(nullptr);
-    m_model.m_blackBoxList0[slot] = std::move(header);
-    m_model.refreshPresetEditFlags();
+    m_model.setUserAmpHeader(slot, std::move(header));
+    // The capture list, and the amp models whose parameters a user-amp slot's header gives.
+    m_model.notifyPart(StatePart::IrLists);
+    m_model.refreshPresetEditFlags(StatePart::Chain);
 }
 
 void Qt40Commands::storeUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
     m_model.setIrLists(m_model.m_cabEntries, std::move(entries));
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::IrLists);
 }
 
 void Qt40Commands::storeConfirmedPreset(int slot, Qt40PresetGroupPtr group, bool applyWhenCurrent) {
     m_model.storePreset(slot, group);
-    if (applyWhenCurrent && group && m_model.presetNumber14() == slot) m_model.applyPresetGroup(copyPresetGroup(*group));
-    m_model.refreshPresetEditFlags();
+    // A stored preset changes the list and the modified marks; shown, it changes everything.
+    const bool shown = applyWhenCurrent && group && m_model.presetNumber14() == slot;
+    if (shown) m_model.applyPresetGroup(copyPresetGroup(*group));
+    if (shown) m_model.refreshPresetEditFlags();
+    else m_model.refreshPresetEditFlags(StatePart::Preset);
 }
 
 void Qt40Commands::showConfirmedTempo(int bpm) {
-    m_model.m_tempoText.setText(QString::number(bpm));
-    m_model.refreshPresetEditFlags();
+    m_model.showTempo(QString::number(bpm));
+    m_model.refreshPresetEditFlags(StatePart::Preset);
 }
 
 void Qt40Commands::setFactoryResetState(int state) {
     m_model.factoryResetState = state;
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Settings);
 }
 
 void Qt40Commands::refreshPresetState() {
     m_model.showPresetTempoQt40();
     m_model.showPresetLevelDb();
+    // Pages call it after a change of their own whose part they do not name: every part.
     m_model.refreshPresetEditFlags();
 }
 
@@ -158,7 +155,7 @@ void Qt40Commands::setPresetExtraParam(int item, int value, bool send) {
     if (!p) return;
     if (item >= 0 && item <= 9) {
         p->extraBytes.setByteAt(item, quint8(value));
-        m_model.refreshPresetEditFlags();
+        m_model.refreshPresetEditFlags(StatePart::Preset);
     } else if (item == 10) {
         if (m_model.m_item10 == value) return;
         m_model.m_item10 = value;
@@ -178,7 +175,7 @@ void Qt40Commands::selectScene(int scene, bool send) {
     // The editor's own scene change re-selects the block slot on the device first; a scene the device
     // reported is already current there, so nothing goes back.
     if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), send, {}, true);
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
     m_model.showPresetTempoQt40();
     m_model.showPresetLevelDb();
     if (send) sendControlChange(Qt40Cc::scene, scene);
@@ -207,7 +204,7 @@ void Qt40Commands::selectChainItem(int slot, bool send, std::function<void()> ca
                 m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
             }
         }
-        m_model.refreshPresetEditFlags();
+        m_model.refreshPresetEditFlags(StatePart::Chain);
         if (send) sendControlChange(Qt40Cc::selectChainItem, slot);
     }
 }
@@ -239,7 +236,7 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Commands::readSceneTe
     if (d.size() <= 11) co_return Result();
     std::array<TempoTriple, 3> out;
     for (int k = 0; k < 3; ++k) out[k] = {quint8(d[3 * k + 1]), quint8(d[3 * k + 2]), quint8(d[3 * k])};
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return out;
 }
 
@@ -315,7 +312,7 @@ QCoro::Task<bool> Qt40Commands::setPresetBpm(std::optional<int> option, BpmOptio
             write(m_model.m_group->scenes[*o.scene].get());
         }
     }
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return true;
 }
 
@@ -343,7 +340,9 @@ void Qt40Commands::renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot
     const QString name = codec::bytesToText(slot.name.data().left(32));
     m_model.m_ampEntries[pos].name = name;
     m_model.m_ampEntryKinds[pos] = int(slot.type.value());
-    m_model.notifyUnlessDisposed();
+    // The amp models' names (the chain's models) and the capture list.
+    m_model.notifyPart(StatePart::IrLists);
+    m_model.notifyPart(StatePart::Chain);
 }
 
 QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
@@ -371,8 +370,7 @@ QCoro::Task<void> Qt40Commands::loadRecord120IfSupported() {
     auto awaited8 = links::requestDeviceBytes(*m_model.m_link, Qt40Command::record120, o);
     const QByteArray bytes = co_await awaited8;
     if (!alive || bytes.size() < 4) co_return;
-    m_model.m_record120 = bytes;
-    m_model.notifyUnlessDisposed();
+    m_model.storeRecord120(bytes);
 }
 
 bool Qt40Commands::presetListBudgetSpent() const {
@@ -501,7 +499,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, 
         const int place = scene.value_or(currentScene);
         if (place >= 0 && place <= 2 && reading->scenes[place]) copy->scenes[place] = catalog::copyPresetStruct(*reading->scenes[place]);
         m_model.applyPresetGroup(copy);
-        m_model.refreshPresetEditFlags();
+        m_model.refreshPresetEditFlags(StatePart::Preset);
     }
     co_return reading;
 }
@@ -540,7 +538,7 @@ QCoro::Task<void> Qt40Commands::setPresetIndex(int n, bool send, bool reload, bo
                 if (!alive) co_return;
             }
             m_model.applyPresetGroup(record);
-            m_model.refreshPresetEditFlags();
+            m_model.refreshPresetEditFlags(StatePart::Preset);
             const int m = n;
             if (send) {
                 sendControlChange(Qt40Cc::presetBank, n / 3);
@@ -608,7 +606,7 @@ QCoro::Task<void> Qt40Commands::fetchPresetToStore(int n, bool applyWhenCurrent)
         m_model.storePreset(n, record);
         if (m_model.presetNumber14() == n && applyWhenCurrent) m_model.applyPresetGroup(copyPresetGroup(*record));
     }
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
 }
 
 QCoro::Task<bool> Qt40Commands::sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress) {
@@ -659,7 +657,7 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
     if (selectOnly) {
         if (m_model.globalSettingSelectMirrors(option)) mirror();
         sendHalf(Qt40Cc::settingsAddress, address);
-        m_model.notifyUnlessDisposed();
+        m_model.notifyPart(StatePart::Settings);
         return;
     }
     if (option == G::switchE6) {
@@ -672,7 +670,7 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
         mirror();
     }
     if (send) sendHalf(Qt40Cc::settingsValue, value & 0x7F);
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::Settings);
 }
 
 void Qt40Commands::setBlockParam(int n, int value, std::optional<int> slot, bool send) {
@@ -680,12 +678,11 @@ void Qt40Commands::setBlockParam(int n, int value, std::optional<int> slot, bool
     auto *p = m_model.editableBankPreset();
     if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
     if (send) selectBlockFor(*slot);
-    if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, *slot)) == Qt40BlockType::div && n == 0) m_model.bumpChainRevision();
     setBlockByte(*p, *slot, Qt40BlockByte::firstParam + n, value);
-    if (send) {
-        sendControlChange(Qt40Cc::blockParam(n), value);
-        m_model.notifyUnlessDisposed();
-    }
+    if (send) sendControlChange(Qt40Cc::blockParam(n), value);
+    // The divider's first parameter is its mode, which decides the chain's paths; any other is the block's own.
+    if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, *slot)) == Qt40BlockType::div && n == 0) m_model.bumpChainRevision();
+    else m_model.refreshPresetEditFlags(StatePart::BlockParams, *slot);
 }
 
 void Qt40Commands::setCurrentBlockModel(int model) {
@@ -694,8 +691,8 @@ void Qt40Commands::setCurrentBlockModel(int model) {
     const int slot = int(m_model.m_state->blockSlot.value());
     if (quint8(catalog::presetBlockBytes(*p, slot)[Qt40BlockByte::model]) == model) return;
     setBlockByte(*p, slot, Qt40BlockByte::model, model);
+    // The chain's models: its rebuild tells.
     m_model.buildChainFromPreset(p, false);
-    m_model.notifyUnlessDisposed();
 }
 
 void Qt40Commands::setSelectedBlockModel(int model) {
@@ -762,7 +759,7 @@ void Qt40Commands::setPresetLevelDb(double dB) {
     const int level = int(std::floor((dB + 12) / 24 * 100));
     if (storePresetLevel(level)) sendPresetLevel(level);
     m_model.m_levelText.setText(presetLevelDbText(int(dB)));
-    m_model.refreshPresetEditFlags();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
 }
 
 void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send) {
@@ -773,11 +770,11 @@ void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send
     if (wanted == catalog::qt40BlockIsOn(quint8(catalog::presetBlockBytes(*p, *slot)[0]))) return;
     // Stored as the device reports it (2 on, 1 off), so the chain reads the block back as switched.
     setBlockByte(*p, *slot, 0, catalog::qt40BlockOnOffByte(wanted));
+    // The chain's on/off: its rebuild tells.
     m_model.buildChainFromPreset(p, false);
     if (send) {
         selectBlockSlot(*slot);
         sendControlChange(Qt40Cc::blockOnOff, wanted ? 1 : 0);
-        m_model.notifyUnlessDisposed();
     }
 }
 
@@ -786,7 +783,7 @@ QCoro::Task<void> Qt40Commands::setChainIndex(int layout) {
     auto *p = m_model.editableBankPreset();
     if (!p) co_return;
     p->layoutMode.setValue(layout);
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::Chain);
     sendControlChange(Qt40Cc::chainLayout, layout, false);
     uiPort().showLoading();
     co_await engine::timers().sleep(1000, this);
@@ -985,7 +982,7 @@ void Qt40Commands::setLooperStateValue(int state, bool send, bool store, std::op
         sendControlChange(Qt40Cc::looperValue, sendValue.value_or(state), false);
     }
     if (showLoading) uiPort().dismissLoading();
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 QCoro::Task<bool> Qt40Commands::setTunerParams2(TunerFields f, bool showLoading, bool send) {
@@ -1073,7 +1070,7 @@ QCoro::Task<bool> Qt40Commands::submitPresetName(QString entry) {
         m_model.m_presetNameText.setText(old);
         uiPort().showToast(nameNotStoredText(old));
     }
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::Preset);
     co_return ok;
 }
 
@@ -1094,7 +1091,7 @@ QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
     const QString text = QString::number(value);
     if (text == old) {
         m_model.m_tempoText.setText(text);
-        m_model.notifyUnlessDisposed();
+        m_model.notifyPart(StatePart::Preset);
         co_return true;
     }
     m_model.m_tempoText.setText(text);
@@ -1146,7 +1143,7 @@ QCoro::Task<bool> Qt40Commands::copySceneToScene(int target) {
     auto sending = sendCurrentPresetGroup();
     const bool ok = co_await sending;
     if (!alive) co_return false;
-    m_model.notifyUnlessDisposed();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return ok;
 }
 
@@ -1175,7 +1172,7 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     m_model.m_presetNumberText.setText(QString::number(preset + 1));
     m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
     if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false);
-    m_model.notifyUnlessDisposed();
+    m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return ok;
 }
 
@@ -1200,7 +1197,7 @@ QCoro::Task<bool> Qt40Commands::requestIrCurveQt40(int slot) {
     }
     if (!read.success || read.samples.empty() || !stored || !*stored) co_return false;
     (*stored)->samples.assign(read.samples.begin(), read.samples.end());
-    m_model.notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::IrLists);
     co_return true;
 }
 
@@ -1213,8 +1210,8 @@ bool Qt40Commands::setCabStereo(int value) {
     setBlockByte(*p, *cab, Qt40CabByte::stereo, value);
     sendControlChange(Qt40Cc::blockModel, value);
     if (value == 0) m_model.m_storedIrSide = 0;
-    m_model.refreshPresetEditFlags();
-    m_model.notifyUnlessDisposed();
+    // The stereo byte is the cabinet's model byte.
+    m_model.refreshPresetEditFlags(StatePart::Chain);
     return true;
 }
 
@@ -1227,7 +1224,7 @@ void Qt40Commands::setIrSideByte(int byte, int value) {
     selectBlockFor(*cab);
     setBlockByte(*p, *cab, byte, v);
     sendControlChange(Qt40CabByte::controlChange(byte), v);
-    m_model.notifyUnlessDisposed();
+    m_model.refreshPresetEditFlags(StatePart::BlockParams, *cab);
 }
 
 void Qt40Commands::selectCabOrIrSlot(int slot, bool leftSide) {
@@ -1242,7 +1239,9 @@ void Qt40Commands::selectCabOrIrSlot(int slot, bool leftSide) {
     m_model.refreshCabIrTextFieldQt40(leftSide);
     if (leftSide) m_model.raiseCabListFlag();
     else m_model.raiseIrListFlag();
-    m_model.notifyUnlessDisposed();
+    // The cabinet block's byte, and the slot its side's list marks.
+    m_model.notifyPart(StatePart::IrLists);
+    m_model.refreshPresetEditFlags(StatePart::BlockParams, *cab);
 }
 
 void Qt40Commands::setMicChoiceQt40(int index, bool leftSide) {
@@ -1257,7 +1256,7 @@ void Qt40Commands::setStoredIrSide(int side, bool notify) {
     side = side == 1 ? 1 : 0;
     if (side == m_model.m_storedIrSide) return;
     m_model.m_storedIrSide = side;
-    if (notify) m_model.notifyUnlessDisposed();
+    if (notify) m_model.notifyPart(StatePart::IrLists);
 }
 
 QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
@@ -1309,8 +1308,7 @@ QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
     uiPort().dismissLoading();
     // The slot and its name stay as the device holds them; the player is told so.
     if (!deleted) uiPort().showToast(localised(QStringLiteral("The IR could not be deleted. The device keeps it.")));
-    m_model.refreshPresetEditFlags();
-    m_model.notifyUnlessDisposed();
+    m_model.refreshPresetEditFlags(StatePart::IrLists);
     co_return deleted;
 }
 
@@ -1320,14 +1318,14 @@ QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide, QString entry) 
     const QString text = entry;
     const QString oldName = m_model.irSlotNameQt40(slot);
     if (text == oldName) {
-        m_model.notifyUnlessDisposed();
+        m_model.notifyPart(StatePart::IrLists);
         co_return false;
     }
     if (text.isEmpty()) {
         uiPort().showToast(localised(QStringLiteral("Name cannot be empty")));
         m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
         m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
-        m_model.notifyUnlessDisposed();
+        m_model.notifyPart(StatePart::IrLists);
         co_return false;
     }
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
@@ -1346,8 +1344,7 @@ QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide, QString entry) 
     // Both fields show what the slot is now called (the old name after a refusal).
     m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
     m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
-    m_model.refreshPresetEditFlags();
-    m_model.notifyUnlessDisposed();
+    m_model.refreshPresetEditFlags(StatePart::IrLists);
     co_return sent;
 }
 

@@ -89,12 +89,6 @@ public:
     QCoro::Task<void> finish() override;
     bool lastInitResult = false;
 
-    // ---- device information (command 14) ----
-    // Whether the family's model table is set up; the model information is read only then.
-    std::function<bool()> isModelTableReady = [] { return true; };
-    QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
-    QCoro::Task<void> readFamilyModelInfo();
-
 private:
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);

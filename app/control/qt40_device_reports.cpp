@@ -42,7 +42,7 @@ void Qt40Controller::applyReportedSetting(int address, int value) {
     static const int kSizes[] = {7, 12, 15, 15, 6, 3};
     if (block > 5 || index >= kSizes[block]) return;
     m_settings->fieldAs<codec::ByteBlockField>(block + 1)->setByteAt(index, quint8(value & 0x7F));
-    notifyUnlessDisposed();
+    notifyPart(StatePart::Settings);
 }
 
 QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
@@ -52,7 +52,7 @@ QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
     auto awaited40 = m_commands.setPresetIndex(n, false);
     co_await awaited40;
     if (!alive) co_return;
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::Preset);
     auto awaited41 = m_commands.reloadPreset(n, true, false);
     co_await awaited41;
     if (!alive || !m_state) co_return;
@@ -83,13 +83,13 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
         auto reading = co_await awaited42;
         if (!alive) co_return;
         applyPresetGroup(reading);
-        refreshPresetEditFlags();
+        refreshPresetEditFlags(StatePart::Preset);
     } else {
         const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
         auto awaited43 = m_commands.refreshCurrentPreset(true, false, true, scene);
         co_await awaited43;
         if (!alive) co_return;
-        refreshPresetEditFlags();
+        refreshPresetEditFlags(StatePart::Preset);
     }
     const auto *after = editableBankPreset();
     const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;

@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> Qt40Controller::fetchDeviceLanguage() {
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() <= 5) co_return none;
     const QString language = d[4] != 0 ? QStringLiteral("zh") : QStringLiteral("en");
-    m_deviceLanguage = language;
+    setDeviceLanguage(language);
     co_return language;
 }
 
@@ -109,8 +109,8 @@ QCoro::Task<std::optional<BlackBoxGenRecord>> Qt40Controller::fetchBlackBoxGen()
 
 QCoro::Task<bool> Qt40Controller::runInitialRead() {
     auto reading = runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        m_presetTaskState = 0;
-        m_irTaskState = 0;
+        setPresetTaskState(0);
+        setIrTaskState(0);
         clearPendingSelection();
     });
     co_return (co_await reading).success;
@@ -207,7 +207,7 @@ QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     auto reading = readWithOneRetry(this, [this] { return runBlackBoxInitBody(); }, [this] { return isLinkConnected(); });
     const bool ok = co_await reading;
     if (!alive) co_return;
-    if (!ok) m_blackBoxTaskState = kTaskFailed;
+    if (!ok) setBlackBoxTaskState(kTaskFailed);
     reportListRead({ListReadReport::List::blackBox, m_blackBoxTaskState,
                     m_blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
     --m_runningBackgroundTasks;
@@ -215,7 +215,7 @@ QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
     const QPointer<QObject> alive(this);
-    m_blackBoxTaskState = 1;
+    setBlackBoxTaskState(1);
     try {
         auto awaited20 = fetchBlackBoxGen();
         const auto gen = co_await awaited20;
@@ -261,11 +261,11 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
             }
         }
-        m_blackBoxTaskState = missing.isEmpty() ? 2 : kTaskPartial;
+        setBlackBoxTaskState(missing.isEmpty() ? 2 : kTaskPartial);
         refreshPresetEditFlags();
         co_return true;
     } catch (const std::exception &e) {
-        if (alive) m_blackBoxTaskState = 3;
+        if (alive) setBlackBoxTaskState(3);
         logLine("getBlockMsg error: ", errorText(e));
         co_return false;
     }
@@ -290,7 +290,7 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     const QPointer<QObject> alive(this);
     if (c < 0 || c >= kPresetTotal) c = 0;
-    m_presetTaskState = 1;
+    setPresetTaskState(1);
     m_presetReadProgress = 0;
     try {
         bool lost = false;
@@ -343,9 +343,9 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
             m_presetReadProgress = j;
             const auto n = presetNumber14();
             if (n == below || n == above) applyCurrentPresetFromList();
-            else {
-                refreshPresetModifiedStateQt40();
-                notifyUnlessDisposed();
+            // Another preset of the list: only the current one's modified marks may have changed.
+            else if (refreshModifiedMarks()) {
+                notifyPart(StatePart::Preset);
             }
             below = below == 0 ? kPresetTotal - 1 : below - 1;
             above = above == kPresetTotal - 1 ? 0 : above + 1;
@@ -357,12 +357,12 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // made since, which are newer: it is kept as it stands.
         emit presetListChanged();
         const auto missing = missingPresets();
-        m_presetTaskState = lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial;
+        setPresetTaskState(lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial);
         refreshPresetEditFlags();
         co_return m_presetTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
-        m_presetTaskState = kTaskFailed;
+        setPresetTaskState(kTaskFailed);
         co_return false;
     }
 }
@@ -374,7 +374,7 @@ void Qt40Controller::applyCurrentPresetFromList() {
     if (!editableBankPreset() && editablePresetAt(n)) applyPresetGroup(copyPresetGroup(*editablePresetAt(n)));
     m_commands.selectScene(0, false);
     m_commands.selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::Preset);
 }
 
 // ---------------------------------------------------------------- how a background read ended
@@ -455,7 +455,7 @@ QCoro::Task<void> Qt40Controller::runIrInit() {
 QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
     const QPointer<QObject> alive(this);
-    m_irTaskState = 1;
+    setIrTaskState(1);
     // A list of empty places is no more read than an empty list.
     const auto nothingRead = [](const List &list) {
         return std::none_of(list.begin(), list.end(), [](const auto &e) { return e.has_value(); });
@@ -477,17 +477,17 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
         }
         if (!isLinkConnected() || lists.first.isEmpty() || lists.second.isEmpty() ||
             (nothingRead(lists.first) && nothingRead(lists.second))) {
-            m_irTaskState = kTaskFailed;
+            setIrTaskState(kTaskFailed);
             co_return false;
         }
         setIrLists(lists.first, lists.second);
-        m_irTaskState = m_missingIrSlots.isEmpty() ? 2 : kTaskPartial;
+        setIrTaskState(m_missingIrSlots.isEmpty() ? 2 : kTaskPartial);
         refreshCabIrTextFieldQt40(true);
         refreshCabIrTextFieldQt40(false);
         co_return m_irTaskState == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
-        if (alive) m_irTaskState = kTaskFailed;
+        if (alive) setIrTaskState(kTaskFailed);
         co_return false;
     }
 }

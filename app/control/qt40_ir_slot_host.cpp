@@ -56,7 +56,7 @@ bool Qt40IrSlotHost::slotListsRead() const { return m_controller.m_irTaskState =
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::factoryList() const { return m_controller.cabModelEntriesQt40(); }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::userList() const { return m_controller.userIrEntriesQt40(); }
 void Qt40IrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }
-void Qt40IrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
+void Qt40IrSlotHost::notifyListeners() { m_controller.notifyPart(StatePart::IrLists); }
 
 bool Qt40IrSlotHost::isLinkActive() const { return m_controller.link() && m_controller.isLinkConnected(); }
 
@@ -70,13 +70,12 @@ void Qt40IrSlotHost::markIrChanging(ir::IrSide side) {
     // The side's panel shows it as changing for a while, as after a choice from its list.
     if (side == ir::IrSide::Left) m_controller.raiseCabListFlag();
     else m_controller.raiseIrListFlag();
-    m_controller.notifyUnlessDisposed();
+    m_controller.notifyPart(StatePart::IrLists);
 }
 
 void Qt40IrSlotHost::refreshPresetState() {
     writeBackEntries();
-    m_controller.refreshPresetEditFlags();
-    m_controller.notifyUnlessDisposed();
+    m_controller.refreshPresetEditFlags(StatePart::IrLists);
 }
 
 void Qt40IrSlotHost::refreshCabIrTextField() {

@@ -147,12 +147,12 @@ void Qt40StateModel::storePreset(int n, Qt40PresetGroupPtr group) {
 
 void Qt40StateModel::bumpChainRevision() {
     m_chainRevision = nextRevision(m_chainRevision, kChainRevisionLimit);
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::Chain);
 }
 
 void Qt40StateModel::bumpLooperRevisionQt40() {
     m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::LooperTuner);
 }
 
 void Qt40StateModel::bumpPageRevision() {
@@ -179,9 +179,20 @@ void Qt40StateModel::refreshPresetModifiedStateQt40() {
     m_modified = {differs(0), differs(1), differs(2)};
 }
 
-void Qt40StateModel::refreshPresetEditFlags() {
+bool Qt40StateModel::refreshModifiedMarks() {
+    const PresetModifiedRecord before = m_modified;
     refreshPresetModifiedStateQt40();
-    notifyUnlessDisposed();
+    return !(m_modified == before);
+}
+
+void Qt40StateModel::refreshPresetEditFlags(std::optional<StatePart> part, int slot) {
+    const bool marksChanged = refreshModifiedMarks();
+    if (!part) {
+        notifyUnlessDisposed();
+        return;
+    }
+    if (*part != StatePart::Preset && marksChanged) notifyPart(StatePart::Preset);
+    notifyPart(*part, slot);
 }
 
 void Qt40StateModel::showPresetTempoQt40() {
@@ -198,7 +209,7 @@ void Qt40StateModel::showPresetLevelDb() {
     const QString text = presetLevelText(int(p->level.value()));
     if (text.isEmpty()) return;
     m_levelText.setText(text);
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::Preset);
 }
 
 void Qt40StateModel::applyPresetGroup(Qt40PresetGroupPtr group) {
@@ -214,7 +225,7 @@ void Qt40StateModel::applyPresetGroup(Qt40PresetGroupPtr group) {
 void Qt40StateModel::clearPendingSelection() {
     if (!m_pendingSelection) return;
     m_pendingSelection.reset();
-    refreshPresetEditFlags();
+    refreshPresetEditFlags(StatePart::Preset);
 }
 
 void Qt40StateModel::buildChainFromPreset(const Qt40PresetRecord *preset, bool useDefaultModels) {
@@ -357,7 +368,7 @@ QString Qt40StateModel::cabOrIrName(bool isCab, std::optional<int> blockIndex) c
 
 void Qt40StateModel::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name, bool refresh) {
     (isCab ? m_cabNameText : m_irNameText).setText(name ? *name : cabOrIrName(isCab));
-    if (refresh) refreshPresetEditFlags();
+    if (refresh) refreshPresetEditFlags(StatePart::IrLists);
 }
 
 void Qt40StateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
@@ -458,12 +469,25 @@ std::optional<int> Qt40StateModel::cabByteQt40(int byte) const {
     return int(quint8(bytes->at(byte)));
 }
 
+void Qt40StateModel::setUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
+    if (slot < 0) return;
+    while (m_blackBoxList0.size() <= slot) m_blackBoxList0.append(nullptr);
+    m_blackBoxList0[slot] = std::move(header);
+}
+
+void Qt40StateModel::storeLooperState(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+    m_loopState = record;
+    m_looperField2Value = level;
+    m_looperStateNumber = state;
+    bumpLooperRevisionQt40();
+}
+
 void Qt40StateModel::raiseCabListFlag() {
     m_cabListChanging = true;
     m_cabListTimer.cancel();
     m_cabListTimer = engine::timers().singleShot(kIrChangingMs, this, [this] {
         m_cabListChanging = false;
-        notifyUnlessDisposed();
+        notifyPart(StatePart::IrLists);
     });
 }
 
@@ -472,7 +496,7 @@ void Qt40StateModel::raiseIrListFlag() {
     m_irListTimer.cancel();
     m_irListTimer = engine::timers().singleShot(kIrChangingMs, this, [this] {
         m_irListChanging = false;
-        notifyUnlessDisposed();
+        notifyPart(StatePart::IrLists);
     });
 }
 

@@ -185,13 +185,6 @@ public:
     std::optional<int> looperStateNumber() const { return m_looperStateNumber; }
     int looperField2Value() const { return m_looperField2Value; }
 
-    // ---- device information (command 14) ----
-    // Byte 1 of the short record (payload 1), the settings-information record (payload 4) and the model
-    // information (payload 5, read but not applied by this family).
-    std::optional<int> modelInfoSecond() const { return m_modelInfoSecond; }
-    const std::optional<QByteArray> &settingsInfo() const { return m_settingsInfo; }
-    const std::optional<QByteArray> &modelInfoBytes() const { return m_modelInfoBytes; }
-
 signals:
     void presetListChanged();
 
@@ -222,7 +215,11 @@ private:
     // ---- groups, texts, modified state ----
     void applyPresetGroup(Qt40PresetGroupPtr group);
     void refreshPresetModifiedStateQt40();
-    void refreshPresetEditFlags();
+    // The same; true when a mark changed.
+    bool refreshModifiedMarks();
+    // The modified marks again, then the notification: every part without one (a whole preset, a reconnect),
+    // else that part (for BlockParams the block at `slot`), and the preset's as well when a mark changed.
+    void refreshPresetEditFlags(std::optional<StatePart> part = std::nullopt, int slot = kAllBlocks);
     void showPresetTempoQt40();
     void showPresetLevelDb();
     void refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name = std::nullopt, bool refresh = true);
@@ -232,6 +229,21 @@ private:
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     void raiseCabListFlag();
     void raiseIrListFlag();
+    // ---- what the reader, the reports and the commands store (the tests' seam calls the same) ----
+    // The firmware decides what every page offers: every part.
+    void storeFirmware(std::optional<QString> version) { m_firmwareVersion = std::move(version); refreshPresetEditFlags(); }
+    void setDeviceLanguage(std::optional<QString> language) { m_deviceLanguage = std::move(language); }
+    // The delay blocks' times as the device worked them out.
+    void storeRecord120(std::optional<QByteArray> bytes) { m_record120 = std::move(bytes); notifyPart(StatePart::BlockParams); }
+    void setBlackBoxTaskState(int state) { m_blackBoxTaskState = state; }
+    void setPresetTaskState(int state) { m_presetTaskState = state; }
+    void setIrTaskState(int state) { m_irTaskState = state; }
+    void setUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
+    void setCurrentPresetLink(std::optional<QByteArray> bytes) { m_currentPresetLink = std::move(bytes); }
+    void storeLooperState(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
+    void setTunerRecord(std::array<int, 5> record) { m_tunerRecord = record; }
+    void showPresetName(const QString &name) { m_presetNameText.setText(name); }
+    void showTempo(const QString &tempo) { m_tempoText.setText(tempo); }
 
     std::optional<QString> m_firmwareVersion;
     std::optional<QString> m_deviceLanguage;
@@ -255,8 +267,6 @@ private:
     std::array<int, 5> m_tunerRecord{};
     std::optional<int> m_looperStateNumber;
     int m_looperField2Value = 0;
-    std::optional<int> m_modelInfoSecond;
-    std::optional<QByteArray> m_settingsInfo, m_modelInfoBytes;
 
     // The captured-model slots (kind 0 first, then kind 1 after them) whose header the last read did not get.
     QList<int> m_missingBlackBoxSlots;

@@ -45,8 +45,6 @@ void Rb7kBlockEditor::selectModel(int model, bool send) {
     catalog::setSelectedBlockModel(*this, catalog::SelectedBlockModelOptions{model, send});
 }
 
-void Rb7kBlockEditor::applyToEditor(bool send) { catalog::applySelectionToEditor(*this, send); }
-
 QCoro::Task<void> Rb7kBlockEditor::reload() {
     auto reloading = catalog::reloadBlockEditor(*this);
     co_await reloading;

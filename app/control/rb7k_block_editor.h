@@ -35,7 +35,6 @@ public:
     // A model chosen on the page for the selected block.
     void selectModel(int model, bool send = true);
     // Rebuilds the entries, selects the stored block again and sends its model (when send).
-    void applyToEditor(bool send = true);
     // Reads the current preset again and shows it without sending anything.
     QCoro::Task<void> reload();
 

@@ -8,14 +8,6 @@
 
 namespace zyvo::control {
 
-QCoro::Task<void> restartScanIfIdle(links::ConnectionManager &manager) {
-    if (manager.linkManager().transports().hasLinkDevice()) co_return;
-    auto full = manager.refreshBleScan(true);
-    co_await full;
-    auto rearm = manager.refreshBleScan(false);
-    co_await rearm;
-}
-
 void restartScanTimer(links::ConnectionManager &manager) { manager.linkManager().transports().ble().startScanSoon(); }
 
 void resetScanLists(links::ConnectionManager &manager, bool full) {

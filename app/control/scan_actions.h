@@ -11,9 +11,6 @@ namespace zyvo::control {
 // What the family controllers do with the scan when no device is linked, over the connection manager's
 // BLE side.
 
-// With no device linked on either side: the scan switch's full form (list the devices, clear the found
-// lists, start the timed scan), then its short form (restart the scan 500 ms later).
-QCoro::Task<void> restartScanIfIdle(links::ConnectionManager &manager);
 // Replaces a pending scan restart by one 500 ms from now.
 void restartScanTimer(links::ConnectionManager &manager);
 // full: empties the two found-device lists at once. Otherwise the lists are collected afresh: the pending

@@ -152,30 +152,4 @@ void SlotSyncHandler::onSlotSyncMessage(const links::SyxReqCmdStruct &n) {
     }
 }
 
-void updateBlackboxSlotEntry(QList<CapturedSlotEntry> &list, int slotIndex, const codec::BlackboxInfoT *record) {
-    if (!record) return;
-    const int at = slotIndex + 50;
-    if (at < 0 || at >= list.size()) return;
-    list[at].name = codec::blackboxSlotName(*record);
-    list[at].kind = codec::blackboxKindOf(record->type.value());
-}
-
-QByteArray resetNameToDashes(codec::ByteBlockField &nameBlock) {
-    if (nameBlock.data().size() != 64) throw codec::LengthMismatchError(QStringLiteral("length not match"));
-    QByteArray bytes(64, '\0');
-    bytes.replace(0, 8, QByteArray(8, '-'));
-    nameBlock.setData(bytes);
-    return bytes;
-}
-
-void setSampleList(codec::BlackboxInfoT &record, std::optional<std::vector<float>> samples) {
-    record.blackBoxData = samples ? std::move(*samples) : std::vector<float>();
-}
-
-std::function<void(int, int)> progressForwarder(std::function<void(int, int)> callback) {
-    return [callback = std::move(callback)](int done, int total) {
-        if (callback) callback(done, total);
-    };
-}
-
 } // namespace zyvo::control

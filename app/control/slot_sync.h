@@ -91,24 +91,4 @@ SlotSyncHandler::Hooks listRereadHooks(Controller *c) {
     return sync;
 }
 
-// ---- captured-model slot records ----
-// Entry slot index + 50 of the list gets the record's name and kind (nothing without a record or outside the list).
-struct CapturedSlotEntry {
-    QString name;
-    codec::BlackboxInfoEnum kind = codec::BlackboxInfoEnum::NONE;
-};
-void updateBlackboxSlotEntry(QList<CapturedSlotEntry> &list, int slotIndex, const codec::BlackboxInfoT *record);
-// Writes "--------" and zeros into a 64-byte name block and returns the 64 bytes; any other size throws
-// codec::LengthMismatchError ("length not match").
-QByteArray resetNameToDashes(codec::ByteBlockField &nameBlock);
-// The record's model values become the list (empty without one).
-void setSampleList(codec::BlackboxInfoT &record, std::optional<std::vector<float>> samples);
-// The second family's IR refresh list: its first IR slot list followed by its second.
-template <typename T>
-QList<T> combinedIrSlotList(const QList<T> &first, const QList<T> &second) {
-    return first + second;
-}
-// Passes a read's two progress values on to the caller's callback, when there is one.
-std::function<void(int, int)> progressForwarder(std::function<void(int, int)> callback);
-
 } // namespace zyvo::control

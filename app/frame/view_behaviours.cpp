@@ -34,63 +34,6 @@ double pulseOpacityAt(qint64 elapsedMs) {
     return 0.15 + 0.85 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
 }
 
-SpinnerDot spinnerDot(int index, double t) {
-    // Each dot starts index/12 of a period later; the scale runs 0 -> 1 over the period.
-    double local = t - index / 12.0;
-    local -= std::floor(local);
-    return {30.0 * index, local, 0.15};
-}
-
-void PressTapTiming::tapDown() {
-    m_pressStart = engine::timers().now();
-    m_pressed = true;
-    emit pressedChanged(true);
-}
-
-void PressTapTiming::clearPressedLook(bool now) {
-    const qint64 held = engine::timers().now() - m_pressStart;
-    if (!now && held <= kMinPressMs) {
-        // A quick tap still shows the pressed look for a moment.
-        QPointer<PressTapTiming> self(this);
-        engine::timers().singleShot(kMinPressMs, this, [self] {
-            if (!self) return;
-            self->m_pressed = false;
-            emit self->pressedChanged(false);
-        });
-        return;
-    }
-    m_pressed = false;
-    emit pressedChanged(false);
-}
-
-bool PressTapTiming::acceptTap(qint64 now) {
-    if (debounce && m_lastAccepted) {
-        const qint64 since = now - *m_lastAccepted;
-        if (since > 0 && since <= kDebounceMs) return false;
-    }
-    m_lastAccepted = now;
-    return true;
-}
-
-void PressTapTiming::tapUp() {
-    const qint64 now = engine::timers().now();
-    if (!onDoubleTap) {
-        clearPressedLook(false);
-        if (acceptTap(now) && onTap) onTap();
-        return;
-    }
-    clearPressedLook(true);
-    if (!m_firstTap || now - *m_firstTap > kDebounceMs) {
-        m_firstTap = now;
-        if (acceptTap(now) && onTap) onTap();
-        return;
-    }
-    m_firstTap.reset();
-    onDoubleTap();
-}
-
-void PressTapTiming::tapCancel() { clearPressedLook(false); }
-
 CloseAllDialogsSignal &CloseAllDialogsSignal::instance() {
     static CloseAllDialogsSignal *s = new CloseAllDialogsSignal();
     return *s;

@@ -29,41 +29,6 @@ private:
 // Opacity of the pulsing view and the blinking dots: 0.15 -> 1.0 -> 0.15, 1400 ms each way, ease in-out.
 double pulseOpacityAt(qint64 elapsedMs);
 
-// Dot i (0..11) of the twelve-dot spinner: its rotation in degrees and its scale at animation value t (0..1).
-struct SpinnerDot {
-    double rotationDegrees;
-    double scale;
-    double radiusFraction; // the dot's radius as a fraction of the spinner's size
-};
-SpinnerDot spinnerDot(int index, double t);
-
-// The tap timing of the control library's press button.
-class PressTapTiming : public QObject {
-    Q_OBJECT
-public:
-    static constexpr qint64 kMinPressMs = 80;
-    static constexpr qint64 kDebounceMs = 300;
-    bool debounce = true;
-    std::function<void()> onTap;
-    std::function<void()> onDoubleTap; // empty: no double-tap action
-    bool pressed() const { return m_pressed; }
-
-    void tapDown();
-    void tapUp();
-    void tapCancel();
-
-signals:
-    void pressedChanged(bool pressed);
-
-private:
-    void clearPressedLook(bool now);
-    bool acceptTap(qint64 now);
-    bool m_pressed = false;
-    qint64 m_pressStart = 0;
-    std::optional<qint64> m_lastAccepted;
-    std::optional<qint64> m_firstTap;
-};
-
 // The app-wide "close every dialog" broadcast.
 class CloseAllDialogsSignal : public QObject {
     Q_OBJECT

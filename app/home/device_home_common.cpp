@@ -131,13 +131,6 @@ QString qt40PresetNumberText(std::optional<int> preset) {
     return frame::padTwoDigits(QString::number(a / 3 + 1)) + kLetters[a % 3];
 }
 
-QString stompPresetNumberText(std::optional<int> preset) {
-    if (!preset || *preset < 0) return {};
-    const int a = *preset;
-    if (a <= 26) return QStringLiteral("U") + QString::number(a / 3 + 1) + kLetters[a % 3];
-    return QStringLiteral("F") + QString::number((a - 27) / 3 + 1) + kLetters[(a - 27) % 3];
-}
-
 QString filterPresetName(const QString &text) {
     QString out;
     for (const QChar c : text) {

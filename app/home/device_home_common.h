@@ -69,8 +69,6 @@ void markLoadFailed(HomeConnectionSource &source, ConnectionSnapshot &state);
 
 // First family: bank (two digits) and letter, "01A" for preset 0 and before any preset is known.
 QString qt40PresetNumberText(std::optional<int> preset);
-// Third family: "U" + bank + letter for presets 0..26, "F" + bank + letter from 27; empty when unknown.
-QString stompPresetNumberText(std::optional<int> preset);
 // Only characters 32..126 stay, at most the first 14 of them.
 QString filterPresetName(const QString &text);
 // Digits only; a number above 240 becomes "240".

@@ -117,25 +117,6 @@ void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, co
     }
 }
 
-const QList<StompToolEntry> &stompToolEntries() {
-    static const QList<StompToolEntry> entries{StompToolEntry::savePreset, StompToolEntry::saveAsPreset,
-                                               StompToolEntry::importPreset, StompToolEntry::exportPreset,
-                                               StompToolEntry::midiList, StompToolEntry::settings};
-    return entries;
-}
-
-QString stompToolEntryText(StompToolEntry e) {
-    switch (e) {
-    case StompToolEntry::savePreset: return QStringLiteral("Save Preset");
-    case StompToolEntry::saveAsPreset: return QStringLiteral("Save As Preset");
-    case StompToolEntry::importPreset: return QStringLiteral("Import Preset");
-    case StompToolEntry::exportPreset: return QStringLiteral("Export Preset");
-    case StompToolEntry::midiList: return QStringLiteral("Midi List");
-    case StompToolEntry::settings: return QStringLiteral("Settings");
-    }
-    return {};
-}
-
 namespace {
 
 void stompToast(control::StompCommands &, const QString &text) { control::uiPort().showToast(text); }

@@ -28,10 +28,8 @@ QCoro::Task<void> saveQt40PresetWithToast(control::Qt40Commands &controller, int
 // Runs one entry as the menu does after closing itself.
 void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, const HomePageHooks &hooks, QWidget *context);
 
-// The third family's entries in menu order (fixed English texts; no fades, no tags).
+// The third family's entries, in the order of the short More menu that shows them.
 enum class StompToolEntry { savePreset, saveAsPreset, importPreset, exportPreset, midiList, settings };
-const QList<StompToolEntry> &stompToolEntries();
-QString stompToolEntryText(StompToolEntry entry);
 // "Save Preset" refuses while presets or IR data load; a factory preset asks for a user slot first, a user
 // preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset number.
 QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,

@@ -166,7 +166,7 @@ MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, Layout lay
     outer->addLayout(ranges);
     outer->addStretch(1);
 
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &MidiSettingsView::rebuild);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::settingsChanged, this, &MidiSettingsView::rebuild);
     rebuild();
 }
 

@@ -115,8 +115,7 @@ QCoro::Task<std::optional<QString>> irCacheFolder(QString relativeFolder) {
 }
 
 QString irCacheFileName(int slot, const QString &name) {
-    const QString shortName = name.size() >= 17 ? codec::cutToCodeUnits(name, 16) : name;
-    return QString::number(slot + 1) + QLatin1Char('.') + safeIrFileName(shortName) + QString::fromLatin1(".bin");
+    return QString::number(slot + 1) + QLatin1Char('.') + safeIrFileName(shortIrName(name)) + QString::fromLatin1(".bin");
 }
 
 QCoro::Task<bool> saveIRToLocal(std::optional<std::vector<double>> samples, std::optional<QString> name,

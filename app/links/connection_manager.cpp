@@ -506,18 +506,6 @@ bool ConnectionManager::removeDiffListener(int id) {
     return true;
 }
 
-int ConnectionManager::addDeviceFilter(DeviceFilter filter) {
-    const int id = m_nextFilterId++;
-    m_deviceFilters.emplace_back(id, std::move(filter));
-    return id;
-}
-
-bool ConnectionManager::removeDeviceFilter(int id) {
-    const auto it = std::find_if(m_deviceFilters.begin(), m_deviceFilters.end(), [id](const auto &f) { return f.first == id; });
-    if (it == m_deviceFilters.end()) return false;
-    m_deviceFilters.erase(it);
-    return true;
-}
 
 QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
     auto &t = m_linkManager->transports();
@@ -625,20 +613,6 @@ QCoro::Task<bool> ConnectionManager::usbMidiConnect(XDeviceInfo device, ConnectC
 QCoro::Task<bool> ConnectionManager::bleMidiConnect(XDeviceInfo device, ConnectCallback callback) {
     auto bound6 = connectAction(device, std::move(callback), false);
     co_return co_await bound6;
-}
-
-QCoro::Task<void> ConnectionManager::rowTap(XDeviceInfo device, ConnectCallback callback) {
-    if (device.connected) {
-        if (m_selection) m_selection->selectDeviceModel();
-        co_return;
-    }
-    if (device.type == XDeviceType::bleMidi) {
-        auto connecting = bleMidiConnect(device, std::move(callback));
-        co_await connecting;
-    } else {
-        auto connecting = usbMidiConnect(device, std::move(callback));
-        co_await connecting;
-    }
 }
 
 QCoro::Task<bool> ConnectionManager::rowConnectButton(XDeviceInfo device) {

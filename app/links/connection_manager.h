@@ -103,18 +103,10 @@ public:
     // False when no listener has that id.
     bool removeDiffListener(int id);
 
-    // ---- device filters: tests on a found device that app states add and take back by their id ----
-    using DeviceFilter = std::function<bool(const XDeviceInfo &)>;
-    int addDeviceFilter(DeviceFilter filter);
-    // False when no filter has that id (already removed, or never added).
-    bool removeDeviceFilter(int id);
-    int deviceFilterCount() const { return int(m_deviceFilters.size()); }
-
     // ---- connect actions of the device rows ----
     using ConnectCallback = std::function<void(bool connected, const XDeviceInfo &device)>;
     QCoro::Task<bool> usbMidiConnect(XDeviceInfo device, ConnectCallback callback = {});
     QCoro::Task<bool> bleMidiConnect(XDeviceInfo device, ConnectCallback callback = {});
-    QCoro::Task<void> rowTap(XDeviceInfo device, ConnectCallback callback);
     QCoro::Task<bool> rowConnectButton(XDeviceInfo device);
 
     // ---- start-up ----
@@ -170,8 +162,6 @@ private:
     ProductSelection *m_selection;
     std::vector<std::pair<int, std::function<bool(const DeviceListDiff &)>>> m_diffListeners;
     int m_nextDiffId = 1;
-    std::vector<std::pair<int, DeviceFilter>> m_deviceFilters;
-    int m_nextFilterId = 1;
     bool m_keepProductOnDrop = false;
 };
 

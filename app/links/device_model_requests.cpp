@@ -147,12 +147,6 @@ QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes)
     co_return out;
 }
 
-QCoro::Task<DeviceReplyResult> sendSpecCMD8(ProtocolLink &link, QByteArray bytes) {
-    QByteArray six = bytes.left(6);
-    six.append(QByteArray(6 - six.size(), '\0'));
-    co_return co_await sendSpecCMD(link, six);
-}
-
 quint8 slotCommandKind(bool bleMidiDevice) { return bleMidiDevice ? 0x5A : 0x5B; }
 
 QByteArray slotCommandBytes(bool bleMidiDevice, SpecCmdSendType module, SpecCmdSendStatus status, const QByteArray &data) {
@@ -190,18 +184,6 @@ QCoro::Task<std::unique_ptr<Record>> readRecord(ProtocolLink &link, QString name
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link) {
     auto bound7 = readRecord<codec::DrumState>(link, QStringLiteral("getDrum"), 25);
     co_return co_await bound7;
-}
-
-QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111) {
-    if (!firmwareAtLeast111) co_return std::unique_ptr<codec::DelayTimeRecord>();
-    // Command 120 travels as a packaged read.
-    const QByteArray bytes = co_await requestDeviceBytes(link, 120);
-    co_return codec::DelayTimeRecord::fromReply(bytes);
-}
-
-int sliderToPercentByte(double position) {
-    if (!std::isfinite(position)) return 0;
-    return int(std::clamp(std::round(100.0 * position), 0.0, 100.0));
 }
 
 } // namespace zyvo::links

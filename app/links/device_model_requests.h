@@ -44,8 +44,6 @@ using codec::DeviceReplyResult;
 
 // The special command channel (command 117, direction 1, payload [0, 0] + bytes); never throws.
 QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes);
-// As sendSpecCMD with the first six bytes, zero-filled: always eight payload bytes.
-QCoro::Task<DeviceReplyResult> sendSpecCMD8(ProtocolLink &link, QByteArray bytes);
 
 // Module and step of a slot command: the frame's name tables carry their one-byte wire codes.
 using SpecCmdSendType = frame::SpecCmdSendType;
@@ -64,8 +62,6 @@ QCoro::Task<void> sendSlotCommand(ProtocolLink &link, bool bleMidiDevice, SpecCm
 template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSettings(ProtocolLink &link);
 // "getDrum" (command 25) of the second family.
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrumRb7k(ProtocolLink &link);
-// Command 120 (a packaged read), only from firmware 1.1.1 on; a reply under 2 bytes gives nothing.
-QCoro::Task<std::unique_ptr<codec::DelayTimeRecord>> readDelayTime(ProtocolLink &link, bool firmwareAtLeast111);
 
 // The reply bytes of a named request, nothing on failure (logged as "<name> error").
 QCoro::Task<std::optional<QByteArray>> requestRecordBytes(ProtocolLink &link, QString name, int command, int dir);
@@ -83,7 +79,5 @@ template <class Settings> QCoro::Task<std::unique_ptr<Settings>> readSystemSetti
 // ---- controller action rules ----
 
 using codec::minimumTempo;
-// A slider position 0..1 as the percentage byte 0..100.
-int sliderToPercentByte(double position);
 
 } // namespace zyvo::links

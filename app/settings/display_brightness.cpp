@@ -62,6 +62,11 @@ QString levelPercentText(int level, int steps) {
 
 bool samePosition(double a, double b) { return QString::number(a, 'f', 2) == QString::number(b, 'f', 2); }
 
+std::array<double, 2> displaySliderValues(int brightness, int ctrlIcon) {
+    return {std::clamp(brightness / double(kDisplayLevelSteps[displayBrightness]), 0.0, 1.0),
+            std::clamp(ctrlIcon / double(kDisplayLevelSteps[ctrlIconLevel]), 0.0, 1.0)};
+}
+
 void DisplayLevelsLogic::onTap(int slider, double x, double width, double margin) {
     position[slider].setValue(tappedPosition(x, width, margin, kDisplayLevelSteps[slider]));
 }
@@ -70,7 +75,8 @@ void DisplayLevelsLogic::onTap(int slider, double x, double width, double margin
 
 StompDisplayLevels::StompDisplayLevels(control::StompCommands *controller, QObject *parent)
     : DisplayLevelsLogic(parent), m_controller(controller) {
-    for (int s = 0; s < 2; ++s) position[s].setValue(double(storedLevel(s)) / kDisplayLevelSteps[s]);
+    const auto start = displaySliderValues(storedLevel(displayBrightness), storedLevel(ctrlIconLevel));
+    for (int s = 0; s < 2; ++s) position[s].setValue(start[s]);
     rebuild();
     if (controller) {
         connect(controller, &control::FamilyController::changed, this, [this] {
@@ -101,10 +107,9 @@ void StompDisplayLevels::rebuild() {
 
 void StompDisplayLevels::applyDeviceLevels() {
     try {
-        for (int s = 0; s < 2; ++s) {
-            const double target = double(storedLevel(s)) / kDisplayLevelSteps[s];
-            if (position[s].value() != target) position[s].setValue(target);
-        }
+        const auto target = displaySliderValues(storedLevel(displayBrightness), storedLevel(ctrlIconLevel));
+        for (int s = 0; s < 2; ++s)
+            if (position[s].value() != target[s]) position[s].setValue(target[s]);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("DisplaySettingDialogWidget error : ") + QString::fromUtf8(e.what()));
     }
@@ -148,7 +153,7 @@ Qt40DisplayLevels::Qt40DisplayLevels(control::Qt40Commands *controller, bool cla
     }
     rebuild();
     if (controller) {
-        connect(&controller->model(), &control::FamilyController::changed, this, [this] {
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] {
             rebuild();
             applyDeviceLevels();
         });
@@ -218,7 +223,7 @@ void Qt40DisplayLevels::onChanged(int slider, double rounded) {
             if (!differs) return;
             send(slider, level, true);
             send(slider, level, false);
-            if (m_controller) m_controller->refreshPresetState();
+            takeDeviceLevels();
         },
         true);
 }
@@ -235,7 +240,13 @@ void Qt40DisplayLevels::onDragEnd(int slider, double rounded) {
     m_lastUser[slider] = level;
     send(slider, level, true);
     send(slider, level, false);
-    if (m_controller) m_controller->refreshPresetState();
+    takeDeviceLevels();
+}
+
+void Qt40DisplayLevels::takeDeviceLevels() {
+    if (!m_controller) return;
+    rebuild();
+    applyDeviceLevels();
 }
 
 // ---------------------------------------------------------------- views

@@ -30,6 +30,9 @@ double tappedPosition(double x, double width, double margin, int steps);
 QString levelPercentText(int level, int steps);
 // Two positions count as equal when they read the same with two decimals.
 bool samePosition(double a, double b);
+// Third family: the two slider positions for the record's levels (brightness / 10, CTRL icon / 4), each
+// within 0..1 so that a level the device reports beyond its range puts the thumb at an end.
+std::array<double, 2> displaySliderValues(int brightness, int ctrlIcon);
 
 // What a levels page does with its two sliders; the page's widgets call in and read the labels back.
 class DisplayLevelsLogic : public QObject {
@@ -92,6 +95,8 @@ public:
 private:
     void rebuild();
     void applyDeviceLevels();
+    // Once a pair is out, the page shows the device's levels again.
+    void takeDeviceLevels();
     void send(int slider, int level, bool selectOnly);
     static int levelOf(int slider, double position);
     QPointer<control::Qt40Commands> m_controller;

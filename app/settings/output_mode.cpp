@@ -189,7 +189,7 @@ OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, QWidge
     v->addStretch(1);
     if (controller) {
         m_selected = storedOutputMode(controller->model());
-        connect(&controller->model(), &control::FamilyController::changed, this, &OutputModeSettings::onControllerChanged);
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, &OutputModeSettings::onControllerChanged);
     }
     rebuild();
 }

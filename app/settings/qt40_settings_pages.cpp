@@ -56,9 +56,9 @@ QString sliderStyle() {
         "QSlider::handle:horizontal { background: white; width: 22px; height: 22px; margin: -7px 0; border-radius: 11px; }");
 }
 
-// The controller's notifications refresh a panel for as long as both live.
+// The device's settings refresh a panel for as long as both live.
 template <class Panel> void followController(Panel *panel, control::Qt40Commands *controller) {
-    if (controller) QObject::connect(&controller->model(), &control::FamilyController::changed, panel, &Panel::refresh);
+    if (controller) QObject::connect(&controller->model(), &control::FamilyController::settingsChanged, panel, &Panel::refresh);
 }
 
 // The transparent spacers that keep the filter columns lined up with the bands.

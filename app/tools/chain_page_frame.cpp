@@ -71,7 +71,10 @@ ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::Famil
     fill->addWidget(m_frame);
 
     if (theme) connect(theme, &catalog::FamilyTheme::changed, this, &ChainPageFrame::rebuild);
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &ChainPageFrame::onControllerChanged);
+    if (m_controller) {
+        connect(&m_controller->model(), &control::FamilyController::presetChanged, this, &ChainPageFrame::onControllerChanged);
+        connect(&m_controller->model(), &control::FamilyController::chainChanged, this, &ChainPageFrame::onControllerChanged);
+    }
     rebuild();
     if (m_controller) m_controller->setGlobalSwitch(true);
 }

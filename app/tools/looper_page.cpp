@@ -252,7 +252,7 @@ LooperControls::LooperControls(LooperSession &session, LooperPageStyle style, QW
     column->addLayout(levelRow);
     column->addStretch();
 
-    if (auto *c = session.port().controller()) connect(c, &control::FamilyController::changed, this, &LooperControls::refresh);
+    if (auto *c = session.port().controller()) connect(c, &control::FamilyController::looperTunerChanged, this, &LooperControls::refresh);
     setStyleSheet(QStringLiteral("#LooperControls { background: black; }"));
     setAttribute(Qt::WA_StyledBackground);
     refresh();

@@ -225,7 +225,7 @@ PresetSelectionPage::PresetSelectionPage(const control::Qt40StateModel *controll
         };
     }
     if (m_controller) {
-        connect(m_controller, &control::FamilyController::changed, this, &PresetSelectionPage::refresh);
+        connect(m_controller, &control::FamilyController::presetChanged, this, &PresetSelectionPage::refresh);
         connect(m_controller, &control::Qt40StateModel::presetListChanged, this, &PresetSelectionPage::refresh);
     }
 }

@@ -40,18 +40,6 @@ void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool clo
     if (closeAttachedDialogs) controls::DialogLayer::instance().dismiss({}, false, controls::CloseKind::All);
 }
 
-void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *controller) {
-    if (state.disposed) return;
-    auto port = controller ? tools::tunerDevice(*controller) : nullptr;
-    disposeFirstFamilyTunerView(state, port.get());
-}
-
-void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *controller, bool closeAttachedDialogs) {
-    if (state.disposed) return;
-    auto port = controller ? tools::tunerDevice(*controller) : nullptr;
-    disposeFirstFamilyTunerView(state, port.get(), closeAttachedDialogs);
-}
-
 void disposeFirstFamilyLooperView(ToolViewState &state, control::Qt40Commands *controller) {
     if (state.disposed) return;
     state.timer.cancel();

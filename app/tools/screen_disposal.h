@@ -43,18 +43,11 @@ private:
     control::Qt40Commands &m_controller;
 };
 
-// Closing a first-family tuner view: disposed flag, timer, held value, tuner off once, reading zeroed;
-// one variant then closes every attached dialog. A second call does nothing.
+// Closing a tuner view of any family (its port switches that family's tuner off): disposed flag, timer,
+// held value, tuner off once, reading zeroed; one variant then closes every attached dialog. A second
+// call does nothing.
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);
 
-// Closing a second-family tuner page: disposed flag, timer, the tuner switched off (updateTunerSettings,
-// no loading overlay), the controller's reading zeroed. A second call or a missing controller does nothing
-// more.
-void disposeSecondFamilyTunerPage(ToolViewState &state, control::Rb7kCommands *controller);
-// Closing a third-family tuner view: the same with applyTunerSettings; one variant then closes every
-// attached dialog.
-void disposeThirdFamilyTunerView(ToolViewState &state, control::StompCommands *controller,
-                                 bool closeAttachedDialogs = false);
 
 // Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
 // with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.

@@ -154,7 +154,7 @@ TunerPage::TunerPage(std::unique_ptr<TunerDevice> device, QColor accent, QWidget
     }
 
     if (m_device && m_device->controller())
-        connect(m_device->controller(), &control::FamilyController::changed, this, &TunerPage::refresh);
+        connect(m_device->controller(), &control::FamilyController::looperTunerChanged, this, &TunerPage::refresh);
     refresh();
     start();
 }

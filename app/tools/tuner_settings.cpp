@@ -369,7 +369,7 @@ TunerSettingsPanel::TunerSettingsPanel(std::unique_ptr<TunerDevice> device, QCol
     m_veil->raise();
 
     if (m_device && m_device->controller())
-        connect(m_device->controller(), &control::FamilyController::changed, this, &TunerSettingsPanel::refresh);
+        connect(m_device->controller(), &control::FamilyController::looperTunerChanged, this, &TunerSettingsPanel::refresh);
     refresh();
 
     // The start routine: read, switch on after the settle time unless closed, then shown as loaded.

@@ -161,7 +161,7 @@ TunerReading tunerReading(const control::StompStateModel &c) { return fromArray(
 
 void setTunerReading(control::Qt40Commands &c, TunerReading r) {
     intoArray(readingArray(c.model()), r);
-    c.refreshPresetState();
+    c.refreshLooperState();
 }
 void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     intoArray(readingArray(c), r);

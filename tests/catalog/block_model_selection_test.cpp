@@ -1,9 +1,6 @@
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/links/protocol_link.h"
-#include "app/links/send_queue.h"
 #include "tests/catalog/stomp_test_support.h"
-#include "tests/support/fake_transport.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +10,6 @@ using namespace zyvo::catalog;
 using namespace zyvo::catalog::testing;
 
 namespace {
-// The controllers hand the catalogue this sink: each request becomes an item of their link's queue.
-MidiSendSink queueSink(links::SendQueue &queue) {
-    return [&queue](const MidiSendRequest &r) {
-        links::SendItemOptions o;
-        o.collapse = r.collapse;
-        o.priority = r.priority;
-        queue.enqueueSendItem(links::initSendItem(r.name, r.packets, r.timeoutMs, o));
-    };
-}
-
 class FakeRb7k : public Rb7kBlockEditorHost {
 public:
     Rb7kBlockType selected = Rb7kBlockType::amp;
@@ -55,26 +42,6 @@ public:
     void refreshChainState() override { calls << QStringLiteral("refresh"); }
 };
 } // namespace
-
-TEST(ProgramChange, ChannelAndProgramAreMaskedButTheNameIsNot) {
-    testkit::ScopedVirtualTime vt;
-    links::SendQueue queue;
-    testkit::RecordingTransport transport;
-    links::ProtocolLink link(&queue, &transport);
-    sendProgramChange(queueSink(queue), 130, 17, 1, 14);
-    const auto r = programChangeRequest(130, 17, 1, 14);
-    EXPECT_EQ(r.name, QStringLiteral("pc_17_130"));
-    EXPECT_EQ(r.packets, QList<QByteArray>{QByteArray("\xC1\x02", 2)});
-    vt.advanceBy(50);
-    ASSERT_EQ(transport.written.size(), 1);
-    EXPECT_EQ(transport.written[0], QByteArray("\xC1\x02", 2));
-}
-
-TEST(ProgramChange, ThirdFamilyChannelComesFromItsSettingsField) {
-    EXPECT_EQ(stompProgramChangeChannel(std::nullopt), 0);
-    EXPECT_EQ(stompProgramChangeChannel(QByteArray("\x05\x01\x02\x03\x04", 5)), 0);
-    EXPECT_EQ(stompProgramChangeChannel(QByteArray("\x05\x01\x02\x03\x04\x05", 6)), 5);
-}
 
 TEST(Rb7kBlockModel, ANewModelIsStoredAndSentOnItsController) {
     FakeRb7k host;
@@ -126,14 +93,6 @@ TEST(Rb7kBlockModel, ReapplyingTheSelectionCopiesTheBlockByteAndReloadsQuietly) 
     EXPECT_EQ(selectedRb7kBlockIndex(host), 2);
 }
 
-TEST(Revision, BumpAddsOneAndNotifies) {
-    int revision = 4;
-    int notified = 0;
-    bumpControllerRevision(revision, [&] { ++notified; });
-    EXPECT_EQ(revision, 5);
-    EXPECT_EQ(notified, 1);
-}
-
 TEST(SceneReRead, OnlyTheStillCurrentPresetIsReRead) {
     testkit::ScopedVirtualTime vt;
     int current = 5;
@@ -159,52 +118,20 @@ TEST(SceneReRead, OnlyTheStillCurrentPresetIsReRead) {
     EXPECT_TRUE(pending.isEmpty());
 }
 
-namespace {
-class FakeStompPreset : public StompPresetHost {
-public:
-    QList<MidiSendRequest> sent;
-    QStringList calls;
-    std::optional<QByteArray> order;
-    int slot = 140;
-    int currentPresetNumber() const override { return 12; }
-    std::optional<QByteArray> settingsChannelField() const override { return QByteArray("\x03\0\0\0\0\0", 6); }
-    MidiSendSink sendSink() override {
-        return [this](const MidiSendRequest &r) { sent.append(r); };
-    }
-    void applyDevicePresetGroup() override { calls << QStringLiteral("apply"); }
-    std::optional<QByteArray> currentChainOrder() const override { return order; }
-    void syncSelectedModelIndex() override { calls << QStringLiteral("sync"); }
-    int currentBlockSlot() const override { return slot; }
-    void refreshPresetState() override { calls << QStringLiteral("refresh"); }
-};
-} // namespace
-
-TEST(StompRecall, SendsTheProgramChangeAndRebuildsTheChains) {
+TEST(StompChainOrder, TheOrderBytesRebuildBothChainsAndTheSlotIsSelectedAgain) {
     StompScope scope(StompProductKind::ZVK5A);
     auto state = StompCatalogueState::create();
-    FakeStompPreset host;
     // ng cmp efx amp mod eq sr | rvb dly ir rout
-    host.order = QByteArray::fromHex("0001020306050908070a04");
-    recallCurrentPreset(host, state.get());
-    ASSERT_EQ(host.sent.size(), 1);
-    EXPECT_EQ(host.sent[0].name, QStringLiteral("pc_3_12"));
-    EXPECT_EQ(host.sent[0].packets[0], QByteArray("\xC3\x0C", 2));
-    EXPECT_EQ(host.sent[0].priority, 14);
-    EXPECT_EQ(host.sent[0].timeoutMs, 1);
-    EXPECT_EQ(host.calls, (QStringList{"apply", "sync", "refresh"}));
+    loadBlockChainOrder(*state, QByteArray::fromHex("0001020306050908070a04"));
     ASSERT_EQ(state->mainChain.size(), 7);
     EXPECT_EQ(state->mainChain[3].type, EffectBlockType::amp);
     ASSERT_EQ(state->extraChain.size(), 3);
     EXPECT_EQ(state->extraChain[0].type, EffectBlockType::ir);
     EXPECT_EQ(state->extraChain[1].type, EffectBlockType::rvb);
     EXPECT_EQ(state->extraChain[2].type, EffectBlockType::dly);
-    // The slot of 140 is limited to 100, which lies past the extra entries: the selection stays.
+    // A slot past the entries (the controller limits the stored one to 100) leaves the selection.
+    selectChainSlot(*state, 100);
     EXPECT_EQ(state->selectedSlot, 0);
-    host.slot = 3;
-    recallCurrentPreset(host, state.get());
+    selectChainSlot(*state, 3);
     EXPECT_EQ(state->selectedEntry->type, EffectBlockType::amp);
-    // Without an app state only the preset is sent and applied.
-    host.calls.clear();
-    recallCurrentPreset(host, nullptr);
-    EXPECT_EQ(host.calls, (QStringList{"apply", "refresh"}));
 }

@@ -105,36 +105,15 @@ TEST(LegacyStomp, ProgressTextsShowWholePercentages) {
     EXPECT_EQ(uploadPercent(0, 0), 100);
 }
 
-namespace {
-class FakeHost : public StompPresetHost {
-public:
-    std::optional<QByteArray> order;
-    int slot = 0;
-    int syncs = 0;
-    int currentPresetNumber() const override { return 0; }
-    std::optional<QByteArray> settingsChannelField() const override { return std::nullopt; }
-    MidiSendSink sendSink() override { return {}; }
-    void applyDevicePresetGroup() override {}
-    std::optional<QByteArray> currentChainOrder() const override { return order; }
-    void syncSelectedModelIndex() override { ++syncs; }
-    int currentBlockSlot() const override { return slot; }
-    void refreshPresetState() override {}
-};
-} // namespace
-
-TEST(LegacyStomp, ChainIsRefreshedAfterAPresetLoad) {
+TEST(LegacyStomp, ChainIsRebuiltFromAPresetsOrder) {
     StompScope scope(StompProductKind::ZVK5A);
     auto state = StompCatalogueState::create();
-    FakeHost host;
-    host.order = QByteArray::fromHex("0102000306050907080a04");
-    host.slot = 2;
-    refreshChainAfterPresetLoad(host, *state);
+    loadBlockChainOrder(*state, QByteArray::fromHex("0102000306050907080a04"));
+    selectChainSlot(*state, 2);
     EXPECT_EQ(state->mainChain[0].type, EffectBlockType::cmp);
     EXPECT_EQ(state->selectedEntry->type, EffectBlockType::ng);
     EXPECT_EQ(state->selectedSlot, 2);
-    EXPECT_EQ(host.syncs, 1);
-    host.order.reset();
-    refreshChainAfterPresetLoad(host, *state);
+    selectChainSlot(*state, 0);
     EXPECT_EQ(state->selectedSlot, 0);
 }
 

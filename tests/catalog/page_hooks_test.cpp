@@ -1,4 +1,3 @@
-#include "app/catalog/settings_page_setup.h"
 #include "app/catalog/shared_preset_page_hooks.h"
 #include "tests/support/virtual_timers.h"
 
@@ -81,62 +80,6 @@ TEST(SharedPresetPages, RefreshAfterTheFirstFrame) {
     mode = 0;
     vt.advanceBy(200);
     EXPECT_EQ(refreshed, (QStringList{"second", "first"}));
-}
-
-TEST(SettingsPageSetUp, SmallRules) {
-    EXPECT_EQ(displaySliderValues(5, 2), (QPair<double, double>{0.5, 0.5}));
-    EXPECT_EQ(displaySliderValues(20, -1), (QPair<double, double>{1.0, 0.0}));
-    EXPECT_EQ(presetListScrollOffset(2, 1.0, 5000), 0.0);
-    EXPECT_EQ(presetListScrollOffset(5, 1.0, 5000), 720.0);
-    EXPECT_EQ(presetListScrollOffset(50, 1.0, 5000), 5000.0);
-    ScrollingLabelMeasure m;
-    m.update(102, 100); // exactly 2 pixels too wide does not scroll
-    EXPECT_FALSE(m.overflowing);
-    EXPECT_TRUE(m.update(103, 100));
-    EXPECT_TRUE(m.overflowing);
-    EXPECT_FALSE(m.update(103.05, 100));
-    EXPECT_TRUE(m.update(104, 100));
-    EXPECT_TRUE(m.update(90, 100));
-    EXPECT_FALSE(m.overflowing);
-    EXPECT_EQ(flowingTunerIntervals().size(), 26);
-    EXPECT_EQ(flowingTunerFrameInterval(60), 40);
-    EXPECT_EQ(flowingTunerFrameInterval(1), 510);
-    EXPECT_EQ(flowingTunerFrameInterval(-10), 366);
-}
-
-TEST(SettingsPageSetUp, FlowingTunerStepsFramesByTheDeviationInterval) {
-    testkit::ScopedVirtualTime vt;
-    FlowingTunerFrames frames;
-    frames.setDeviation(60);
-    frames.start();
-    vt.advanceBy(39);
-    EXPECT_EQ(frames.frame(), 0);
-    vt.advanceBy(11); // the 50 ms tick passes the 40 ms interval
-    EXPECT_EQ(frames.frame(), 1);
-    vt.advanceBy(200);
-    EXPECT_EQ(frames.frame(), (1 + 5) % 4);
-    frames.stop();
-    vt.advanceBy(1000);
-    EXPECT_EQ(frames.frame(), 2);
-}
-
-TEST(SettingsPageSetUp, CarouselAutoPlayStepsAndWraps) {
-    testkit::ScopedVirtualTime vt;
-    Carousel c(5, 0);
-    c.setAutoPlay(true);
-    EXPECT_EQ(c.index(), 1);
-    QList<int> seen;
-    for (int i = 0; i < 5; ++i) {
-        vt.advanceBy(800);
-        seen << c.index();
-    }
-    EXPECT_EQ(seen, (QList<int>{2, 3, 4, 0, 1}));
-    c.setAutoPlay(false);
-    EXPECT_EQ(c.index(), 0);
-    vt.advanceBy(2000);
-    EXPECT_EQ(c.index(), 0);
-    Carousel clamped(3, 9);
-    EXPECT_EQ(clamped.index(), 2);
 }
 
 TEST(SharedPresetLoadMore, APageClosedBeforeItsLoadRunsIsLeftAlone) {

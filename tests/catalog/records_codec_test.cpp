@@ -1,4 +1,3 @@
-#include "app/catalog/model_assign_records.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/codec/codec_errors.h"
@@ -78,50 +77,4 @@ TEST(Qt40PresetRecord, GroupStartsWithThreeEmptyPlaces) {
     for (const auto &s : g.scenes) EXPECT_EQ(s, nullptr);
     initPresetGroup(g);
     EXPECT_EQ(g.index, 0);
-}
-
-TEST(ModelAssignRecords, LayoutsHaveTheirSizesAndOffsets) {
-    auto t = initStompModelAssignTable();
-    EXPECT_EQ(t->byteSize(), 558);
-    const struct {
-        const zyvo::codec::StructNode *field;
-        int offset;
-    } cases[] = {{&t->header, 0},    {&t->reserved, 1}, {&t->ngBank, 9},   {&t->cmpBank, 15}, {&t->efxBank, 24},
-                 {&t->ampBank, 72},  {&t->modBank, 456}, {&t->dlyBank, 516}, {&t->rvbBank, 537}, {&t->plBank, 555}};
-    for (const auto &c : cases) EXPECT_EQ(c.field->offset, c.offset);
-    auto g = initStompGlobalRecord();
-    EXPECT_EQ(g->byteSize(), 5);
-    EXPECT_EQ(g->activeModel.value(), 8);
-    EXPECT_EQ(g->para.offset, 2);
-    EXPECT_EQ(initQt40ModelAssignTable()->byteSize(), 220);
-    auto q = initQt40GlobalRecord();
-    EXPECT_EQ(q->byteSize(), 6);
-    EXPECT_EQ(q->activeModel.value(), 8);
-}
-
-TEST(ModelAssignRecords, RepliesDecodeAndShortRepliesGiveNoRecord) {
-    EXPECT_EQ(stompModelAssignTableFromReply(QByteArray("\x01\x02", 2)), nullptr);
-    EXPECT_EQ(stompGlobalRecordFromReply(QByteArray()), nullptr);
-    QByteArray reply(558, '\0');
-    reply[0] = 9;
-    reply[72 + 3] = 10; // amp record 1, byte 0
-    reply[72 + 5] = 30; // amp record 1, byte 2
-    auto t = stompModelAssignTableFromReply(reply);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->header.value(), 9);
-    const auto amp = modelAssignBankRecords(t->ampBank);
-    ASSERT_EQ(amp.size(), 128);
-    EXPECT_EQ(amp[1], QByteArray("\x0a\x00\x1e", 3));
-
-    StompScope scope(StompProductKind::ZVK5A);
-    auto state = StompCatalogueState::create();
-    applyModelAssignTable(*state, *t);
-    const auto &entry = state->assignable.modelsFor(EffectBlockType::amp)->at(0);
-    EXPECT_EQ(entry.first, 30);
-    EXPECT_EQ(entry.third, 10);
-
-    auto g = stompGlobalRecordFromReply(QByteArray("\x01\x05\x0a\x0b\x0c", 5));
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->activeModel.value(), 5);
-    EXPECT_EQ(g->para.data(), QByteArray("\x0a\x0b\x0c", 3));
 }

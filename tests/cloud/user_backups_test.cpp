@@ -204,12 +204,7 @@ TEST(BackupAgeText, readsHowLongAgoInWholeUnitsAndTheDateFromAWeek) {
     EXPECT_FALSE(backupAgeText("", now));
 }
 
-TEST(BackupRecords, kindsTextsAndEquality) {
-    EXPECT_EQ(bundleKindOf(0), CloudFileKind::unknown);
-    EXPECT_EQ(bundleKindOf(2), CloudFileKind::backup);
-    EXPECT_EQ(bundleKindOf(3), CloudFileKind::download);
-    EXPECT_EQ(bundleKindOf(-4), CloudFileKind::unknown);
-    EXPECT_EQ(bundleKindOf(99), CloudFileKind::unknown);
+TEST(BackupRecords, textsAndEquality) {
     CloudBackUpFileParams p{1, {3, 4}, {"a.zyvo"}, true};
     EXPECT_EQ(p.toString(), "CloudBackUpFileParams(type: 1, selectList: [3, 4], selectFileList: [a.zyvo], isSelectAllPreset: true)");
     LabelItemModel l{"Blues", 4};

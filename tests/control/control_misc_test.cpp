@@ -1,10 +1,10 @@
 // The release list against the loopback fake server and the tuner and tempo page openers.
+#include "app/cloud/app_update.h"
 #include "app/cloud/release_list.h"
 #include "app/control/controller_requests.h"
 #include "app/control/page_openers.h"
 #include "app/control/stomp_controller.h"
 #include "tests/cloud/cloud_fixture.h"
-#include "tests/control/qt40_read_fixture.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QJsonArray>
@@ -17,7 +17,7 @@ using testkit::FakeHttpReply;
 
 using ReleaseListTest = cloudtest::CloudFixture;
 
-TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
+TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndTheUpdateStateKeepsThem) {
     const QJsonArray data{QJsonObject{{"versionCode", 120}, {"minVersionCode", 100}, {"releaseNotes", "Faster reads"},
                                       {"status", 1}, {"publishedAtTs", 1767000000}},
                           QJsonObject{{"versionCode", 110}},
@@ -25,17 +25,15 @@ TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
     server.route("GET", cloudApi("/version/list"),
                  FakeHttpReply::json(QJsonObject{{"success", true}, {"data", data}, {"total", 2}, {"page", 1}, {"pageSize", 20}}));
     cloud::ReleaseListService service(core());
-    cloud::ReleaseListPageState page;
-    QList<bool> loadingSeen;
-    QObject::connect(&page, &cloud::ReleaseListPageState::changed, [&] { loadingSeen << page.loading; });
-    auto t = page.loadReleaseList(&service);
-    ASSERT_TRUE(testkit::awaitDone(t));
-    EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
-    ASSERT_EQ(page.releases.size(), 2);
-    EXPECT_EQ(page.releases[0].versionCode, 120);
-    EXPECT_EQ(page.releases[0].minVersionCode, 100);
-    EXPECT_EQ(page.releases[0].publishedAtTs, 1767000000);
-    EXPECT_EQ(page.releases[1].versionCode, 110);
+    cloud::AppUpdateState state;
+    auto t = state.getAppUpdateVersions(service);
+    ASSERT_TRUE(testkit::awaitTask(t));
+    const auto releases = state.releases();
+    ASSERT_EQ(releases.size(), 2);
+    EXPECT_EQ(releases[0].versionCode, 120);
+    EXPECT_EQ(releases[0].minVersionCode, 100);
+    EXPECT_EQ(releases[0].publishedAtTs, 1767000000);
+    EXPECT_EQ(releases[1].versionCode, 110);
     EXPECT_EQ(service.releases().size(), 2);
 
     const auto requests = server.requestsTo(cloudApi("/version/list"));
@@ -45,23 +43,18 @@ TEST_F(ReleaseListTest, fetchesTheFirstPageOfReleasesAndShowsThemOnThePage) {
     EXPECT_EQ(requests[0].query.queryItemValue("pageSize"), "20");
 }
 
-TEST_F(ReleaseListTest, aFailedOrMalformedReplyLeavesThePageEmpty) {
+TEST_F(ReleaseListTest, aFailedOrMalformedReplyGivesNoList) {
     for (const FakeHttpReply &reply : {FakeHttpReply::status(500, "down"), FakeHttpReply::text("not json"),
                                        FakeHttpReply::json(QJsonObject{{"success", false}, {"message", "no"}})}) {
         server.route("GET", cloudApi("/version/list"), reply);
         cloud::ReleaseListService service(core());
-        cloud::ReleaseListPageState page;
-        page.releases << cloud::AppRelease{};
-        auto t = page.loadReleaseList(&service);
-        ASSERT_TRUE(testkit::awaitDone(t));
-        EXPECT_TRUE(page.releases.isEmpty());
-        EXPECT_FALSE(page.loading);
+        cloud::AppUpdateState state;
+        auto t = state.getAppUpdateVersions(service);
+        const auto answer = testkit::awaitTask(t);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(!*answer || (*answer)->isEmpty());
+        EXPECT_TRUE(state.releases().isEmpty());
     }
-    // No app-update service at all.
-    cloud::ReleaseListPageState page;
-    auto t = page.loadReleaseList(nullptr);
-    ASSERT_TRUE(testkit::awaitDone(t));
-    EXPECT_TRUE(page.releases.isEmpty());
 }
 
 TEST(ReleaseListReply, aDataValueThatIsNoListGivesNoReleasesButKeepsTheCounts) {
@@ -103,31 +96,6 @@ TEST(PageOpeners, theFirstFamilyOpenerStartsAgainAfterTheUserCameBack) {
     EXPECT_EQ(switchedOn, 1);
 }
 
-TEST(PageOpeners, theTempoPageIsMarkedLoadedAfterOneTurnAndThePictureRebuiltAfter200ms) {
-    testkit::ScopedVirtualTime vt;
-    control::PageOpener tempo;
-    QStringList steps;
-    auto read = [&]() -> QCoro::Task<void> {
-        steps << "read";
-        co_return;
-    };
-    auto t = tempo.openTempoPage(read, [&] { steps << "loaded"; }, [&] { steps << "rebuild"; }, [&] { steps << "frame"; });
-    EXPECT_EQ(steps, QStringList{"read"});
-    vt.advanceBy(0);
-    EXPECT_EQ(steps, (QStringList{"read", "loaded", "rebuild", "frame"}));
-
-    control::PageOpener image;
-    QStringList img;
-    image.openImagePage([&] { img << "clear"; }, [&] { img << "preload"; }, [&] { img << "rebuild"; });
-    EXPECT_EQ(img, QStringList{"clear"});
-    vt.advanceBy(0);
-    EXPECT_EQ(img, (QStringList{"clear", "preload"}));
-    vt.advanceBy(199);
-    EXPECT_EQ(img.size(), 2);
-    vt.advanceBy(1);
-    EXPECT_EQ(img.last(), "rebuild");
-}
-
 TEST(PresetReadOrder, outwardPairsCoverEveryOtherPresetAndWrapAtBothEnds) {
     using control::outwardPresetPairs;
     const auto third = outwardPresetPairs(0, 54, false);
@@ -145,29 +113,3 @@ TEST(PresetReadOrder, outwardPairsCoverEveryOtherPresetAndWrapAtBothEnds) {
     EXPECT_TRUE(outwardPresetPairs(-1, 54, false).empty());
 }
 
-// ---------------------------------------------------------------- first family device information
-
-TEST(Qt40DeviceInfo, readsTheShortRecordSettingsAndModelInformationAndIgnoresShortReplies) {
-    control::test::Qt40DeviceFixture f;
-    f.device.shortInfo = QByteArray::fromHex("0007");
-    f.device.settingsInfo = QByteArray(20, '\x03');
-    auto t0 = f.controller->readFamilyInfoAndSettings();
-    f.vt.advanceBy(5000);
-    auto t0b = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(5000);
-    EXPECT_EQ(f.controller->modelInfoSecond(), 7);
-    EXPECT_EQ(f.controller->settingsInfo(), QByteArray(20, '\x03'));
-    ASSERT_TRUE(f.controller->modelInfoBytes());
-    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
-
-    // A 5-byte model information keeps the earlier one; without a model table nothing is asked.
-    f.device.modelInfo = QByteArray(5, '\x09');
-    auto t1 = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(3000);
-    EXPECT_EQ(f.controller->modelInfoBytes()->size(), 64);
-    f.device.clearRequests();
-    f.controller->isModelTableReady = [] { return false; };
-    auto t2 = f.controller->readFamilyModelInfo();
-    f.vt.advanceBy(3000);
-    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 14).isEmpty());
-}

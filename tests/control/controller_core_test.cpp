@@ -142,16 +142,20 @@ TEST(ProductDescriptors, theProductPageIsBuiltOnceForAVersionEntryAndEveryTimeWi
     EXPECT_EQ(built, 3);
 }
 
-TEST(PresetFileDescriptors, firstFamilyRecordKeepsItsKeyOrderAndCounts) {
+TEST(PresetFileDescriptors, firstFamilyRecordNeedsADeviceAndItsFirmwareAndCarriesItsCounts) {
     EXPECT_FALSE(qt40PresetFileInfo(false, QString("1.1.1")));
     EXPECT_FALSE(qt40PresetFileInfo(true, std::nullopt));
     const auto info = qt40PresetFileInfo(true, QString("1.1.1"));
     ASSERT_TRUE(info);
-    const QString text = presetFileInfoToJsonText(*info);
-    EXPECT_EQ(text, "{\"productType\":\"Multi Effects\",\"productModel\":\"ZQT-40\",\"productFiremwareVersion\":\"1.1.1\","
-                    "\"presetSuffix\":\"qt40Preset\",\"allPresetSuffix\":\"qt40AllPreset\",\"productDisplayName\":\"QT-40\","
-                    "\"userPresetTotal\":297,\"factoryPresetTotal\":null,\"presetSence\":3}");
-    EXPECT_FALSE(QJsonDocument::fromJson(text.toUtf8()).isNull());
+    EXPECT_EQ(info->productType, "Multi Effects");
+    EXPECT_EQ(info->productModel, "ZQT-40");
+    EXPECT_EQ(info->firmwareVersion, QString("1.1.1"));
+    EXPECT_EQ(info->presetSuffix, "qt40Preset");
+    EXPECT_EQ(info->allPresetSuffix, "qt40AllPreset");
+    EXPECT_EQ(info->productDisplayName, "QT-40");
+    EXPECT_EQ(info->userPresetTotal, 297);
+    EXPECT_FALSE(info->factoryPresetTotal);
+    EXPECT_EQ(info->presetScenes, 3);
 }
 
 TEST(ModelSetUp, thirdFamilySuffixesAndPatternsFollowTheModel) {

@@ -158,8 +158,7 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
     rig.controller.selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
-    // Disposed through the frame's one call, which picks the family's own steps.
-    control::disposeFamilyController(control::ControllerFamily::Third, rig.controller, &m.manager, nullptr);
+    control::disposeStompController(rig.controller, {&m.manager, nullptr});
     EXPECT_FALSE(rig.controller.selectTimerPending());
     const int before = changes;
     rig.vt.advanceBy(3000);

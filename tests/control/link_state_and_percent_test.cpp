@@ -72,35 +72,3 @@ TEST(BlockParamPercent, fractionsBecomeWholePercentsInvertedByDefault) {
         EXPECT_EQ(percentOfFraction(c.fraction, c.invert), c.percent) << c.fraction << (c.invert ? " inverted" : "");
 }
 
-TEST(BlockParamPercent, writesThePercentAndSendsTheBlocksControlNumber) {
-    LinkFixture f;
-    StompController c;
-    c.setLink(&f.link);
-    c.setSelection(std::make_unique<StompSelection>());
-    c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    testkit::StompStateSeam::selectedBlockType(c) = "amp";
-    auto *amp = blockGroupOf(*c.currentPreset(), "amp");
-    ASSERT_TRUE(amp);
-    int notified = 0;
-    QObject::connect(&c, &FamilyController::changed, [&] { ++notified; });
-
-    // No CC map yet: the byte is stored, nothing is sent.
-    EXPECT_FALSE(setBlockParamPercent(c, 2, amp, 0.25));
-    EXPECT_EQ(amp->byteAt(2), 75);
-    EXPECT_GT(notified, 0);
-
-    CcMap map;
-    map.blocks["amp"] = hex("1011121314");
-    testkit::StompStateSeam::ccMap(c) = map;
-    EXPECT_EQ(setBlockParamPercent(c, 2, amp, 0.25), std::optional(75));
-    EXPECT_EQ(setBlockParamPercent(c, 3, amp, 0.4, false), std::optional(40));
-    EXPECT_EQ(amp->byteAt(3), 40);
-    // An index past the CC list: stored, not sent. No field, or an index outside it: nothing at all.
-    EXPECT_FALSE(setBlockParamPercent(c, 6, amp, 0.5));
-    EXPECT_EQ(amp->byteAt(6), 50);
-    EXPECT_FALSE(setBlockParamPercent(c, 1, nullptr, 0.5));
-    EXPECT_FALSE(setBlockParamPercent(c, amp->byteSize(), amp, 0.5));
-    EXPECT_FALSE(setBlockParamPercent(c, -1, amp, 0.5));
-    f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B0124B"), hex("B01328")}));
-}

@@ -45,6 +45,7 @@ TEST(Teardown, leavingTheHubTouchesOnlyListsTheControllerIsIn) {
     EXPECT_TRUE(hub.otherMembers().empty());
 }
 
+#include "app/control/controller_teardown.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 
@@ -56,7 +57,7 @@ TEST(Teardown, aDisposedFamilyControllerLeavesTheManagerAndTheHubAndNotifiesNobo
     hub.addOtherMember(&first);
     int notified = 0;
     QObject::connect(&first, &control::FamilyController::changed, [&] { ++notified; });
-    control::disposeFamilyController(control::ControllerFamily::First, first, &manager, &hub);
+    control::disposeQt40Controller(first, {&manager, &hub});
     EXPECT_TRUE(first.isDisposed());
     EXPECT_TRUE(hub.otherMembers().empty());
     EXPECT_TRUE(log.contains("disposedisposedispose "));
@@ -69,7 +70,7 @@ TEST(Teardown, aDisposedFamilyControllerLeavesTheManagerAndTheHubAndNotifiesNobo
     control::Rb7kController second;
     Member other;
     hub.addEventListener(&other);
-    control::disposeFamilyController(control::ControllerFamily::Second, second, &manager, &hub);
+    control::disposeRb7kController(second, {&manager, &hub});
     EXPECT_EQ(hub.eventListeners().size(), 1u);
     EXPECT_FALSE(log.contains("disposedisposedispose"));
     EXPECT_TRUE(log.contains("removelistener "));

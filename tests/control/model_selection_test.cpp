@@ -65,27 +65,23 @@ TEST(DeviceModelSelection, withoutForceTheLinkedDeviceIsConnectedAndMatched) {
     EXPECT_FALSE(s.currentProduct());
 }
 
-TEST(DeviceModelSelection, aConnectionChangeClearsTheModelOnlyWithoutDeviceState) {
+TEST(DeviceModelSelection, clearingTheModelNotifiesAfterTheNextFrame) {
     testkit::ScopedVirtualTime vt;
     links::ProductRegistry registry;
     auto a = product("A", {"AAA"}, {});
     DeviceModelSelection s(&registry);
-    int flushes = 0, notifications = 0;
-    s.flushPendingNotify = [&flushes] { ++flushes; };
+    int notifications = 0;
     QObject::connect(&s, &DeviceModelSelection::changed, [&notifications] { ++notifications; });
     s.selectDeviceModel(a, true);
     notifications = 0;
-    s.afterConnectionChange(true);
-    EXPECT_EQ(s.currentProduct(), a);
-    s.afterConnectionChange(false);
+    s.clearSelectedDeviceModel();
     EXPECT_FALSE(s.currentProduct());
     EXPECT_EQ(notifications, 0); // after the next frame
     vt.advanceBy(1);
     EXPECT_EQ(notifications, 1);
-    s.afterConnectionChange(false); // nothing selected: the notification is still scheduled
+    s.clearSelectedDeviceModel(); // nothing selected: the notification is still scheduled
     vt.advanceBy(1);
     EXPECT_EQ(notifications, 2);
-    EXPECT_EQ(flushes, 3);
 }
 
 TEST(BlockCatalogue, thirteenEntriesInPickerOrderWithTheirIcons) {

@@ -5,6 +5,7 @@
 #include "tests/control/qt40_read_fixture.h"
 
 #include <QSet>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,54 @@ TEST(Qt40DeviceCcHandler, tunerFieldsGoToTheReadingOrTheSettingsAndAnUnknownFiel
     f.vt.advanceBy(100);
     EXPECT_EQ(fields, (QList<std::pair<int, int>>{{0, 1}}));
     EXPECT_TRUE(f.ccs().isEmpty());
+}
+
+TEST(Qt40DeviceCcHandler, eachReportTellsOnlyThePartItChanged) {
+    using P = StatePart;
+    struct Case {
+        const char *name;
+        int firstCc, firstValue, secondCc, secondValue; // a second cc below 0: the first goes alone
+        QSet<P> told;
+        QList<int> paramSlots; // the blocks whose parameters were told
+    };
+    const Case cases[] = {
+        {"a knob on block 3", 64, 3, 70, 40, {P::BlockParams}, {3}},
+        {"a knob on block 5", 64, 5, 68, 41, {P::BlockParams}, {5}},
+        {"a block switched", 64, 2, 65, -1, {P::Chain}, {}},
+        {"a MIDI setting", 86, 0x41, 87, 5, {P::Settings}, {}},
+        {"a looper field", 88, 1, 89, 30, {P::LooperTuner}, {}},
+        {"a tuner setting", 90, 4, 91, 2, {P::LooperTuner}, {}},
+        {"the preset level", 100, 60, -1, 0, {P::Preset}, {}},
+        // The scene's tempo differs, so the delay times are read again: every block's.
+        {"a scene", 93, 1, -1, 0, {P::Preset, P::Chain, P::BlockParams}, {FamilyController::kAllBlocks}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CcFixture f;
+        ASSERT_TRUE(f.read());
+        // A first turn leaves the preset modified, so that the marks do not change with the report measured.
+        f.pair(64, 9, 68, 7, 10);
+        f.vt.advanceBy(300);
+        ASSERT_TRUE(f.controller->presetModified().place0);
+        const int secondValue = c.secondValue >= 0 ? c.secondValue : f.controller->chain()[c.firstValue].on ? 0 : 1;
+        using FC = FamilyController;
+        const Qt40StateModel &m = *f.controller;
+        const std::pair<P, std::shared_ptr<QSignalSpy>> spies[] = {
+            {P::Preset, std::make_shared<QSignalSpy>(&m, &FC::presetChanged)},
+            {P::Chain, std::make_shared<QSignalSpy>(&m, &FC::chainChanged)},
+            {P::BlockParams, std::make_shared<QSignalSpy>(&m, &FC::blockParamsChanged)},
+            {P::IrLists, std::make_shared<QSignalSpy>(&m, &FC::irListsChanged)},
+            {P::Settings, std::make_shared<QSignalSpy>(&m, &FC::settingsChanged)},
+            {P::LooperTuner, std::make_shared<QSignalSpy>(&m, &FC::looperTunerChanged)},
+        };
+        if (c.secondCc >= 0) f.pair(c.firstCc, c.firstValue, c.secondCc, secondValue, 10);
+        else f.device.sendControlChange(15, c.firstCc, c.firstValue);
+        f.vt.advanceBy(500);
+        for (const auto &[part, spy] : spies) EXPECT_EQ(spy->count() > 0, c.told.contains(part)) << int(part);
+        QList<int> paramSlots;
+        for (const auto &args : *spies[2].second) paramSlots << args.at(0).toInt();
+        EXPECT_EQ(paramSlots, c.paramSlots);
+    }
 }
 
 TEST(Qt40DeviceCcHandler, aShortMessageIsLoggedAndTheNextOneIsStillHandled) {

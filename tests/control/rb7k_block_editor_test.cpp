@@ -99,7 +99,7 @@ TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
     EditorRig rig;
     testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
     const int model = rig.ampModelByte();
-    rig.editor.applyToEditor(true);
+    catalog::applySelectionToEditor(rig.editor, true);
     EXPECT_EQ(rig.heard(), (Heard{{kBlockSelectCc, kAmpIndex}, {kAmpModelCc, model}}));
 
     rig.editor.selectBlockByIndex(true);
@@ -109,7 +109,7 @@ TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
 TEST(Rb7kBlockEditor, reloadingReadsTheCurrentPresetAndShowsItsModelWithoutSending) {
     EditorRig rig;
     testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
-    rig.editor.applyToEditor(false);
+    catalog::applySelectionToEditor(rig.editor, false);
     rig.device.editBuffer[0][20 + 1] = char(4); // the model changed on the device
     bool done = false;
     auto run = [](Rb7kBlockEditor *e, bool *d) -> QCoro::Task<void> {
@@ -137,7 +137,7 @@ TEST(Rb7kBlockEditor, withoutAPresetMapOrValidIndexNothingIsSentOrChanged) {
     Rb7kController bare; // no preset, no map, no link
     Rb7kBlockEditor editor{bare};
     testkit::Rb7kStateSeam::selectedBlockValue(bare) = 0;
-    editor.applyToEditor(true);
+    catalog::applySelectionToEditor(editor, true);
     editor.selectModel(3);
     EXPECT_EQ(editor.controlChangeField(catalog::Rb7kBlockType::amp), nullptr);
     EXPECT_EQ(editor.blockRecord(catalog::Rb7kBlockType::xloop), nullptr);

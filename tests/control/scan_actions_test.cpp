@@ -58,11 +58,15 @@ struct ScanRig {
 
 } // namespace
 
-TEST(ScanActions, anIdleLinkClearsTheFoundListsAndRestartsTheScan500msLater) {
+TEST(ScanActions, theScanSwitchClearsTheFoundListsAndRestartsTheScan500msLater) {
     ScanRig rig;
     rig.ble.scanList.insert("b1", rig.found("b1"));
     rig.ble.supportedScanList.insert("b1", rig.found("b1"));
-    auto restarting = control::restartScanIfIdle(rig.cm);
+    // The full form, then the short one, as the manager runs them after a disconnect leaves nothing linked.
+    auto restarting = [](links::ConnectionManager &cm) -> QCoro::Task<void> {
+        co_await cm.refreshBleScan(true);
+        co_await cm.refreshBleScan(false);
+    }(rig.cm);
     EXPECT_TRUE(rig.ble.scanList.isEmpty());
     EXPECT_TRUE(rig.ble.supportedScanList.isEmpty());
     rig.vt.advanceBy(499);
@@ -70,19 +74,6 @@ TEST(ScanActions, anIdleLinkClearsTheFoundListsAndRestartsTheScan500msLater) {
     rig.vt.advanceBy(1);
     EXPECT_EQ(rig.scanStarts(), 1);
     EXPECT_TRUE(rig.ble.scanning());
-}
-
-TEST(ScanActions, aLinkedDeviceOnEitherSideLeavesTheScanAlone) {
-    for (const bool usbSide : {true, false}) {
-        ScanRig rig;
-        if (usbSide) rig.linkUsb();
-        else rig.ble.currentDevice = deviceFromBleRecord(rig.found("b2"));
-        rig.ble.scanList.insert("b1", rig.found("b1"));
-        auto restarting = control::restartScanIfIdle(rig.cm);
-        rig.vt.advanceBy(3000);
-        EXPECT_EQ(rig.ble.scanList.size(), 1) << usbSide;
-        EXPECT_EQ(rig.scanStarts(), 0) << usbSide;
-    }
 }
 
 TEST(ScanActions, restartingTheTimerAgainReplacesThePendingRestart) {

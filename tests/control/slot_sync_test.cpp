@@ -204,40 +204,11 @@ TEST(SlotSync, theFirstFamilysControllerListensOnItsLink) {
     controller.reset(); // the handler goes with the controller and leaves the link
 }
 
-TEST(CapturedSlotRecords, dashesNameSlotEntriesAndSamples) {
-    codec::ByteBlockField block64(64);
-    const QByteArray dashes = control::resetNameToDashes(block64);
-    EXPECT_EQ(dashes, QByteArray(8, '-') + QByteArray(56, '\0'));
-    EXPECT_EQ(block64.data(), dashes);
-    codec::ByteBlockField block32(32);
-    try {
-        control::resetNameToDashes(block32);
-        ADD_FAILURE() << "a 32-byte block must fail";
-    } catch (const codec::LengthMismatchError &e) {
-        EXPECT_STREQ(e.what(), "length not match");
-    }
-
+TEST(CapturedSlotRecords, aSlotHeaderNamesItsSlotAndTellsItsKind) {
     codec::BlackboxInfoT record;
     record.name.setData(QByteArray("Crunch") + QByteArray(26, '\0'));
     EXPECT_EQ(codec::blackboxSlotName(record), "Crunch");
     record.type.setValue(codec::blackboxKindCode(codec::BlackboxInfoEnum::CAPT));
-    QList<control::CapturedSlotEntry> list(60);
-    control::updateBlackboxSlotEntry(list, 3, &record);
-    EXPECT_EQ(list[53].name, "Crunch");
-    EXPECT_EQ(list[53].kind, codec::BlackboxInfoEnum::CAPT);
-    control::updateBlackboxSlotEntry(list, 4, nullptr);
-    EXPECT_TRUE(list[54].name.isEmpty());
-    control::updateBlackboxSlotEntry(list, 10, &record); // 60 is past the list
+    EXPECT_EQ(record.kind(), codec::BlackboxInfoEnum::CAPT);
     EXPECT_EQ(codec::blackboxKindOf(250), codec::BlackboxInfoEnum::NONE);
-
-    control::setSampleList(record, std::vector<float>{0.5f, -0.5f});
-    EXPECT_EQ(record.blackBoxData->size(), 2u);
-    control::setSampleList(record, std::nullopt);
-    EXPECT_TRUE(record.blackBoxData->empty());
-
-    EXPECT_EQ(control::combinedIrSlotList(QList<int>{1, 2}, QList<int>{3}), (QList<int>{1, 2, 3}));
-    QList<int> seen;
-    control::progressForwarder([&seen](int a, int b) { seen << a << b; })(3, 10);
-    EXPECT_EQ(seen, (QList<int>{3, 10}));
-    control::progressForwarder({})(1, 2); // no callback: nothing
 }

@@ -2,7 +2,6 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
-#include "app/families/qt_40/selector_popup.h"
 #include "app/families/zp16/list_picker.h"
 #include "tests/support/await_task.h"
 #include "tests/support/screenshot.h"
@@ -105,27 +104,6 @@ TEST_F(ChoicePopupTest, listPickerWithTheCurrentIndexPastTheItemsOpensNothing) {
     auto empty = families::zp16::pickFromList(control, {}, 0, [&calls](int) { ++calls; });
     EXPECT_TRUE(empty.isReady());
     EXPECT_EQ(calls, 0);
-}
-
-TEST_F(ChoicePopupTest, selectorPopupHandsEveryPickedOptionToItsChangeAction) {
-    QList<int> picks;
-    auto again = families::qt40::openSelectorPopup(control, mics, 0, [&picks](int v) { picks << v; });
-    ASSERT_NE(openList(), nullptr);
-    vt.advanceBy(200);
-    QApplication::processEvents();
-    EXPECT_LE(inHost(openList()).bottom(), inHost(control).top());
-    tapRow(0);
-    ASSERT_TRUE(testkit::awaitDone(again));
-
-    auto other = families::qt40::openSelectorPopup(control, mics, 0, [&picks](int v) { picks << v; });
-    tapRow(2);
-    ASSERT_TRUE(testkit::awaitDone(other));
-    EXPECT_EQ(picks, (QList<int>{0, 2}));
-
-    auto gone = families::qt40::openSelectorPopup(control, mics, 0, [&picks](int v) { picks << v; });
-    QTest::mouseClick(openList()->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3)); // a tap on the mask
-    ASSERT_TRUE(testkit::awaitDone(gone));
-    EXPECT_EQ(picks, (QList<int>{0, 2}));
 }
 
 // A list whose options are still being read opens with one stand-in row that cannot be chosen, takes the

@@ -157,7 +157,7 @@ struct Qt40Rig : OverlayRig<virtual_devices::VirtualQt40> {
         controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         // The first family's controller answers the router's steps itself.
         root.manager.setListener(&controller);
-        show(new families::qt40::Qt40FamilyHomePage(controller.commands(), {}));
+        show(new families::qt40::Qt40FamilyHomePage(controller.commands(), controller, {}));
     }
 };
 

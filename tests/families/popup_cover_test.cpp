@@ -43,7 +43,7 @@ TEST(PopupCover, everySelfPaintedPanelCoversWhatLiesBehindIt) {
          }},
         {"ZRB-7K question", [] { return new families::rb7k::ConfirmDialog("Warning", "Reset all presets?"); }},
         {"recorder question", [] { return new record::ConfirmDialog(); }},
-        {"QT-40 settings dialog", [] { return new families::qt40::Qt40SettingsDialog(nullptr); }},
+        {"QT-40 settings dialog", [] { return new families::qt40::Qt40SettingsDialog(nullptr, nullptr); }},
         {"choice list", [] { return new controls::ChoiceListView({"SM57", "MD421", "R121"}, 1); }},
         {"quick block picker",
          [] {

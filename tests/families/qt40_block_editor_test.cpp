@@ -59,7 +59,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         device.clearRequests();
         home::HomePageHooks hooks;
         control::Qt40Controller *c = controller.get();
-        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands()); };
+        hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands(), *c); };
         // The effect block page's strip, following the controller as its page makes it.
         page = new Qt40ChainStrip(controller->commands(), hooks, &window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
@@ -456,7 +456,6 @@ TEST(BlockEditorPanelQt40, delayKnobsAndAnEmptyPlace) {
     EXPECT_EQ(f.panel()->findChild<QLabel *>(QStringLiteral("rightTimeText")), nullptr);
     // A new record from the device shows at once.
     control::Qt40StateSeam::setRecord120(*f.controller, QByteArray::fromHex("f401000000000000"));
-    emit f.controller->changed();
     EXPECT_EQ(main->text(), QStringLiteral("500ms"));
     f.select(12);
     EXPECT_EQ(f.panel()->content(), PanelContent::addButton);

@@ -152,10 +152,6 @@ TEST(DeviceHomeRules, presetNumbersAndNameAndTempoFilters) {
     EXPECT_EQ(qt40PresetNumberText(5), QStringLiteral("02C"));
     EXPECT_EQ(qt40PresetNumberText(29), QStringLiteral("10C"));
     EXPECT_EQ(qt40PresetNumberText(std::nullopt), QStringLiteral("01A"));
-    EXPECT_EQ(stompPresetNumberText(26), QStringLiteral("U9C"));
-    EXPECT_EQ(stompPresetNumberText(27), QStringLiteral("F1A"));
-    EXPECT_EQ(stompPresetNumberText(0), QStringLiteral("U1A"));
-    EXPECT_EQ(stompPresetNumberText(std::nullopt), QString());
     EXPECT_EQ(filterPresetName(QStringLiteral("ABCDEFGHIJKLMNOPQRST")), QStringLiteral("ABCDEFGHIJKLMN"));
     EXPECT_EQ(filterPresetName(QStringLiteral("Clean") + QChar(0xE9) + QChar('\t')), QStringLiteral("Clean"));
     EXPECT_EQ(filterTempoText(QStringLiteral("300")), QStringLiteral("240"));

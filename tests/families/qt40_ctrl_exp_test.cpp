@@ -47,7 +47,7 @@ TEST(Qt40CtrlExp, anAssignmentShowsItsEffectAndPathOrItsIndex) {
 
 TEST(Qt40CtrlExp, choosingAnEffectAndPathWritesTheItemAndCancelWritesNothing) {
     CtrlExpFixture f;
-    auto *panel = new Qt40CtrlExpPanel(f.controller->commands(), &f.host.window);
+    auto *panel = new Qt40CtrlExpPanel(f.controller->commands(), *f.controller, &f.host.window);
     panel->move(200, 100);
     panel->show();
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 // header) and its dialogs, offscreen on virtual time against the virtual QT-40.
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/fields.h"
+#include "app/control/block_param_binding.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
@@ -21,6 +22,7 @@
 #include "app/models/captures/capture_slot_dialog.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/families/qt40_editable_device.h"
+#include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/see_through.h"
 #include "tests/support/recording_ui_port.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,10 +72,17 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         page = nullptr;
     }
     Qt40FamilyHomePage &open(home::HomePageHooks hooks = {}) {
-        page = new Qt40FamilyHomePage(controller->commands(), std::move(hooks), &window);
+        page = new Qt40FamilyHomePage(controller->commands(), *controller, std::move(hooks), &window);
         page->setGeometry(window.rect());
         window.show();
         QApplication::processEvents();
+        return *page;
+    }
+    // In a window narrower than the strip, so that the strip scrolls.
+    Qt40FamilyHomePage &openNarrow() {
+        window.resize(900, 1100);
+        open().setGeometry(window.rect());
+        settle(50);
         return *page;
     }
     QList<std::pair<int, int>> ccs() const {
@@ -426,10 +436,7 @@ TEST(FamilyHomePage, dividerAndMixerTilesOpenNoMenu) {
 
 TEST(FamilyHomePage, draggingTheMinimapWindowScrollsTheStripAndStopsAtTheEnds) {
     FamilyHomeFixture f;
-    f.window.resize(900, 1100);
-    auto &page = f.open();
-    page.setGeometry(f.window.rect());
-    f.settle(50);
+    auto &page = f.openNarrow();
     auto &values = homePageValuesOf(f.controller->commands());
     Qt40Minimap *map = page.chain()->minimap();
     QScrollBar *bar = page.chain()->row()->scrollArea()->horizontalScrollBar();
@@ -742,4 +749,121 @@ TEST(FamilyHomePage, theCabinetsResponseButtonOpensTheIrCardOfTheShownSide) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_ir_response_card"));
+}
+
+// ---------------------------------------------------------------- which part a device report wakes
+
+namespace {
+
+// How often the page's parameter bindings woke, by the slot of their block.
+struct BindingWakes {
+    QMap<int, int> bySlot;
+    explicit BindingWakes(QWidget *page) {
+        for (auto *b : page->findChildren<control::BlockParamBinding *>()) {
+            const int slot = b->address().slot;
+            QObject::connect(b, &control::BlockParamBinding::changed, b, [this, slot] { ++bySlot[slot]; });
+        }
+    }
+    int total() const {
+        int n = 0;
+        for (int c : bySlot) n += c;
+        return n;
+    }
+};
+
+// The part signals of the page's model, counted.
+struct PartSpies {
+    using FC = control::FamilyController;
+    QSignalSpy preset, chain, params, ir, settings, looperTuner;
+    explicit PartSpies(const control::Qt40StateModel &m)
+        : preset(&m, &FC::presetChanged), chain(&m, &FC::chainChanged), params(&m, &FC::blockParamsChanged),
+          ir(&m, &FC::irListsChanged), settings(&m, &FC::settingsChanged), looperTuner(&m, &FC::looperTunerChanged) {}
+    QList<int> paramSlots() const {
+        QList<int> out;
+        for (const auto &args : params) out << args.at(0).toInt();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(FamilyHomeParts, aKnobReportWakesOnlyItsBlocksBindingsNotTheChainOrTheIrLists) {
+    FamilyHomeFixture f(false);
+    families::qt40::test::putBlock(f.device.editBuffer, 3, Qt40BlockType::amp, 1);
+    families::qt40::test::putBlock(f.device.editBuffer, 5, Qt40BlockType::dly, 1);
+    const auto ok = f.readAll();
+    ASSERT_TRUE(ok && *ok);
+    f.open();
+    f.clickTile(3);
+    f.settle();
+    ASSERT_EQ(f.controller->selectedItemSlot(), 3);
+    // A first turn leaves the preset modified, so the marks do not change with the turn measured below.
+    f.device.sendControlChange(15, 64, 3);
+    f.device.sendControlChange(15, 68, 10, 20);
+    f.settle();
+    ASSERT_TRUE(f.controller->presetModified().place0);
+
+    ASSERT_FALSE(f.page->findChildren<control::BlockParamBinding *>().isEmpty());
+    BindingWakes wakes(f.page);
+    PartSpies spies(f.controller->commands().model());
+    f.device.sendControlChange(15, 64, 3);
+    f.device.sendControlChange(15, 68, 20, 20);
+    f.settle();
+    EXPECT_EQ(spies.paramSlots(), QList<int>{3});
+    EXPECT_GT(wakes.bySlot.value(3), 0);
+    EXPECT_EQ(wakes.total(), wakes.bySlot.value(3));
+    // The strip follows the preset and the chain, the IR lists their own part: none of them was told.
+    EXPECT_EQ(spies.preset.count(), 0);
+    EXPECT_EQ(spies.chain.count(), 0);
+    EXPECT_EQ(spies.ir.count(), 0);
+    EXPECT_EQ(spies.settings.count(), 0);
+    EXPECT_EQ(quint8(f.controller->currentBlockBytes(3)->at(3)), 20);
+
+    // A turn on a block the panel does not show wakes none of the panel's bindings.
+    wakes.bySlot.clear();
+    spies.params.clear();
+    f.device.sendControlChange(15, 64, 5);
+    f.device.sendControlChange(15, 68, 30, 20);
+    f.settle();
+    EXPECT_EQ(spies.paramSlots(), QList<int>{5});
+    EXPECT_EQ(wakes.total(), 0);
+    EXPECT_EQ(spies.chain.count(), 0);
+    EXPECT_EQ(quint8(f.controller->currentBlockBytes(5)->at(3)), 30);
+}
+
+TEST(FamilyHomeParts, aPresetReportWakesTheChainStripWithTheNewPresetsBlocks) {
+    FamilyHomeFixture f;
+    f.open();
+    const int current = f.controller->presetNumber14().value_or(0);
+    const int n = current == 7 ? 8 : 7;
+    // What the device holds as its current preset once it has switched.
+    families::qt40::test::putBlock(f.device.editBuffer, 9, Qt40BlockType::dly, 1);
+    PartSpies spies(f.controller->commands().model());
+    const int rebuilds = f.page->chain()->rowRebuilds();
+    f.device.sendControlChange(15, 84, n / 3);
+    f.device.sendControlChange(15, 85, n % 3, 20);
+    f.settle(8000);
+    EXPECT_EQ(f.controller->presetNumber14(), n);
+    EXPECT_GT(spies.preset.count(), 0);
+    EXPECT_GT(f.page->chain()->rowRebuilds(), rebuilds);
+    EXPECT_EQ(f.controller->chain()[9].type, Qt40BlockType::dly);
+    EXPECT_NE(f.page->chain()->tileAt(9), nullptr);
+    EXPECT_EQ(f.page->topRows()->numberBox()->text(), home::qt40PresetNumberText(n));
+}
+
+TEST(FamilyHomeParts, scrollingTheStripMovesTheMinimapWindowAndWakesNoneOfTheDevicesListeners) {
+    FamilyHomeFixture f;
+    auto &page = f.openNarrow();
+    const control::Qt40StateModel &model = f.controller->commands().model();
+    QSignalSpy changed(&model, &control::FamilyController::changed);
+    BindingWakes wakes(f.page);
+    QScrollBar *bar = page.chain()->row()->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QRectF before = page.chain()->minimap()->windowRect();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    EXPECT_GT(page.chain()->minimap()->windowRect().x(), before.x());
+    // The strip's scroll is the page's own state: no listener of the device's state wakes for it.
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(wakes.total(), 0);
 }

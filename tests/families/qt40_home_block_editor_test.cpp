@@ -84,7 +84,7 @@ struct HomeEditorFixture : control::test::Qt40DeviceFixture {
     void open(int slot) {
         controller->commands().selectChainItem(slot);
         settle();
-        panel = new BlockEditorPanelQt40Home(controller->commands(), &window);
+        panel = new BlockEditorPanelQt40Home(controller->commands(), *controller, &window);
         panel->setGeometry(window.rect().adjusted(20, 20, -20, -20));
         window.show();
         settle();

@@ -63,7 +63,7 @@ struct HomeMotionFixture : control::test::Qt40DeviceFixtureT<testkit::EditableQt
         const auto ok = readAll();
         ASSERT_TRUE(ok && *ok);
         device.clearRequests();
-        page = static_cast<Qt40FamilyHomePage *>(buildQt40FamilyHomePage(controller->commands()));
+        page = static_cast<Qt40FamilyHomePage *>(buildQt40FamilyHomePage(controller->commands(), *controller));
         page->setParent(&window);
         page->setGeometry(window.rect());
         window.show();

@@ -62,7 +62,7 @@ TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
     auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
     ASSERT_TRUE(preset);
     preset->level.setValue(48);
-    Qt40PatchLevelPanel panel(&f.controller->commands());
+    Qt40PatchLevelPanel panel(&f.controller->commands(), f.controller.get());
     panel.resize(560, 200);
     panel.show();
     EXPECT_EQ(panel.levelText(), "0dB");
@@ -91,7 +91,7 @@ TEST(Qt40PatchLevel, theWheelStepsByOneAndStopsAtTheEnds) {
     auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
     ASSERT_TRUE(preset);
     preset->level.setValue(1);
-    Qt40PatchLevelPanel panel(&f.controller->commands());
+    Qt40PatchLevelPanel panel(&f.controller->commands(), f.controller.get());
     panel.show();
     f.wheel(panel.slider(), -120); // down
     f.vt.advanceBy(300);
@@ -109,7 +109,7 @@ TEST(Qt40PatchLevel, theWheelStepsByOneAndStopsAtTheEnds) {
 
 TEST(Qt40PatchLevel, withoutALoadedPresetNothingIsSent) {
     PanelFixture f(false);
-    Qt40PatchLevelPanel panel(&f.controller->commands());
+    Qt40PatchLevelPanel panel(&f.controller->commands(), f.controller.get());
     EXPECT_EQ(panel.slider()->value(), 0);
     panel.setPatchLevel(70);
     panel.setPatchLevel(std::nullopt, 1.0);
@@ -125,7 +125,7 @@ TEST(Qt40PatchLevel, theSpeakerOfTheHomePagesLevelBoxOpensThePanelOverThePage) {
     window.resize(1400, 1000);
     auto &layer = controls::DialogLayer::instance();
     layer.setHost(&window);
-    auto *rows = new families::qt40::Qt40HomeTopRows(f.controller->commands(), &window);
+    auto *rows = new families::qt40::Qt40HomeTopRows(f.controller->commands(), *f.controller, &window);
     rows->setGeometry(0, 0, 1400, 300);
     window.show();
     QApplication::processEvents();

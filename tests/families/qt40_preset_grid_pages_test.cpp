@@ -126,7 +126,7 @@ TEST(Qt40PresetGridPages, theExportPageOpensOnTheCurrentPresetWithItsBankFourthI
     for (const auto &c : cases) {
         GridFixture f;
         control::Qt40StateSeam::deviceState(*f.controller)->setPresetNumber14(c.current);
-        auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
+        auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
         f.settle(100);
         EXPECT_EQ(page->state().chosen, QList<int>{c.current}) << c.current;
         EXPECT_EQ(page->grid()->count(), 297);
@@ -143,7 +143,7 @@ TEST(Qt40PresetGridPages, exportCellsToggleSelectAllChoosesEveryPresetAndAnEmpty
     // A stored preset without a name.
     for (auto &scene : f.controller->presetList()[13]->scenes)
         if (scene) scene->name.setData(QByteArray(scene->name.data().size(), '\0'));
-    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
+    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
     EXPECT_EQ(page->grid()->cellText(13), "U5B ------");
     EXPECT_EQ(page->grid()->cellText(0), qt40SlotCellText(0, f.device.presetName(0)));
     EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Export Preset"));
@@ -179,7 +179,7 @@ TEST(Qt40PresetGridPages, overBluetoothTheExportPageChoosesOnePresetAndHasNoSele
     GridFixture f;
     Qt40ExportGridHooks hooks;
     hooks.isBleMidiLink = [] { return true; };
-    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f), hooks));
+    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f), hooks));
     EXPECT_FALSE(page->selectAllRow());
     page->tapCell(20);
     page->tapCell(21);
@@ -192,7 +192,7 @@ TEST(Qt40PresetGridPages, presetsExportedFromTheGridImportBackAsTheSameBytesAndT
     int closed = 0;
     Qt40ExportGridHooks hooks;
     hooks.closePage = [&closed] { ++closed; };
-    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f), hooks));
+    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f), hooks));
     page->tapCell(*f.controller->presetNumber14()); // the current one out
     page->tapCell(4);
     page->tapCell(7);
@@ -214,7 +214,7 @@ TEST(Qt40PresetGridPages, presetsExportedFromTheGridImportBackAsTheSameBytesAndT
 
 TEST(Qt40PresetGridPages, theExportPageWithNothingChosenAsksForAChoiceAndWritesNoFile) {
     GridFixture f;
-    auto *page = f.show(new Qt40ExportGridPage(&f.controller->commands(), filesHost(f)));
+    auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
     page->tapCell(*f.controller->presetNumber14());
     ASSERT_TRUE(page->state().chosen.isEmpty());
     page->pressExport();
@@ -230,7 +230,7 @@ TEST(Qt40PresetGridPages, theImportPageOnlyChoosingASlotAnswersItAfter250MsAndCa
     Qt40ImportGridHooks hooks;
     hooks.closeWithResult = [&results](QVariant r) { results << r; };
     const int current = *f.controller->presetNumber14();
-    auto *page = f.show(new Qt40ImportGridPage(&f.controller->commands(), presets::qt40ImportSlotPickerConfig(&f.controller->commands()),
+    auto *page = f.show(new Qt40ImportGridPage(f.controller.get(), presets::qt40ImportSlotPickerConfig(&f.controller->commands()),
                                                hooks));
     EXPECT_EQ(page->selectedSlot(), current) << "opens on the device's current preset";
     EXPECT_EQ(page->frame()->titleLabel()->text(), home::qt40Text("Import preset"));

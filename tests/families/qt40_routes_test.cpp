@@ -290,7 +290,7 @@ TEST(Qt40SettingsMenu, withoutSettingsTheSwitchReadsOffAndBelowTheFirmwareThereI
     EXPECT_FALSE(families::qt40::qt40SettingsSwitchOn(nullptr));
     control::Qt40Controller controller;
     EXPECT_FALSE(families::qt40::qt40SettingsSwitchOn(&controller));
-    families::qt40::Qt40SettingsMenu menu(&controller.commands());
+    families::qt40::Qt40SettingsMenu menu(&controller.commands(), &controller);
     EXPECT_EQ(menu.switchControl(), nullptr);
     EXPECT_EQ(menu.rows().size(), 9u);
 }

@@ -25,7 +25,7 @@ TEST(Qt40SelectedBlockPanel, theModelsPictureAppearsOnceTheChainIsReadAfterThePa
     control::test::Qt40DeviceFixtureT<> f;
     controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
     controls::ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
-    Qt40SelectedBlockPanel panel(f.controller->commands(), [](control::Qt40Commands &) { return new QWidget; });
+    Qt40SelectedBlockPanel panel(f.controller->commands(), *f.controller, [](control::Qt40Commands &) { return new QWidget; });
     // On the home page's dark colour, as the user sees it.
     panel.setAutoFillBackground(true);
     QPalette pal = panel.palette();
@@ -75,7 +75,7 @@ TEST(Qt40SelectedBlockPanel, theCabinetsNameButtonShowsTheSlotNumberUntilTheIrNa
     const auto factory = f.controller->cabModelEntriesQt40();
     const auto user = f.controller->userIrEntriesQt40();
     control::Qt40StateSeam::setIrLists(*f.controller, {}, {});
-    Qt40SelectedBlockPanel panel(f.controller->commands(), [](control::Qt40Commands &) { return new QWidget; });
+    Qt40SelectedBlockPanel panel(f.controller->commands(), *f.controller, [](control::Qt40Commands &) { return new QWidget; });
     panel.refresh();
     const int slot = control::qt40IrSide(*f.controller, true).slot;
     EXPECT_EQ(panel.nameText(), home::irSlotNumberText(slot));

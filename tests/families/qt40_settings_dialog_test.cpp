@@ -35,7 +35,7 @@ TEST(Qt40SettingsDialog, eachEntryShowsItsPageAndAFirmwareChangeRebuildsTheStrip
     control::Qt40Controller controller;
     control::Qt40StateSeam::setSettings(controller, std::make_unique<codec::SystemSettingsQt40>());
     control::Qt40StateSeam::setFirmwareVersion(controller, QStringLiteral("1.1.0"));
-    Qt40SettingsDialog dialog(&controller.commands());
+    Qt40SettingsDialog dialog(&controller.commands(), &controller);
     dialog.resize(dialog.sizeHint().expandedTo(QSize(1000, 780)));
     dialog.show();
     QCoreApplication::processEvents();
@@ -66,7 +66,7 @@ TEST(Qt40SettingsDialog, theSettingsMenuOpensItOverTheWindowOnce) {
     QWidget window;
     window.resize(1090, 855);
     controls::DialogLayer::instance().setHost(&window);
-    auto *menu = new families::qt40::Qt40SettingsMenu(&controller.commands(), &window);
+    auto *menu = new families::qt40::Qt40SettingsMenu(&controller.commands(), &controller, &window);
     menu->resize(window.size());
     window.show();
     QCoreApplication::processEvents();

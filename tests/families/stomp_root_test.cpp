@@ -136,8 +136,6 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     EXPECT_TRUE(showsText(root.get(), "ZVK-5A pages"));
     testkit::saveScreenshot(root.get(), "families_stomp_root_pages");
 
-    // The app state put a device filter on the manager's list; closing takes it off again.
-    appState->deviceFilterId = rig.m->manager.addDeviceFilter([](const links::XDeviceInfo &) { return true; });
     int changes = 0;
     QObject::connect(controller, &control::FamilyController::changed, [&] { ++changes; });
     rig.device.clearRequests();
@@ -149,7 +147,6 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     EXPECT_TRUE(rig.hub.eventListeners().empty());
     EXPECT_EQ(rig.m->manager.listener, nullptr);
     EXPECT_TRUE(rig.log.contains("removelistener "));
-    EXPECT_EQ(rig.m->manager.deviceFilterCount(), 0);
     EXPECT_EQ(control::tryGetStompDeviceModel(), nullptr);
     rig.vt.advanceBy(3000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
@@ -269,32 +266,17 @@ TEST(StompRootPage, aZvk5mPageFillsItsTablesForItsOwnModelAndIsTitledWithItsName
     EXPECT_TRUE(showsText(root.get(), control::vk5mDescriptor().definition->name));
 }
 
-TEST(StompAppState, disposalTakesItsFilterOffTheManagerClearsItsContextAndDropsItsListeners) {
-    StompRig rig;
+TEST(StompAppState, disposalClearsItsContextAndDropsItsListeners) {
     auto state = catalog::StompCatalogueState::create();
     frame::ServiceRegistry context;
     state->context = &context;
-    state->deviceFilterId = rig.m->manager.addDeviceFilter([](const links::XDeviceInfo &) { return false; });
-    const int other = rig.m->manager.addDeviceFilter([](const links::XDeviceInfo &) { return true; });
     int changes = 0;
     QObject::connect(state.get(), &catalog::StompCatalogueState::changed, [&] { ++changes; });
-    control::disposeStompAppState(*state, &rig.m->manager);
-    EXPECT_EQ(rig.m->manager.deviceFilterCount(), 1) << "only its own filter goes";
-    EXPECT_TRUE(rig.m->manager.removeDeviceFilter(other));
-    EXPECT_FALSE(rig.m->manager.removeDeviceFilter(other));
+    control::disposeStompAppState(*state);
     EXPECT_EQ(state->context, nullptr);
     EXPECT_TRUE(state->isDisposed());
     emit state->changed();
     EXPECT_EQ(changes, 0);
-
-    // Without a device manager (the root view already gone) the state's own steps still run.
-    auto lone = catalog::StompCatalogueState::create();
-    lone->context = &context;
-    lone->deviceFilterId = 42;
-    control::disposeStompAppState(*lone, nullptr);
-    EXPECT_EQ(lone->context, nullptr);
-    EXPECT_FALSE(lone->deviceFilterId);
-    EXPECT_TRUE(lone->isDisposed());
 }
 
 // ---------------------------------------------------------------- the family router

@@ -487,37 +487,13 @@ TEST(Sensors, theVolumeQuestionOnlyBelowFullVolume) {
     }
 }
 
-TEST(ViewBehaviours, visibilityTapTimingHeadersAndTheCloseAllBroadcast) {
+TEST(ViewBehaviours, visibilityHeadersAndTheCloseAllBroadcast) {
     VisibilityWatcherLogic watch;
     using E = VisibilityWatcherLogic::Event;
     EXPECT_EQ(watch.onVisibility(50, 100), E::None);
     EXPECT_EQ(watch.onVisibility(99.5, 100), E::Shown);
     EXPECT_EQ(watch.onVisibility(50, 100), E::None);
     EXPECT_EQ(watch.onVisibility(0, 0), E::Hidden);
-
-    ScopedVirtualTime vt;
-    PressTapTiming press;
-    int taps = 0, doubles = 0;
-    press.onTap = [&] { ++taps; };
-    press.tapDown();
-    vt.advanceBy(20);
-    press.tapUp();
-    EXPECT_TRUE(press.pressed()); // a 20 ms tap keeps the pressed look 80 ms more
-    vt.advanceBy(80);
-    EXPECT_FALSE(press.pressed());
-    vt.advanceBy(150);
-    press.tapDown();
-    press.tapUp(); // 250 ms after the first: debounced
-    EXPECT_EQ(taps, 1);
-    press.onDoubleTap = [&] { ++doubles; };
-    vt.advanceBy(1000);
-    press.tapDown();
-    press.tapUp();
-    vt.advanceBy(250);
-    press.tapDown();
-    press.tapUp();
-    EXPECT_EQ(taps, 2);
-    EXPECT_EQ(doubles, 1);
 
     QWidget a, b;
     EXPECT_FALSE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &a}));
@@ -534,9 +510,6 @@ TEST(ViewBehaviours, visibilityTapTimingHeadersAndTheCloseAllBroadcast) {
     EXPECT_EQ(closes, 2);
     QObject::disconnect(conn);
 
-    const SpinnerDot d = spinnerDot(3, 0.5);
-    EXPECT_DOUBLE_EQ(d.rotationDegrees, 90);
-    EXPECT_NEAR(d.scale, 0.25, 1e-9);
     EXPECT_NEAR(pulseOpacityAt(0), 0.15, 1e-9);
     EXPECT_NEAR(pulseOpacityAt(1400), 1.0, 1e-9);
 }

@@ -69,12 +69,6 @@ struct StompMenuFixture {
 
 } // namespace
 
-TEST(StompToolMenu, entriesInMenuOrder) {
-    QStringList texts;
-    for (auto e : stompToolEntries()) texts << stompToolEntryText(e);
-    EXPECT_EQ(texts, (QStringList{"Save Preset", "Save As Preset", "Import Preset", "Export Preset", "Midi List", "Settings"}));
-}
-
 TEST(StompToolMenu, saveOnAUserPresetSavesInPlaceWithoutAsking) {
     StompMenuFixture f(3);
     f.run(StompToolEntry::savePreset);

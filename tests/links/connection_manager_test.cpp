@@ -645,14 +645,6 @@ TEST(ConnectActions, bleConnectGivesUpWhenTheLinkedDeviceCannotBeDroppedButUsbTr
     EXPECT_TRUE(f.midiClient.calls.contains("connect:p9"));
 }
 
-TEST(ConnectActions, tappingAConnectedRowSelectsItsProduct) {
-    RouterFixture f;
-    auto device = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
-    f.cm.rowTap(device, {});
-    EXPECT_EQ(f.selection.calls, QStringList{"select:match:"});
-    EXPECT_TRUE(f.midiClient.calls.isEmpty());
-}
-
 TEST(ScanControl, scanButtonStopsARunningScan200msLaterAndKeepsTheOverlayUp600ms) {
     RouterFixture f;
     QStringList ui;

@@ -202,14 +202,12 @@ TEST(DeviceModelRequests, blackboxHeaderIsReadAsAPackagedTransfer) {
 TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     DeviceFixture f;
     f.answers[117] = [](const NEPStruct &) { return hex("30"); };
-    const auto r10 = f.run(sendSpecCMD8(f.link, hex("01020304050607080900")));
+    const auto r10 = f.run(sendSpecCMD(f.link, hex("010203040506")));
     ASSERT_TRUE(r10.has_value());
     EXPECT_TRUE(r10->ok);
     EXPECT_EQ(r10->data, hex("30"));
     EXPECT_EQ(f.requestsSeen.last().data, hex("0000 010203040506"));
     EXPECT_EQ(f.requestsSeen.last().dir, 1);
-    f.run(sendSpecCMD8(f.link, hex("0a0b0c")));
-    EXPECT_EQ(f.requestsSeen.last().data, hex("0000 0a0b0c000000"));
 
     f.runVoid(sendSlotCommand(f.link, true, SpecCmdSendType::irModule, SpecCmdSendStatus::start));
     EXPECT_EQ(f.requestsSeen.last().data, hex("0000 5a") + QByteArray(1, char(zyvo::frame::enumCode(SpecCmdSendType::irModule))) +
@@ -227,12 +225,6 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     const auto offline = f.run(sendSpecCMD(f.link, hex("01")));
     ASSERT_TRUE(offline.has_value());
     EXPECT_FALSE(offline->ok);
-}
-
-TEST(DeviceModelRequests, sliderPercentByte) {
-    EXPECT_EQ(sliderToPercentByte(0.444), 44);
-    EXPECT_EQ(sliderToPercentByte(1.7), 100);
-    EXPECT_EQ(sliderToPercentByte(-0.2), 0);
 }
 
 TEST(Zp16Link, setUpFramesWithTheIdentifierAndRoutesDeviceChangesToTheModel) {
@@ -289,17 +281,4 @@ TEST(DeviceModelRequests, deviceRecordsAreReadOnlyFromWholeReplies) {
     ASSERT_TRUE(silent.has_value());
     EXPECT_FALSE(*silent);
     EXPECT_TRUE(f.log.contains(QStringLiteral("getDrum error getDrum timeout")));
-
-    auto old = f.run(readDelayTime(f.link, false));
-    ASSERT_TRUE(old.has_value());
-    EXPECT_FALSE(*old);
-    const int before = int(f.requestsSeen.size());
-    f.answers[120] = [](const NEPStruct &r) {
-        const auto p = TransferPackage::decode(codec::unpack7BitBytes(r.data));
-        return codec::pack7BitBytes(TransferPackage(p->params.data(), 0, 12, hex("7800 7800 0100 0200 0300 0400")).toBytes());
-    };
-    auto delay = f.run(readDelayTime(f.link, true));
-    ASSERT_TRUE(delay.has_value() && *delay);
-    EXPECT_EQ((*delay)->toString(), QStringLiteral("ZyvoDelayTime 120, 120,1,2,3,4"));
-    EXPECT_EQ(int(f.requestsSeen.size()), before + 1);
 }

@@ -146,6 +146,29 @@ TEST(StompDisplayLevels, WithoutARecordBothShowZeroAndNothingIsSent) {
     EXPECT_TRUE(rig.device.requests().isEmpty());
 }
 
+TEST(DisplayLevelRules, StompSliderValuesAreTheLevelsOverTheirStepsWithinTheTrack) {
+    struct Case {
+        int brightness, ctrl;
+        double first, second;
+    };
+    for (const Case c : {Case{5, 2, 0.5, 0.5}, Case{0, 0, 0, 0}, Case{10, 4, 1, 1}, Case{20, -1, 1, 0}, Case{-3, 9, 0, 1}}) {
+        const auto v = displaySliderValues(c.brightness, c.ctrl);
+        EXPECT_DOUBLE_EQ(v[displayBrightness], c.first) << c.brightness;
+        EXPECT_DOUBLE_EQ(v[ctrlIconLevel], c.second) << c.ctrl;
+    }
+}
+
+TEST(StompDisplayLevels, LevelsBeyondTheirRangeOpenWithTheThumbsAtTheEnds) {
+    StompRig rig;
+    rig.device.settings[7] = 14;
+    rig.device.settings[31] = 7;
+    loadRecord(rig);
+    StompDisplayLevels logic(&rig.controller);
+    EXPECT_DOUBLE_EQ(logic.position[displayBrightness].value(), 1.0);
+    EXPECT_DOUBLE_EQ(logic.position[ctrlIconLevel].value(), 1.0);
+    EXPECT_TRUE(rig.settingsWrites().isEmpty());
+}
+
 TEST(StompDisplayLevels, ADeviceSideChangeMovesTheSliderWithoutAWrite) {
     StompRig rig;
     loadRecord(rig);

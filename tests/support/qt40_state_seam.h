@@ -32,30 +32,37 @@ struct Qt40StateSeam {
     static void notify(Qt40StateModel &m) { m.refreshPresetEditFlags(); }
     static void bumpPageRevision(Qt40StateModel &m) { m.bumpPageRevision(); }
     static void refreshCabIrText(Qt40StateModel &m, bool isCab) { m.refreshCabIrTextFieldQt40(isCab); }
-    static void setPresetNameText(Qt40StateModel &m, const QString &t) { m.m_presetNameText.setText(t); }
+    static void setPresetNameText(Qt40StateModel &m, const QString &t) { m.showPresetName(t); }
     // What showing the preset's tempo leaves in the tempo text.
-    static void setTempoText(Qt40StateModel &m, const QString &t) { m.m_tempoText.setText(t); }
+    static void setTempoText(Qt40StateModel &m, const QString &t) { m.showTempo(t); }
     static std::shared_ptr<codec::BlackboxInfoT> userAmpHeader(Qt40StateModel &m, int slot) { return m.m_blackBoxList0.value(slot); }
     static void setLooperStatus(Qt40StateModel &m, const LooperStatusUpdate &u) { m.setLooperStatusQt40(u); }
 
-    // What the start-up read and the device information reads store.
-    static void setFirmwareVersion(Qt40StateModel &m, std::optional<QString> v) { m.m_firmwareVersion = std::move(v); }
-    static void setDeviceLanguage(Qt40StateModel &m, std::optional<QString> v) { m.m_deviceLanguage = std::move(v); }
-    static void setRecord120(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_record120 = std::move(v); }
-    static void setBlackBoxTaskState(Qt40StateModel &m, int v) { m.m_blackBoxTaskState = v; }
-    static void setPresetTaskState(Qt40StateModel &m, int v) { m.m_presetTaskState = v; }
-    static void setIrTaskState(Qt40StateModel &m, int v) { m.m_irTaskState = v; }
-    static void setUserAmpHeaders(Qt40StateModel &m, QList<std::shared_ptr<codec::BlackboxInfoT>> v) { m.m_blackBoxList0 = std::move(v); }
-    static void setUserAmpHeader(Qt40StateModel &m, int slot, std::shared_ptr<codec::BlackboxInfoT> v) {
-        while (m.m_blackBoxList0.size() <= slot) m.m_blackBoxList0.append(nullptr);
-        m.m_blackBoxList0[slot] = std::move(v);
+    // What the start-up read, the device information reads and the commands' confirmed writes store.
+    static void setFirmwareVersion(Qt40StateModel &m, std::optional<QString> v) { m.storeFirmware(std::move(v)); }
+    static void setDeviceLanguage(Qt40StateModel &m, std::optional<QString> v) { m.setDeviceLanguage(std::move(v)); }
+    static void setRecord120(Qt40StateModel &m, std::optional<QByteArray> v) { m.storeRecord120(std::move(v)); }
+    static void setBlackBoxTaskState(Qt40StateModel &m, int v) { m.setBlackBoxTaskState(v); }
+    static void setPresetTaskState(Qt40StateModel &m, int v) { m.setPresetTaskState(v); }
+    static void setIrTaskState(Qt40StateModel &m, int v) { m.setIrTaskState(v); }
+    // The capture slots' headers as the start-up read leaves them: the list holds exactly these.
+    static void setUserAmpHeaders(Qt40StateModel &m, QList<std::shared_ptr<codec::BlackboxInfoT>> v) {
+        m.m_blackBoxList0.clear();
+        for (int slot = 0; slot < v.size(); ++slot) m.setUserAmpHeader(slot, v[slot]);
     }
-    static void setCurrentPresetLink(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_currentPresetLink = std::move(v); }
+    static void setUserAmpHeader(Qt40StateModel &m, int slot, std::shared_ptr<codec::BlackboxInfoT> v) {
+        m.setUserAmpHeader(slot, std::move(v));
+    }
+    static void setCurrentPresetLink(Qt40StateModel &m, std::optional<QByteArray> v) { m.setCurrentPresetLink(std::move(v)); }
+    // No product path fills the tempo list; the tempo write's branch that reads it is tested through this alone.
     static void setTempoPending(Qt40StateModel &m, QList<int> v) { m.m_tempoPending = std::move(v); }
-    static void setLoopState(Qt40StateModel &m, std::optional<std::array<int, 6>> v) { m.m_loopState = v; }
-    static void setLooperStateNumber(Qt40StateModel &m, std::optional<int> v) { m.m_looperStateNumber = v; }
-    static void setTunerRecord(Qt40StateModel &m, std::array<int, 5> v) { m.m_tunerRecord = v; }
-    static void setSettingsInfo(Qt40StateModel &m, std::optional<QByteArray> v) { m.m_settingsInfo = std::move(v); }
+    static void setLoopState(Qt40StateModel &m, std::optional<std::array<int, 6>> v) {
+        m.storeLooperState(v, m.looperField2Value(), m.looperStateNumber());
+    }
+    static void setLooperStateNumber(Qt40StateModel &m, std::optional<int> v) {
+        m.storeLooperState(m.loopState(), m.looperField2Value(), v);
+    }
+    static void setTunerRecord(Qt40StateModel &m, std::array<int, 5> v) { m.setTunerRecord(v); }
 };
 
 } // namespace zyvo::control

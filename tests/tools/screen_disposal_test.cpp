@@ -132,8 +132,9 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     tools::ToolViewState state;
     int ticks = 0;
     state.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    tools::disposeSecondFamilyTunerPage(state, controller.get());
-    tools::disposeSecondFamilyTunerPage(state, controller.get());
+    const auto port = tools::tunerDevice(*controller); // the tuner page's own port
+    tools::disposeFirstFamilyTunerView(state, port.get());
+    tools::disposeFirstFamilyTunerView(state, port.get());
     rig.vt.advanceBy(1000);
     EXPECT_TRUE(state.disposed);
     EXPECT_EQ(ticks, 0);
@@ -144,7 +145,7 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     EXPECT_EQ(tools::tunerReading(*controller), tools::TunerReading{});
 
     tools::ToolViewState none;
-    tools::disposeSecondFamilyTunerPage(none, nullptr);
+    tools::disposeFirstFamilyTunerView(none, nullptr);
     EXPECT_TRUE(none.disposed);
 }
 
@@ -168,8 +169,9 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     layer.showAttached(target, new QWidget, attach);
     ASSERT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
     tools::ToolViewState state;
-    tools::disposeThirdFamilyTunerView(state, controller.get(), true);
-    tools::disposeThirdFamilyTunerView(state, controller.get(), true);
+    const auto port = tools::tunerDevice(*controller);
+    tools::disposeFirstFamilyTunerView(state, port.get(), true);
+    tools::disposeFirstFamilyTunerView(state, port.get(), true);
     rig.vt.advanceBy(1000);
     QCoreApplication::processEvents();
     const auto writes = rig.tunerWrites();

@@ -108,16 +108,17 @@ using namespace panel_builders;
 
 // ---------------------------------------------------------------- panel
 
-BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, QWidget *parent)
-    : BlockEditorPanelQt40(controller, PanelSet::device, parent) {}
+BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent)
+    : BlockEditorPanelQt40(controller, model, PanelSet::device, parent) {}
 
-BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, PanelSet set, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_set(set), m_guard(&controller), m_params(controller) {
+BlockEditorPanelQt40::BlockEditorPanelQt40(control::Qt40Commands &controller, const control::Qt40StateModel &model, PanelSet set,
+                                           QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_set(set), m_guard(&controller), m_params(controller) {
     setObjectName(QStringLiteral("blockEditorPanel"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // Queued: a control's own edit may change the panel's shape, and the control must outlive its callback.
-    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    panel_builders::followShownBlock(model, this, [this] { refresh(); }, Qt::QueuedConnection);
     // The home set's own state is not there yet: its constructor builds the first content.
     if (set == PanelSet::device) refresh();
 }
@@ -129,12 +130,12 @@ BlockEditorPanelQt40::~BlockEditorPanelQt40() {
 
 QString BlockEditorPanelQt40::shapeKey() const {
     if (!m_guard) return QString();
-    const auto *item = control::selectedChainItem(m_controller.model());
-    const auto slot = control::selectedBlockSlot(m_controller.model());
-    const auto info = control::selectedBlockInfo(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
+    const auto slot = control::selectedBlockSlot(m_model);
+    const auto info = control::selectedBlockInfo(m_model);
     QStringList key{QString::number(item ? int(item->type) : -1), QString::number(slot.value_or(-1)),
                     QString::number(info ? info->model : -1), QString::number(width() / 8), QString::number(height() / 8),
-                    QString::number(control::qt40AmpListCut(m_controller.model())), QString::number(m_controller.model().blackBoxList0().size())};
+                    QString::number(control::qt40AmpListCut(m_model)), QString::number(m_model.blackBoxList0().size())};
     // The power-amp kind decides the sliders of its page.
     if (item && info && hasPowerAmpPage(item->type, info->model) && info->valueBytes.size() > 9) key << QString::number(info->valueBytes[9]);
     // The send/return mode decides the send track's colour.
@@ -230,9 +231,9 @@ void BlockEditorPanelQt40::rebuild() {
     if (m_set == PanelSet::home) setMinimumHeight(wi(kHomePanelMinHeight));
     if (!m_guard) return;
 
-    const auto *item = control::selectedChainItem(m_controller.model());
-    const auto slot = control::selectedBlockSlot(m_controller.model());
-    const auto info = control::selectedBlockInfo(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
+    const auto slot = control::selectedBlockSlot(m_model);
+    const auto info = control::selectedBlockInfo(m_model);
     if (!item || !slot) return;
     const Qt40BlockType kind = item->type;
     // The page stays where it was while the same block and model are edited.
@@ -253,7 +254,7 @@ void BlockEditorPanelQt40::rebuild() {
                      0, Qt::AlignCenter);
         return;
     }
-    const auto choices = control::modelChoicesForBlock(m_controller.model(), kind);
+    const auto choices = control::modelChoicesForBlock(m_model, kind);
     if (!info || info->valueBytes.isEmpty() || !choices) return;
     int model = info->model;
     if (kind == Qt40BlockType::sr) {
@@ -264,8 +265,8 @@ void BlockEditorPanelQt40::rebuild() {
     }
 
     QList<catalog::ModelParam> params;
-    if (kind == Qt40BlockType::amp && model >= control::qt40AmpListCut(m_controller.model()) + 1) {
-        const auto *header = control::userAmpHeaderForModel(m_controller.model(), model);
+    if (kind == Qt40BlockType::amp && model >= control::qt40AmpListCut(m_model) + 1) {
+        const auto *header = control::userAmpHeaderForModel(m_model, model);
         if (!header) return;
         params = control::userAmpModelParamsQt40(*header);
     } else if (model < choices->size()) {
@@ -311,7 +312,7 @@ void BlockEditorPanelQt40::rebuild() {
 // ---------------------------------------------------------------- control pages
 
 void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
     const Qt40BlockType kind = item ? item->type : Qt40BlockType::none;
     const double unitPx = std::max(0.01, controls::ScreenScaler::instance().w(1.0));
     const ControlPageGeometry g = controlPageGeometry(width() / unitPx, height() / unitPx);
@@ -341,7 +342,7 @@ void BlockEditorPanelQt40::buildControlPages(QWidget *host, int slot, int model,
     }
     if (pages.isEmpty()) pages << new QWidget;
     if (hasPowerAmpPage(kind, model)) {
-        const auto info = control::selectedBlockInfo(m_controller.model());
+        const auto info = control::selectedBlockInfo(m_model);
         pages << buildPowerAmpPage(nullptr, slot, info ? info->valueBytes : QList<int>{}, g);
     }
     addPager(host, pages, pageIndicatorCount(kind, model, int(params.size())));
@@ -384,7 +385,7 @@ QWidget *BlockEditorPanelQt40::buildKnob(QWidget *parent, int slot, int n, const
             readout->setText(text);
         };
         show();
-        connect(&m_controller.model(), &control::FamilyController::changed, readout, show);
+        panel_builders::followShownBlock(m_model, readout, show);
     }
     return cell;
 }
@@ -398,7 +399,7 @@ QWidget *BlockEditorPanelQt40::buildParamControl(QWidget *parent, int slot, cons
     auto selectThenWrite = [controller](control::BlockParamBinding *binding, int value) {
         if (controller) binding->write(value);
     };
-    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
     const bool delay = item && item->type == Qt40BlockType::dly;
 
     switch (p.kind) {
@@ -553,7 +554,7 @@ QWidget *BlockEditorPanelQt40::buildPowerAmpPage(QWidget *parent, int slot, cons
 // ---------------------------------------------------------------- EQ-style pages
 
 void BlockEditorPanelQt40::buildVerticalPages(QWidget *host, int slot, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
     const QString unit = panelUnitText(item ? item->type : Qt40BlockType::none, m_modelName);
     const int per = verticalSlidersPerPage(int(params.size()));
     // The page's height less the value text, the name and the dots. On the family home page the panel takes

@@ -21,6 +21,7 @@ class QStackedWidget;
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -82,7 +83,7 @@ inline constexpr int kHomePanelMinHeight = 450;
 class BlockEditorPanelQt40 : public QWidget {
     Q_OBJECT
 public:
-    explicit BlockEditorPanelQt40(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    BlockEditorPanelQt40(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     ~BlockEditorPanelQt40() override;
 
     // Rebuilds the controls when the selected block, its model or the panel's size changed; the bound
@@ -108,7 +109,7 @@ signals:
     void viewedPageChanged();
 
 protected:
-    BlockEditorPanelQt40(control::Qt40Commands &controller, PanelSet set, QWidget *parent);
+    BlockEditorPanelQt40(control::Qt40Commands &controller, const control::Qt40StateModel &model, PanelSet set, QWidget *parent);
     void resizeEvent(QResizeEvent *) override;
     control::Qt40Commands &controller() const { return m_controller; }
     control::Qt40BlockParams &params() { return m_params; }
@@ -137,6 +138,7 @@ private:
     void reportScrolledPages(QScrollArea *scroll);
 
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     PanelSet m_set = PanelSet::device;
     QPointer<control::Qt40Commands> m_guard;
     control::Qt40BlockParams m_params;

@@ -164,8 +164,8 @@ QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Commands> contro
 
 // ---------------------------------------------------------------- panel
 
-Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *parent)
-    : QWidget(parent), m_controller(&controller) {
+Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model) {
     setObjectName(QStringLiteral("qt40CtrlExpPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#qt40CtrlExpPanel { background: #1c1c1c; border-radius: 16px; }"));
@@ -197,7 +197,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *p
         m_values << value;
         m_buttons << change;
     }
-    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40CtrlExpPanel::refresh);
+    connect(&model, &control::FamilyController::presetChanged, this, &Qt40CtrlExpPanel::refresh);
     refresh();
 }
 
@@ -209,7 +209,7 @@ Qt40CtrlExpPanel::~Qt40CtrlExpPanel() {
 QString Qt40CtrlExpPanel::valueText(int row) const { return m_values.value(row) ? m_values[row]->text() : QString(); }
 
 void Qt40CtrlExpPanel::refresh() {
-    const auto *preset = m_controller ? m_controller->model().currentBankPreset() : nullptr;
+    const auto *preset = m_model ? m_model->currentBankPreset() : nullptr;
     for (int i = 0; i < m_values.size(); ++i) {
         const auto &slot = ctrlExpSlots()[i];
         m_values[i]->setText(preset ? ctrlExpValueText(slot, preset->extraBytes.byteAt(slot.item)) : QStringLiteral("--"));
@@ -221,7 +221,7 @@ namespace {
 const bool g_ctrlExpRegistered = (tools::setToolDialogBody(QStringLiteral("CtrlExpDialog"), frame::FamilySlot::First,
                                                            [](frame::ServiceRegistry &r) -> QWidget * {
                                                                auto *controller = control::findQt40Commands(r);
-                                                               return controller ? new Qt40CtrlExpPanel(*controller) : nullptr;
+                                                               return controller ? new Qt40CtrlExpPanel(*controller, controller->model()) : nullptr;
                                                            }),
                                   true);
 } // namespace

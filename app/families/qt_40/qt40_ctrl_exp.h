@@ -68,7 +68,7 @@ QCoro::Task<void> chooseCtrlExpAssignment(QPointer<control::Qt40Commands> contro
 class Qt40CtrlExpPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40CtrlExpPanel(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    Qt40CtrlExpPanel(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     ~Qt40CtrlExpPanel() override;
     QString valueText(int row) const;
     QAbstractButton *changeButton(int row) const { return m_buttons.value(row); }
@@ -76,6 +76,7 @@ public:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     QList<QLabel *> m_values;
     QList<QAbstractButton *> m_buttons;
 };

@@ -10,6 +10,7 @@
 #include "app/families/qt_40/qt40_home_block_editor.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/qt40_home_ops.h"
+#include "app/families/qt_40/qt40_panel_builders.h"
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/families/qt_40/qt40_selected_block_panel.h"
 #include "app/frame/route_helpers.h"
@@ -80,7 +81,8 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Commands &controlle
     return o;
 }
 
-Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent)
+Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model,
+                                       home::HomePageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_guard(&controller), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40FamilyHomePage"));
     auto *body = new QScrollArea;
@@ -95,15 +97,15 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, wi(40));
     col->setSpacing(0);
-    m_top = new Qt40HomeTopRows(controller, column);
+    m_top = new Qt40HomeTopRows(controller, model, column);
     col->addWidget(m_top);
     col->addSpacing(wi(53));
-    m_chain = new Qt40HomeChainStrip(controller, column);
+    m_chain = new Qt40HomeChainStrip(controller, model, column);
     col->addWidget(m_chain);
     col->addSpacing(wi(40));
     const auto editor = m_hooks.parameterPanel;
-    m_panel = new Qt40SelectedBlockPanel(controller, [editor](control::Qt40Commands &c) -> QWidget * {
-        return editor ? editor(0) : new BlockEditorPanelQt40(c);
+    m_panel = new Qt40SelectedBlockPanel(controller, model, [editor](control::Qt40Commands &c) -> QWidget * {
+        return editor ? editor(0) : new BlockEditorPanelQt40(c, c.model());
     }, column);
     // No height of its own: the editor below the header sets it by what it shows, and the page scrolls.
     col->addWidget(m_panel, 1);
@@ -160,8 +162,15 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, home::
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
 
-    connect(&controller.model(), &control::FamilyController::changed, this, &Qt40FamilyHomePage::refresh);
-    connect(&controller.model(), &control::Qt40StateModel::presetListChanged, this, &Qt40FamilyHomePage::refresh);
+    // Each part follows what it shows: the header its preset (and the stored copy its marks compare with),
+    // the strip the chain, the block panel the selected block; a knob report wakes only the block panel.
+    using FC = control::FamilyController;
+    connect(&model, &FC::presetChanged, m_top, &Qt40HomeTopRows::refresh);
+    connect(&model, &control::Qt40StateModel::presetListChanged, m_top, &Qt40HomeTopRows::refresh);
+    connect(&model, &FC::presetChanged, m_chain, &Qt40HomeChainStrip::refresh);
+    connect(&model, &FC::chainChanged, m_chain, &Qt40HomeChainStrip::refresh);
+    panel_builders::followShownBlock(model, m_panel, [panel = m_panel] { panel->refresh(); });
+    connect(&homePageValuesOf(controller), &Qt40HomePageValues::changed, m_panel, &Qt40SelectedBlockPanel::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
 }
@@ -191,13 +200,13 @@ void Qt40FamilyHomePage::openMoreMenu() {
                        kFamilyMoreMenuTag);
 }
 
-QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller) {
+QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model) {
     home::HomePageHooks hooks = qt40HomeHooks(controller);
     // This page's editor set is the home set (its layouts, slider rows, power amp, paged EQ and IR side),
     // with the first set's forms where the home set has none of its own.
     QPointer<control::Qt40Commands> guard(&controller);
-    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
-    return new Qt40FamilyHomePage(controller, std::move(hooks));
+    hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard, guard->model()) : new QWidget; };
+    return new Qt40FamilyHomePage(controller, model, std::move(hooks));
 }
 
 } // namespace zyvo::families::qt40

@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class RoundedTextButton;
@@ -39,7 +40,8 @@ home::MoreMenuOptions qt40FamilyMoreMenuOptions(control::Qt40Commands &controlle
 class Qt40FamilyHomePage : public QWidget {
     Q_OBJECT
 public:
-    Qt40FamilyHomePage(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model, home::HomePageHooks hooks,
+                       QWidget *parent = nullptr);
     void refresh();
 
     controls::TitledPage *frame() const { return m_frame; }
@@ -67,6 +69,6 @@ private:
     Qt40SelectedBlockPanel *m_panel = nullptr;
 };
 
-QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller);
+QWidget *buildQt40FamilyHomePage(control::Qt40Commands &controller, const control::Qt40StateModel &model);
 
 } // namespace zyvo::families::qt40

@@ -433,12 +433,13 @@ QLabel *captionPair(QWidget *parent, const QString &title, const QString &unit, 
 
 } // namespace
 
-Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Commands &controller, bool secondSide, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_second(secondSide) {
+Qt40IrSidePanel::Qt40IrSidePanel(control::Qt40Commands &controller, const control::Qt40StateModel &model, bool secondSide,
+                                 QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller), m_second(secondSide) {
     setObjectName(secondSide ? QStringLiteral("irSidePanelSecond") : QStringLiteral("irSidePanelFirst"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    connect(&controller.model(), &control::FamilyController::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
+    panel_builders::followShownBlock(model, this, [this] { refresh(); }, Qt::QueuedConnection);
     refresh();
 }
 
@@ -446,12 +447,12 @@ QList<Qt40IrTransferButton *> Qt40IrSidePanel::transferButtons() const { return 
 
 QString Qt40IrSidePanel::shapeKey() const {
     if (!m_guard) return QString();
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), !m_second);
-    const int length = irSideListLength(m_controller.model());
-    const IrSideOffer offer = irSideOffer(side.slot, length, m_controller.model().irSlotNameQt40(std::min(side.slot, length - 1)));
+    const control::Qt40IrSide side = control::qt40IrSide(m_model, !m_second);
+    const int length = irSideListLength(m_model);
+    const IrSideOffer offer = irSideOffer(side.slot, length, m_model.irSlotNameQt40(std::min(side.slot, length - 1)));
     return QStringList{QString::number(side.blockPresent), QString::number(side.stereo), QString::number(side.slot),
                        QString::number(length), QString::number(offer.lattice), QString::number(offer.picker),
-                       m_controller.model().irSlotNameQt40(offer.listIndex)}
+                       m_model.irSlotNameQt40(offer.listIndex)}
         .join(QLatin1Char('/'));
 }
 
@@ -494,10 +495,10 @@ void Qt40IrSidePanel::rebuild() {
     std::fill(std::begin(m_valueLabels), std::end(m_valueLabels), nullptr);
     if (!m_guard) return;
     const bool first = !m_second;
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), first);
-    const int length = irSideListLength(m_controller.model());
-    m_offer = irSideOffer(side.slot, length, m_controller.model().irSlotNameQt40(std::min(side.slot, length - 1)));
-    m_name = m_offer.listIndex >= 0 ? m_controller.model().irSlotNameQt40(m_offer.listIndex) : QString();
+    const control::Qt40IrSide side = control::qt40IrSide(m_model, first);
+    const int length = irSideListLength(m_model);
+    m_offer = irSideOffer(side.slot, length, m_model.irSlotNameQt40(std::min(side.slot, length - 1)));
+    m_name = m_offer.listIndex >= 0 ? m_model.irSlotNameQt40(m_offer.listIndex) : QString();
     QPointer<control::Qt40Commands> c(&m_controller);
 
     auto *col = column(m_body, wi(30));
@@ -544,7 +545,7 @@ void Qt40IrSidePanel::rebuild() {
     // Until the device has told the IR names there is nothing to list: the box says that they are coming.
     m_slotTile->setEmptyText(home::qt40Text(QStringLiteral("Loading...")));
     // Over a hundred slots: the whole list in columns, the first user IR marked where the factory ones end.
-    const bool userRows = !m_controller.model().userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
+    const bool userRows = !m_model.userIrEntriesQt40().isEmpty() && names.size() > control::kQt40FirstUserIrSlot;
     m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
@@ -592,7 +593,7 @@ void Qt40IrSidePanel::rebuild() {
         auto *userCell = new QWidget(m_body);
         userCell->setObjectName(QStringLiteral("userIrCell"));
         auto *uc = column(userCell, wi(24));
-        const control::TextHolder *holder = first ? &m_controller.model().cabNameText() : &m_controller.model().irNameText();
+        const control::TextHolder *holder = first ? &m_model.cabNameText() : &m_model.irNameText();
         controls::TextInputBoxConfig nc;
         nc.bordered = false;
         nc.background = QColor(0x30, 0x30, 0x30);
@@ -735,7 +736,7 @@ void Qt40IrSidePanel::rebuild() {
 
 void Qt40IrSidePanel::showValues() {
     if (!m_guard || !m_sliders[0]) return;
-    const control::Qt40IrSide side = control::qt40IrSide(m_controller.model(), !m_second);
+    const control::Qt40IrSide side = control::qt40IrSide(m_model, !m_second);
     const int values[4] = {side.level, side.lowCut, side.highCut, side.pan};
     using Text = QString (*)(double);
     static const Text texts[3] = {home::irLevelText, home::irLowCutText, home::irHighCutText};
@@ -780,8 +781,9 @@ void Qt40IrSidePanel::showValues() {
 
 // ---------------------------------------------------------------- the panel set
 
-BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Commands &controller, QWidget *parent)
-    : BlockEditorPanelQt40(controller, PanelSet::home, parent) {
+BlockEditorPanelQt40Home::BlockEditorPanelQt40Home(control::Qt40Commands &controller, const control::Qt40StateModel &model,
+                                                   QWidget *parent)
+    : BlockEditorPanelQt40(controller, model, PanelSet::home, parent) {
     setObjectName(QStringLiteral("blockEditorPanelHome"));
     layout()->setContentsMargins(wi(60), wi(40), wi(60), wi(40));
     refresh();
@@ -802,10 +804,10 @@ void BlockEditorPanelQt40Home::paintEvent(QPaintEvent *) {
 
 QString BlockEditorPanelQt40::homeShapeKey() const {
     if (!m_guard) return QString();
-    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
     if (!item) return QString();
     // The cabinet panel follows the edited side; the side panel follows its own values.
-    if (item->type == Qt40BlockType::cab) return QStringLiteral("side%1").arg(control::cabBlockStoredValue(m_controller.model()));
+    if (item->type == Qt40BlockType::cab) return QStringLiteral("side%1").arg(control::cabBlockStoredValue(m_model));
     return QString();
 }
 
@@ -818,7 +820,7 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
         m_content = PanelContent::irSide;
         // The side takes the height its controls need and the page scrolls as a whole: a box scrolling
         // inside the scrolling page would show a sliver of it.
-        auto *side = new Qt40IrSidePanel(m_controller, control::cabBlockStoredValue(m_controller.model()) != 0, host);
+        auto *side = new Qt40IrSidePanel(m_controller, m_model, control::cabBlockStoredValue(m_model) != 0, host);
         // The side row, the lattice or the IR buttons, the sliders and PAN.
         side->setMinimumHeight(std::max(200, wi(kHomeIrSideHeight)));
         const QMargins margins = layout()->contentsMargins();
@@ -853,7 +855,7 @@ bool BlockEditorPanelQt40::buildHomeContent(QWidget *host, Qt40BlockType kind, i
 }
 
 void BlockEditorPanelQt40::buildKnobRows(QWidget *host, int slot, int model, const QList<catalog::ModelParam> &params) {
-    const auto *item = control::selectedChainItem(m_controller.model());
+    const auto *item = control::selectedChainItem(m_model);
     const Qt40BlockType kind = item ? item->type : Qt40BlockType::none;
     const HomePanelLayout numbers = static_cast<BlockEditorPanelQt40Home *>(this)->m_layout;
     const double unit = unitPx();

@@ -164,7 +164,8 @@ QString irTransferButtonLabel(Qt40IrTransferButton::Kind kind);
 class Qt40IrSidePanel : public QWidget {
     Q_OBJECT
 public:
-    Qt40IrSidePanel(control::Qt40Commands &controller, bool secondSide, QWidget *parent = nullptr);
+    Qt40IrSidePanel(control::Qt40Commands &controller, const control::Qt40StateModel &model, bool secondSide,
+                    QWidget *parent = nullptr);
     bool secondSide() const { return m_second; }
     const IrSideOffer &offer() const { return m_offer; }
     QString slotName() const { return m_name; }
@@ -184,6 +185,7 @@ private:
     void rebuild();
     void showValues();
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     bool m_second;
     QString m_key;
@@ -205,7 +207,7 @@ private:
 class BlockEditorPanelQt40Home : public BlockEditorPanelQt40 {
     Q_OBJECT
 public:
-    explicit BlockEditorPanelQt40Home(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    BlockEditorPanelQt40Home(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     Qt40PagedEq *pagedEq() const;
     Qt40IrSidePanel *irSidePanel() const;
     Qt40PowerAmpSection *powerAmpSection() const;

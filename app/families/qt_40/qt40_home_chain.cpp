@@ -41,7 +41,7 @@ int Qt40HomePageValues::cabSide() const {
     return mono ? 0 : m_cabSide;
 }
 
-void Qt40HomePageValues::notify() { m_controller.refreshPresetState(); }
+void Qt40HomePageValues::notify() { emit changed(); }
 
 void Qt40HomePageValues::setVisibleFraction(double v) {
     v = std::clamp(v, 0.0, 1.0);
@@ -67,7 +67,7 @@ bool Qt40HomePageValues::storeCabSide(int side) {
     side = side == 1 ? 1 : 0;
     if (side == m_cabSide) return false;
     m_cabSide = side;
-    m_controller.refreshPresetState();
+    notify();
     return true;
 }
 
@@ -145,8 +145,8 @@ ChainTile::Look homeTileLook(const control::Qt40StateModel &controller, const ca
 
 // ---------------------------------------------------------------- strip
 
-Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Commands &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller) {
+Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller) {
     setObjectName(QStringLiteral("homeChainStrip"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(controls::wi(60), 0, controls::wi(60), 0);
@@ -174,7 +174,7 @@ Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Commands &controller, QWidge
     m_picture = picture;
     overview->addWidget(picture, 0, Qt::AlignVCenter);
     overview->addSpacing(controls::wi(240));
-    m_minimap = new Qt40Minimap(controller, *this, this);
+    m_minimap = new Qt40Minimap(controller, model, *this, this);
     m_minimap->setFixedHeight(controls::wi(192));
     overview->addWidget(m_minimap, 1);
     column->addLayout(overview);
@@ -198,7 +198,7 @@ ChainTile *Qt40HomeChainStrip::tileAt(int slot) const {
 
 QWidget *Qt40HomeChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot) {
     if (!item.iconOn && !item.iconOff && item.type != Qt40BlockType::bp) return new QWidget;
-    auto *tile = new ChainTile(homeTileLook(m_controller.model(), item, slot, true));
+    auto *tile = new ChainTile(homeTileLook(m_model, item, slot, true));
     tile->setToolTip(tile->look().label);
     connect(tile, &ChainTile::tapped, this, [this, slot] { tapTile(slot); });
     connect(tile, &ChainTile::rightClicked, this, [this, slot] { openTileMenu(slot); });
@@ -212,12 +212,12 @@ void Qt40HomeChainStrip::tapTile(int slot) {
 }
 
 void Qt40HomeChainStrip::openTileMenu(int slot) {
-    if (!m_guard || slot < 0 || slot >= m_controller.model().chain().size()) return;
-    const auto item = m_controller.model().chain()[slot];
+    if (!m_guard || slot < 0 || slot >= m_model.chain().size()) return;
+    const auto item = m_model.chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_controller.model())));
+    engine::launch(control::showEffectOperationPopup(m_controller, slot, item, target, addBlockDialogPicker(m_model)));
 }
 
 void Qt40HomeChainStrip::openLayoutPicker() {
@@ -255,23 +255,23 @@ void Qt40HomeChainStrip::syncScrollMetrics() {
 
 void Qt40HomeChainStrip::refresh() {
     if (!m_guard) return;
-    const QString pictureName = chainLayoutPicture(m_controller.model().layoutValue());
+    const QString pictureName = chainLayoutPicture(m_model.layoutValue());
     m_picture->setProperty("picture", pictureName);
     m_pictureLabel->setFixedSize(m_picture->size());
     const QPixmap pm = home::homePixmap(pictureName, m_picture->size());
     if (!pm.isNull()) m_pictureLabel->setPixmap(pm);
-    else m_pictureLabel->setText(QString::number(m_controller.model().layoutValue()));
+    else m_pictureLabel->setText(QString::number(m_model.layoutValue()));
 
-    const auto &chain = m_controller.model().chain();
-    const QString key = chainStripKey(m_controller.model());
+    const auto &chain = m_model.chain();
+    const QString key = chainStripKey(m_model);
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
         ChainBlockRowConfig rc;
-        rc.layoutMode = m_controller.model().layoutValue();
+        rc.layoutMode = m_model.layoutValue();
         rc.items = chainRowItems(chain);
-        rc.splitName = m_controller.model().splitLabel();
-        rc.mixName = m_controller.model().mixLabel();
+        rc.splitName = m_model.splitLabel();
+        rc.mixName = m_model.mixLabel();
         rc.reorderEnabled = true;
         rc.rowGap = 10;
         rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
@@ -293,7 +293,7 @@ void Qt40HomeChainStrip::refresh() {
         };
         m_row->setConfig(std::move(rc));
         for (int slot = 0; slot < chain.size(); ++slot)
-            if (ChainTile *tile = tileAt(slot)) tile->setLook(homeTileLook(m_controller.model(), chain[slot], slot, true));
+            if (ChainTile *tile = tileAt(slot)) tile->setLook(homeTileLook(m_model, chain[slot], slot, true));
         if (m_row->scrollArea())
             connect(m_row->scrollArea()->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
                     &Qt40HomeChainStrip::syncScrollMetrics, Qt::UniqueConnection);
@@ -303,9 +303,11 @@ void Qt40HomeChainStrip::refresh() {
 
 // ---------------------------------------------------------------- minimap
 
-Qt40Minimap::Qt40Minimap(control::Qt40Commands &controller, Qt40HomeChainStrip &strip, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_strip(strip) {
+Qt40Minimap::Qt40Minimap(control::Qt40Commands &controller, const control::Qt40StateModel &model, Qt40HomeChainStrip &strip,
+                         QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller), m_strip(strip) {
     setObjectName(QStringLiteral("chainMinimap"));
+    connect(&homePageValuesOf(controller), &Qt40HomePageValues::changed, this, qOverload<>(&QWidget::update));
     setCursor(Qt::OpenHandCursor);
 }
 
@@ -360,7 +362,7 @@ void Qt40Minimap::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(rect(), 8, 8);
     if (!m_guard) return;
     // The chain at a third of the strip's scale: 8 columns by 2 rows, icons only.
-    const auto &chain = m_controller.model().chain();
+    const auto &chain = m_model.chain();
     const double pad = 6;
     const double cellW = (width() - 2 * pad) / 8.0, cellH = (height() - 2 * pad) / 2.0;
     const double tile = std::min(cellW, cellH) * 0.8;
@@ -369,7 +371,7 @@ void Qt40Minimap::paintEvent(QPaintEvent *) {
         if (!item.iconOn && !item.iconOff && item.type != Qt40BlockType::bp) continue;
         // A place the routing hides is not drawn, unless it holds the divider or the mixer.
         if (item.spacer && item.type != Qt40BlockType::div && item.type != Qt40BlockType::mix) continue;
-        const ChainTile::Look look = homeTileLook(m_controller.model(), item, slot, true);
+        const ChainTile::Look look = homeTileLook(m_model, item, slot, true);
         const QPointF c(pad + (slot % 8 + 0.5) * cellW, pad + (slot / 8 + 0.5) * cellH);
         const QRectF r(c.x() - tile / 2, c.y() - tile / 2, tile, tile);
         const QPixmap pm = look.icon.isEmpty() ? QPixmap() : home::homePixmap(look.icon, r.size().toSize());

@@ -27,8 +27,8 @@ class ChainBlockRow;
 
 // What the home page keeps beside the controller for as long as the controller lives: the part of the strip
 // in view and its scroll offset (each over the strip's whole width), whether the minimap window is being
-// dragged, and the IR side the cabinet header shows. Each setter tells the controller's listeners only when
-// the value changed.
+// dragged, and the IR side the cabinet header shows. Each setter tells changed() only when the value changed:
+// it is the page's own state, so it wakes none of the device state's listeners.
 class Qt40HomePageValues : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +44,9 @@ public:
     void setMinimapDrag(bool on);
     // Stores the side when it differs and refreshes the preset's edit flags; false when nothing changed.
     bool storeCabSide(int side);
+
+signals:
+    void changed();
 
 private:
     void notify();
@@ -82,7 +85,7 @@ class Qt40Minimap;
 class Qt40HomeChainStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40HomeChainStrip(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    Qt40HomeChainStrip(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     void refresh();
 
     QWidget *layoutPicture() const { return m_picture; }
@@ -106,6 +109,7 @@ private:
     // The strip's part in view and its offset, from its scroll bar (not while the minimap is dragged).
     void syncScrollMetrics();
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     QWidget *m_picture = nullptr;
     QLabel *m_pictureLabel = nullptr;
@@ -120,7 +124,8 @@ private:
 class Qt40Minimap : public QWidget {
     Q_OBJECT
 public:
-    Qt40Minimap(control::Qt40Commands &controller, Qt40HomeChainStrip &strip, QWidget *parent = nullptr);
+    Qt40Minimap(control::Qt40Commands &controller, const control::Qt40StateModel &model, Qt40HomeChainStrip &strip,
+                QWidget *parent = nullptr);
     QRectF windowRect() const;
     void dragWindowBy(double dx);
     void startDrag();
@@ -134,6 +139,7 @@ protected:
 
 private:
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     Qt40HomeChainStrip &m_strip;
     std::optional<double> m_lastX;

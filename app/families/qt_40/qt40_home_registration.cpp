@@ -49,7 +49,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Commands &c) {
     // The family's editor panel; the family home page replaces it with the home set.
     hooks.parameterPanel = [controller](int) -> QWidget * {
         if (!controller) return new QWidget;
-        return new BlockEditorPanelQt40(*controller);
+        return new BlockEditorPanelQt40(*controller, controller->model());
     };
     hooks.openSettings = [](QWidget *context) {
         for (QWidget *w = context; w; w = w->parentWidget()) {
@@ -71,7 +71,7 @@ HomePageHooks qt40HomeHooks(control::Qt40Commands &c) {
 namespace {
 // The edit tab's root, as the family's route tree names it: the family's own home page.
 const bool g_registered = (families::qt40::setQt40HomePageBuilder([](control::Qt40Commands &c) {
-                               return buildQt40FamilyHomePage(c);
+                               return buildQt40FamilyHomePage(c, c.model());
                            }),
                            true);
 } // namespace

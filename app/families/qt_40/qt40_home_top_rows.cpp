@@ -171,8 +171,8 @@ void StarMarker::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- rows
 
-Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller) {
+Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller) {
     setObjectName(QStringLiteral("homeTopRows"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(wi(60), wi(30), wi(60), 0);
@@ -249,7 +249,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
     copy->setIconSize(copy->size());
     copy->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_controller.model())));
+        if (m_guard) engine::launch(control::showSceneCopyPopup(m_controller, copy, isThirdSceneEnabled(m_model)));
     });
     m_copy = copy;
     sceneRow->addWidget(copy);
@@ -297,7 +297,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
     stepOnWheel(m_level, this, [this](int d) {
         if (!m_guard) return;
         stepPresetLevel(m_controller, d, m_levelThrottle);
-        if (m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
+        if (m_level->text() != m_model.levelText().text()) m_level->setText(m_model.levelText().text());
     });
     stepOnWheel(m_tempo, this, [this](int d) {
         if (!m_guard) return;
@@ -315,7 +315,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *par
 
 void Qt40HomeTopRows::tapScene(int n) {
     if (!m_guard || n < 0 || n > 2) return;
-    if (n == 2 && !isThirdSceneEnabled(m_controller.model())) return;
+    if (n == 2 && !isThirdSceneEnabled(m_model)) return;
     m_controller.selectScene(n);
     refresh();
 }
@@ -332,21 +332,21 @@ void Qt40HomeTopRows::submitTempo(const QString &entry) {
 void Qt40HomeTopRows::submitLevel(const QString &entry) {
     if (!m_guard) return;
     onPresetMasterSubmitted(m_controller, entry);
-    if (m_guard && m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
+    if (m_guard && m_level->text() != m_model.levelText().text()) m_level->setText(m_model.levelText().text());
 }
 
 void Qt40HomeTopRows::refresh() {
     if (!m_guard) return;
-    const bool tempoShown = m_controller.model().firmwareAtLeast(QStringLiteral("1.0.5"));
-    const int scene = m_controller.model().hasDeviceState() ? int(m_controller.model().deviceState()->scene.value()) : 0;
-    const auto &modified = m_controller.model().presetModified();
+    const bool tempoShown = m_model.firmwareAtLeast(QStringLiteral("1.0.5"));
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
+    const auto &modified = m_model.presetModified();
     const bool sceneModified = scene == 0 ? modified.place0 : scene == 1 ? modified.place1 : modified.place2;
     m_star->setVisible(tempoShown);
     m_star->setLit(sceneModified);
-    m_number->setText(home::qt40PresetNumberText(m_controller.model().presetNumber14()));
+    m_number->setText(home::qt40PresetNumberText(m_model.presetNumber14()));
     m_bpmLabel->setVisible(tempoShown);
     m_tempo->setVisible(tempoShown);
-    const bool third = isThirdSceneEnabled(m_controller.model());
+    const bool third = isThirdSceneEnabled(m_model);
     for (int n = 0; n < 3; ++n) {
         const bool current = n == scene;
         m_scenes[n]->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:%3px;font-weight:bold;font-size:%4px;border:none;}")
@@ -363,8 +363,8 @@ void Qt40HomeTopRows::refresh() {
         m_scenes[2]->setGraphicsEffect(effect);
     }
     effect->setOpacity(third ? 1.0 : 0.2);
-    m_volume->setVisible(m_controller.model().firmwareAtLeast(QStringLiteral("1.1.1")));
-    if (!m_level->editorHasFocus() && m_level->text() != m_controller.model().levelText().text()) m_level->setText(m_controller.model().levelText().text());
+    m_volume->setVisible(m_model.firmwareAtLeast(QStringLiteral("1.1.1")));
+    if (!m_level->editorHasFocus() && m_level->text() != m_model.levelText().text()) m_level->setText(m_model.levelText().text());
 }
 
 } // namespace zyvo::families::qt40

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 namespace zyvo::controls {
 class FadingValue;
@@ -57,7 +58,7 @@ private:
 class Qt40HomeTopRows : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40HomeTopRows(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    Qt40HomeTopRows(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     void refresh();
 
     StarMarker *star() const { return m_star; }
@@ -78,6 +79,7 @@ private:
     void submitTempo(const QString &entry);
     void submitLevel(const QString &entry);
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     StarMarker *m_star = nullptr;
     QPushButton *m_number = nullptr;

@@ -58,7 +58,7 @@ tools::ChainPageParts stompPageParts(control::Qt40Commands *controller) {
         if (!guard) return nullptr;
         // Under the strip, the family's own editor of the selected block.
         home::HomePageHooks hooks;
-        hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard) : new QWidget; };
+        hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard, guard->model()) : new QWidget; };
         return new Qt40ChainStrip(*guard, hooks);
     };
     return parts;
@@ -86,7 +86,7 @@ void registerQt40Pages() {
                                                {QColor(0x1A, 0x1A, 0x1A), Qt::white, QColor(0x98, 0xE8, 0xE8)});
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
-        return new Qt40SettingsMenu(c.controller);
+        return new Qt40SettingsMenu(c.controller, control::modelOf(c.controller));
     });
     setQt40PageBuilder(tools::tunerPageRouteName(frame::FamilySlot::First), [](const Qt40PageContext &c) -> QWidget * {
         return c.registry ? tools::makeTunerPage(frame::FamilySlot::First, *c.registry) : nullptr;
@@ -121,7 +121,7 @@ void registerQt40Pages() {
     // The preset export page: the slot grid, several presets at once, written to files.
     setQt40PageBuilder(QStringLiteral("exportPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
-        return new Qt40ExportGridPage(c.controller, std::make_shared<tools::Qt40PresetExportHost>(c.controller));
+        return new Qt40ExportGridPage(control::modelOf(c.controller), std::make_shared<tools::Qt40PresetExportHost>(c.controller));
     });
     setQt40PageBuilder(QStringLiteral("test_qt_40"), [](const Qt40PageContext &) -> QWidget * {
         return new home::WaveformTestPage;
@@ -159,7 +159,7 @@ void registerQt40Pages() {
     setQt40PageBuilder(QStringLiteral("importPresetPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
         if (!c.controller) return nullptr;
         // The page only picks a slot; the file import writes the preset and asks about its IRs itself.
-        return new Qt40ImportGridPage(c.controller, presets::qt40ImportSlotPickerConfig(c.controller));
+        return new Qt40ImportGridPage(control::modelOf(c.controller), presets::qt40ImportSlotPickerConfig(c.controller));
     });
 }
 

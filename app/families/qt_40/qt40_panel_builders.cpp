@@ -1,6 +1,7 @@
 #include "app/families/qt_40/qt40_panel_builders.h"
 
 #include "app/control/qt40_block_params.h"
+#include "app/control/qt40_block_queries.h"
 #include "app/control/qt40_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -21,6 +22,18 @@ namespace zyvo::families::qt40::panel_builders {
 
 using controls::sp;
 using controls::wi;
+
+void followShownBlock(const control::Qt40StateModel &model, QObject *context, std::function<void()> fn, Qt::ConnectionType type) {
+    using FC = control::FamilyController;
+    QObject::connect(&model, &FC::presetChanged, context, fn, type);
+    QObject::connect(&model, &FC::chainChanged, context, fn, type);
+    QObject::connect(&model, &FC::irListsChanged, context, fn, type);
+    // The model sends the signal, so it is there while the call runs.
+    const control::Qt40StateModel *sender = &model;
+    QObject::connect(&model, &FC::blockParamsChanged, context, [sender, fn](int slot) {
+        if (slot == FC::kAllBlocks || control::selectedBlockSlot(*sender) == slot) fn();
+    }, type);
+}
 
 QLabel *textLabel(const QString &text, QWidget *parent, int size, QColor colour, bool bold) {
     auto *label = new QLabel(text, parent);

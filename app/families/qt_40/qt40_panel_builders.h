@@ -19,6 +19,7 @@ class QWidget;
 namespace zyvo::control {
 class Qt40BlockParams;
 class Qt40Commands;
+class Qt40StateModel;
 } // namespace zyvo::control
 
 namespace zyvo::families::qt40 {
@@ -37,6 +38,12 @@ template <class Fn>
 void follow(control::BlockParamBinding *binding, QObject *context, Fn fn) {
     QObject::connect(binding, &control::BlockParamBinding::changed, context, fn);
 }
+
+// Calls fn whenever what the selected block shows may have changed, for as long as `context` lives: the
+// preset, the chain (which block is selected, its model), the IR and capture lists (the cabinet's names, a
+// user amp's header) and the selected block's own parameters; not another block's parameters.
+void followShownBlock(const control::Qt40StateModel &model, QObject *context, std::function<void()> fn,
+                         Qt::ConnectionType type = Qt::AutoConnection);
 
 // The switch with a caption above and below it (the send/return mode and the switch parameters).
 QWidget *twoCaptionSwitch(QWidget *parent, QString top, QString bottom, int value, std::function<void(int)> onChanged,

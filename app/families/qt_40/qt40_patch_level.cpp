@@ -26,8 +26,8 @@ std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::
     return std::nullopt;
 }
 
-Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("qt40PatchLevelPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#qt40PatchLevelPanel { background: #1f1f1f; border-radius: 12px; }"));
@@ -63,15 +63,15 @@ Qt40PatchLevelPanel::Qt40PatchLevelPanel(control::Qt40Commands *controller, QWid
     });
     // The throttle drops the edits between two sends; the value the drag ends on is applied in any case.
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
-        auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
+        auto *p = m_model ? m_model->currentBankPreset() : nullptr;
         if (p && int(p->level.value()) != m_slider->value()) applyLevel(m_slider->value());
     });
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40PatchLevelPanel::refresh);
+    if (m_model) connect(m_model.data(), &control::FamilyController::presetChanged, this, &Qt40PatchLevelPanel::refresh);
     refresh();
 }
 
 void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<double> tm) {
-    auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
+    auto *p = m_model ? m_model->currentBankPreset() : nullptr;
     if (!p) return;
     const auto level = patchLevelTarget(int(p->level.value()), value, tm);
     if (!level) return;
@@ -83,7 +83,7 @@ void Qt40PatchLevelPanel::setPatchLevel(std::optional<int> value, std::optional<
 }
 
 void Qt40PatchLevelPanel::applyLevel(int level) {
-    auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
+    auto *p = m_model ? m_model->currentBankPreset() : nullptr;
     if (!p) return;
     control::setPresetLevel(*m_controller, level);
     m_controller->refreshPresetState();
@@ -93,7 +93,7 @@ void Qt40PatchLevelPanel::applyLevel(int level) {
 QString Qt40PatchLevelPanel::levelText() const { return m_value->text(); }
 
 void Qt40PatchLevelPanel::refresh() {
-    const auto *p = m_controller ? m_controller->model().currentBankPreset() : nullptr;
+    const auto *p = m_model ? m_model->currentBankPreset() : nullptr;
     const int level = p ? int(p->level.value()) : 0;
     m_value->setText(control::presetLevelText(level));
     if (m_slider->isSliderDown()) return;
@@ -118,7 +118,7 @@ bool Qt40PatchLevelPanel::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void showQt40PatchLevelDialog(control::Qt40Commands &controller) {
-    auto *panel = new Qt40PatchLevelPanel(&controller);
+    auto *panel = new Qt40PatchLevelPanel(&controller, &controller.model());
     panel->setFixedWidth(std::max(560, controls::wi(900)));
     controls::DialogOptions options;
     options.tag = kQt40PatchLevelDialogTag;

@@ -16,6 +16,7 @@ class QSlider;
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -27,7 +28,7 @@ std::optional<int> patchLevelTarget(int current, std::optional<int> value, std::
 class Qt40PatchLevelPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40PatchLevelPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40PatchLevelPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
 
     // A new raw level (value) or a wheel delta (tm), through the throttle; nothing without a loaded preset.
     void setPatchLevel(std::optional<int> value, std::optional<double> tm = std::nullopt);
@@ -44,6 +45,7 @@ private:
     void applyLevel(int level);
 
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     controls::SendThrottle m_throttle;
     QLabel *m_value = nullptr;
     QSlider *m_slider = nullptr;

@@ -42,9 +42,9 @@ QString selectAllText() {
     return text == QLatin1String("selectAll") ? QStringLiteral("Select All") : text;
 }
 
-std::function<std::optional<QString>(int)> namesOf(control::Qt40Commands *controller) {
-    QPointer<control::Qt40Commands> c(controller);
-    return [c](int index) -> std::optional<QString> { return c ? qt40SlotPresetName(c->model(), index) : std::nullopt; };
+std::function<std::optional<QString>(int)> namesOf(const control::Qt40StateModel *model) {
+    QPointer<const control::Qt40StateModel> m(model);
+    return [m](int index) -> std::optional<QString> { return m ? qt40SlotPresetName(*m, index) : std::nullopt; };
 }
 
 // The box under the family's page bar, whose back arrow does what CANCEL does (as do Escape and the
@@ -122,11 +122,11 @@ void Qt40PresetGridFrame::setExtraRow(QWidget *row) {
 
 // ---------------------------------------------------------------- export
 
-Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::shared_ptr<controls::PresetExportHost> host,
+Qt40ExportGridPage::Qt40ExportGridPage(const control::Qt40StateModel *model, std::shared_ptr<controls::PresetExportHost> host,
                                        Qt40ExportGridHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_host(std::move(host)), m_hooks(std::move(hooks)) {
+    : QWidget(parent), m_model(model), m_host(std::move(host)), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40ExportGridPage"));
-    auto *grid = new Qt40SlotGrid(presetCount(), namesOf(controller));
+    auto *grid = new Qt40SlotGrid(presetCount(), namesOf(model));
     const QString label = m_hooks.exportLabel.value_or(home::qt40Text(QStringLiteral("Export")).toUpper());
     m_frame = new Qt40PresetGridFrame(kQt40ExportPageIcon, home::qt40Text(QStringLiteral("Export Preset")), grid, label);
     framedInPage(this, m_frame, [this] { pressCancel(); });
@@ -144,12 +144,12 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::s
     m_state->onExported = [self] {
         if (self) self->pressCancel();
     };
-    if (m_controller) {
-        connect(&m_controller->model(), &control::FamilyController::changed, this, &Qt40ExportGridPage::refresh);
-        connect(&m_controller->model(), &control::Qt40StateModel::presetListChanged, this, &Qt40ExportGridPage::refresh);
+    if (m_model) {
+        connect(m_model.data(), &control::FamilyController::presetChanged, this, &Qt40ExportGridPage::refresh);
+        connect(m_model.data(), &control::Qt40StateModel::presetListChanged, this, &Qt40ExportGridPage::refresh);
         // The page opens with the device's current preset chosen and, past the first banks, its bank as the
         // fourth row in view.
-        const std::optional<int> current = m_controller->model().presetNumber14();
+        const std::optional<int> current = m_model->presetNumber14();
         if (current && *current >= 0 && *current < presetCount()) {
             tapCell(*current);
             if (*current > 15) {
@@ -164,13 +164,13 @@ Qt40ExportGridPage::Qt40ExportGridPage(control::Qt40Commands *controller, std::s
 }
 
 int Qt40ExportGridPage::presetCount() const {
-    return m_controller ? std::min(kExportCells, int(m_controller->model().presetList().size())) : 0;
+    return m_model ? std::min(kExportCells, int(m_model->presetList().size())) : 0;
 }
 
 bool Qt40ExportGridPage::oneAtATime() const {
     if (m_hooks.singleSelection) return true;
     if (m_hooks.isBleMidiLink) return m_hooks.isBleMidiLink();
-    return m_controller && m_controller->model().isBleMidiLink() && m_controller->model().isBleMidiLink();
+    return m_model && m_model->isBleMidiLink();
 }
 
 void Qt40ExportGridPage::tapCell(int index) {
@@ -220,16 +220,16 @@ void Qt40ExportGridPage::refresh() {
 
 // ---------------------------------------------------------------- import
 
-Qt40ImportGridPage::Qt40ImportGridPage(control::Qt40Commands *controller, presets::SlotPickerConfig config,
+Qt40ImportGridPage::Qt40ImportGridPage(const control::Qt40StateModel *model, presets::SlotPickerConfig config,
                                        Qt40ImportGridHooks hooks, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("qt40ImportGridPage"));
-    auto *grid = new Qt40SlotGrid(m_config.rowCount, namesOf(controller));
+    auto *grid = new Qt40SlotGrid(m_config.rowCount, namesOf(model));
     m_frame = new Qt40PresetGridFrame(kQt40ImportPageIcon, m_config.title, grid, m_config.buttonLabel);
     framedInPage(this, m_frame, [this] { pressCancel(); });
     // Opens on the slot the opener suggests, else on the device's current preset.
     std::optional<int> start = m_config.selectedSlot;
-    if (!start && controller) start = controller->model().presetNumber14();
+    if (!start && model) start = model->presetNumber14();
     grid->setSelected(start);
     if (grid->selected()) {
         const int at = *grid->selected();

@@ -65,7 +65,8 @@ struct Qt40ExportGridHooks {
 class Qt40ExportGridPage : public QWidget {
     Q_OBJECT
 public:
-    Qt40ExportGridPage(control::Qt40Commands *controller, std::shared_ptr<controls::PresetExportHost> host,
+    // The page only reads the model; the export goes through the host.
+    Qt40ExportGridPage(const control::Qt40StateModel *model, std::shared_ptr<controls::PresetExportHost> host,
                        Qt40ExportGridHooks hooks = {}, QWidget *parent = nullptr);
     const controls::PresetListState &state() const { return *m_state; }
     Qt40PresetGridFrame *frame() const { return m_frame; }
@@ -83,7 +84,7 @@ public slots:
 
 private:
     bool oneAtATime() const;
-    QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::shared_ptr<controls::PresetExportHost> m_host;
     Qt40ExportGridHooks m_hooks;
     std::shared_ptr<controls::PresetListState> m_state = std::make_shared<controls::PresetListState>();
@@ -102,7 +103,8 @@ struct Qt40ImportGridHooks {
 class Qt40ImportGridPage : public QWidget {
     Q_OBJECT
 public:
-    Qt40ImportGridPage(control::Qt40Commands *controller, presets::SlotPickerConfig config, Qt40ImportGridHooks hooks = {},
+    // The page only reads the model; the choice goes back through the config.
+    Qt40ImportGridPage(const control::Qt40StateModel *model, presets::SlotPickerConfig config, Qt40ImportGridHooks hooks = {},
                        QWidget *parent = nullptr);
     Qt40PresetGridFrame *frame() const { return m_frame; }
     Qt40SlotGrid *grid() const { return m_frame->grid(); }

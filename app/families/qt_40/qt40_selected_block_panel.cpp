@@ -202,8 +202,9 @@ QString blockTitleIcon(Qt40BlockType kind) {
 
 // ---------------------------------------------------------------- panel
 
-Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller, EditorBuilder editor, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller), m_builder(std::move(editor)) {
+Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller, const control::Qt40StateModel &model,
+                                               EditorBuilder editor, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller), m_builder(std::move(editor)) {
     setObjectName(QStringLiteral("selectedBlockPanel"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(controls::wi(60), controls::wi(20), controls::wi(60), 0);
@@ -293,8 +294,8 @@ QString Qt40SelectedBlockPanel::sideText() const { return static_cast<QPushButto
 
 void Qt40SelectedBlockPanel::refresh() {
     if (!m_guard) return;
-    const catalog::ChainBlockItem *item = control::selectedChainItem(m_controller.model());
-    const auto info = control::selectedBlockInfo(m_controller.model());
+    const catalog::ChainBlockItem *item = control::selectedChainItem(m_model);
+    const auto info = control::selectedBlockInfo(m_model);
     const int model = info ? info->model : 0;
     const Qt40BlockType kind = item ? item->type : Qt40BlockType::none;
 
@@ -303,21 +304,21 @@ void Qt40SelectedBlockPanel::refresh() {
     QString icon = item ? blockTitleIcon(kind) : QString();
     if (item && kind == Qt40BlockType::cab) {
         const int side = homePageValuesOf(m_controller).cabSide();
-        name = cabBlockName(m_controller.model(), side);
+        name = cabBlockName(m_model, side);
         // Until the IR names are read the button shows the side's slot number, as the slot list numbers it.
         if (name.isEmpty()) {
-            const control::Qt40IrSide ir = control::qt40IrSide(m_controller.model(), side != 1);
+            const control::Qt40IrSide ir = control::qt40IrSide(m_model, side != 1);
             if (ir.blockPresent) name = home::irSlotNumberText(ir.slot);
         }
     } else if (item) {
         SelectedBlockNameInput in;
         in.kind = kind;
         in.model = model;
-        in.ampCut = control::qt40AmpListCut(m_controller.model());
-        if (const auto models = control::modelChoicesForBlock(m_controller.model(), kind))
+        in.ampCut = control::qt40AmpListCut(m_model);
+        if (const auto models = control::modelChoicesForBlock(m_model, kind))
             for (const auto &m : *models) in.models << m.name;
-        const auto choices = control::modelChoicesForBlock(m_controller.model(), kind);
-        const auto &entries = m_controller.model().ampEntries();
+        const auto choices = control::modelChoicesForBlock(m_model, kind);
+        const auto &entries = m_model.ampEntries();
         for (int k = int(in.models.size()); k < entries.size(); ++k) in.userAmps << entries[k].name;
         name = selectedBlockName(in);
         // The model's own picture replaces the kind's title icon. The chain item's model list can be empty
@@ -327,7 +328,7 @@ void Qt40SelectedBlockPanel::refresh() {
         else if (choices && model >= 0 && model < choices->size() && (*choices)[model].icon && !(*choices)[model].icon->isEmpty())
             icon = *(*choices)[model].icon;
         if (kind == Qt40BlockType::amp && model >= control::kQt40UserAmpModelBase) {
-            if (const auto *header = control::userAmpHeaderForModel(m_controller.model(), model)) {
+            if (const auto *header = control::userAmpHeaderForModel(m_model, model)) {
                 const QString captured = blackboxIconPath(header->kind(), frame::ZYVOIMAGETYPEEnum(std::min<int>(3, header->imageType.value())));
                 if (!captured.isEmpty()) icon = captured;
             }
@@ -364,7 +365,7 @@ void Qt40SelectedBlockPanel::refresh() {
     static_cast<BypassButton *>(m_bypass)->setOn(item && item->on);
 
     // The cabinet's side switch.
-    const auto cabBytes = kind == Qt40BlockType::cab ? m_controller.model().cabBlockParamBytes() : std::nullopt;
+    const auto cabBytes = kind == Qt40BlockType::cab ? m_model.cabBlockParamBytes() : std::nullopt;
     const bool stereo = cabBytes && cabBytes->size() > 2 && quint8(cabBytes->at(2)) == 1;
     const int side = homePageValuesOf(m_controller).cabSide();
     static_cast<QPushButton *>(m_side)->setText(cabSideLabel(side, stereo));
@@ -413,7 +414,7 @@ void Qt40SelectedBlockPanel::followEditorPage() {
 
 std::optional<int> Qt40SelectedBlockPanel::shownCabSlot() const {
     const int side = homePageValuesOf(m_controller).cabSide();
-    const auto bytes = m_controller.model().cabBlockParamBytes();
+    const auto bytes = m_model.cabBlockParamBytes();
     const int byte = side == 1 ? control::Qt40CabByte::rightSlot : control::Qt40CabByte::leftSlot;
     if (!bytes || bytes->size() <= byte) return std::nullopt;
     return int(quint8(bytes->at(byte)));
@@ -421,9 +422,9 @@ std::optional<int> Qt40SelectedBlockPanel::shownCabSlot() const {
 
 void Qt40SelectedBlockPanel::tapIrSelect() {
     if (!m_guard) return;
-    const catalog::ChainBlockItem *item = control::selectedChainItem(m_controller.model());
+    const catalog::ChainBlockItem *item = control::selectedChainItem(m_model);
     if (!item || item->type != Qt40BlockType::cab) return;
-    applyCabSlotChoice(showQt40IrSelectPopup(m_controller.model(), shownCabSlot()), homePageValuesOf(m_controller).cabSide());
+    applyCabSlotChoice(showQt40IrSelectPopup(m_model, shownCabSlot()), homePageValuesOf(m_controller).cabSide());
 }
 
 void Qt40SelectedBlockPanel::applyCabSlotChoice(const controls::DialogFuturePtr &future, int side) {
@@ -440,29 +441,29 @@ void Qt40SelectedBlockPanel::applyCabSlotChoice(const controls::DialogFuturePtr 
 
 void Qt40SelectedBlockPanel::tapName() {
     if (!m_guard) return;
-    const auto slot = m_controller.model().selectedItemSlot();
-    const catalog::ChainBlockItem *item = control::selectedChainItem(m_controller.model());
+    const auto slot = m_model.selectedItemSlot();
+    const catalog::ChainBlockItem *item = control::selectedChainItem(m_model);
     if (!item || !slot) return;
     QPointer<Qt40SelectedBlockPanel> self(this);
     if (item->type == Qt40BlockType::cab) {
         const int side = homePageValuesOf(m_controller).cabSide();
-        applyCabSlotChoice(showQt40IrPickList(m_name, m_controller.model(), side == 1, shownCabSlot().value_or(-1)), side);
+        applyCabSlotChoice(showQt40IrPickList(m_name, m_model, side == 1, shownCabSlot().value_or(-1)), side);
         return;
     }
     if (item->type == Qt40BlockType::bp) {
         // An empty place chooses its block in the add-block dialog.
-        engine::launch(control::pickAndAddEffect(m_controller, *slot, *item, std::nullopt, std::nullopt, addBlockDialogPicker(m_controller.model())));
+        engine::launch(control::pickAndAddEffect(m_controller, *slot, *item, std::nullopt, std::nullopt, addBlockDialogPicker(m_model)));
         return;
     }
     QStringList names;
-    if (const auto models = control::modelChoicesForBlock(m_controller.model(), item->type))
+    if (const auto models = control::modelChoicesForBlock(m_model, item->type))
         for (const auto &m : *models) names << m.name;
     const int cut = int(names.size());
     if (item->type == Qt40BlockType::amp) {
-        const auto &entries = m_controller.model().ampEntries();
+        const auto &entries = m_model.ampEntries();
         for (int k = cut; k < entries.size(); ++k) names << (entries[k].name.trimmed().isEmpty() ? QStringLiteral("--") : entries[k].name);
     }
-    const int model = m_controller.model().selectedModel().value_or(0);
+    const int model = m_model.selectedModel().value_or(0);
     const int current = model >= control::kQt40UserAmpModelBase ? cut + model - control::kQt40UserAmpModelBase : model;
     auto future = showQt40ModelPickList(m_name, names, current);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, cut](const QVariant &v) {
@@ -476,8 +477,8 @@ void Qt40SelectedBlockPanel::tapName() {
 
 void Qt40SelectedBlockPanel::tapBypass() {
     if (!m_guard) return;
-    const auto slot = m_controller.model().selectedItemSlot();
-    const catalog::ChainBlockItem *item = control::selectedChainItem(m_controller.model());
+    const auto slot = m_model.selectedItemSlot();
+    const catalog::ChainBlockItem *item = control::selectedChainItem(m_model);
     if (!item || !slot) return;
     m_controller.setBlockEnabled(item->on ? 0 : 1, *slot);
     refresh();

@@ -58,7 +58,8 @@ class Qt40SelectedBlockPanel : public QWidget {
 public:
     // The editor below the header is built by `editor` for the controller (the family's parameter panel).
     using EditorBuilder = std::function<QWidget *(control::Qt40Commands &)>;
-    Qt40SelectedBlockPanel(control::Qt40Commands &controller, EditorBuilder editor, QWidget *parent = nullptr);
+    Qt40SelectedBlockPanel(control::Qt40Commands &controller, const control::Qt40StateModel &model, EditorBuilder editor,
+                           QWidget *parent = nullptr);
     void refresh();
 
     QString nameText() const;
@@ -85,6 +86,7 @@ private:
     // A cabinet slot picker's answer goes to the given side.
     void applyCabSlotChoice(const controls::DialogFuturePtr &future, int side);
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     EditorBuilder m_builder;
     QLabel *m_icon = nullptr;

@@ -118,8 +118,8 @@ std::vector<Qt40SettingsDialogEntry> qt40SettingsDialogEntries(bool firmware111)
 
 int qt40SettingsDialogLabelSize(const QString &languageCode) { return languageCode == QLatin1String("ru") ? 26 : 29; }
 
-Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QString::fromLatin1(kTag));
     setAttribute(Qt::WA_StyledBackground, false);
     auto *v = new QVBoxLayout(this);
@@ -158,7 +158,7 @@ Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, QWidge
     m_pages = new QStackedWidget(this);
     body->addWidget(m_pages, 1);
     v->addLayout(body, 1);
-    if (controller) connect(&controller->model(), &control::FamilyController::changed, this, &Qt40SettingsDialog::refresh);
+    if (model) connect(model, &control::FamilyController::settingsChanged, this, &Qt40SettingsDialog::refresh);
     build();
 }
 
@@ -189,7 +189,7 @@ QStringList Qt40SettingsDialog::entryPages() const {
 QWidget *Qt40SettingsDialog::currentPage() const { return m_pages->currentWidget(); }
 
 void Qt40SettingsDialog::build() {
-    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool fw = m_model && m_model->firmwareAtLeast(QStringLiteral("1.1.1"));
     m_entries = qt40SettingsDialogEntries(fw);
     m_shownCount = int(m_entries.size());
     auto *layout = static_cast<QVBoxLayout *>(m_strip->layout());
@@ -224,7 +224,7 @@ void Qt40SettingsDialog::select(int i) {
 }
 
 void Qt40SettingsDialog::refresh() {
-    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool fw = m_model && m_model->firmwareAtLeast(QStringLiteral("1.1.1"));
     if (int(qt40SettingsDialogEntries(fw).size()) == m_shownCount) return;
     m_current = 0;
     build();
@@ -236,7 +236,7 @@ void openQt40SettingsDialog(control::Qt40Commands *controller) {
     o.keepSingle = true;
     o.maskColour = QColor(0, 0, 0, 117);
     o.closeOnMaskTap = true;
-    controls::DialogLayer::instance().showCustom(new Qt40SettingsDialog(controller), o);
+    controls::DialogLayer::instance().showCustom(new Qt40SettingsDialog(controller, control::modelOf(controller)), o);
 }
 
 } // namespace zyvo::families::qt40

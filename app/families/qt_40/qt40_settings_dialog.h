@@ -15,6 +15,7 @@ class QStackedWidget;
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 
 namespace zyvo::families::qt40 {
@@ -34,7 +35,7 @@ class Qt40SettingsDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kTag = "Qt40SettingsDialog";
-    explicit Qt40SettingsDialog(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40SettingsDialog(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     int entryCount() const { return int(m_entries.size()); }
     QStringList entryPages() const;
     QWidget *entryButton(int i) const { return m_buttons[std::size_t(i)]; }
@@ -51,6 +52,7 @@ protected:
 private:
     void build();
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::vector<Qt40SettingsDialogEntry> m_entries;
     std::vector<QWidget *> m_buttons;
     QWidget *m_strip = nullptr;

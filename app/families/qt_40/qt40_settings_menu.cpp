@@ -123,8 +123,8 @@ void Qt40SettingsMenuRow::paintEvent(QPaintEvent *) {
     }
 }
 
-Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("qt40SettingsMenu"));
     setAttribute(Qt::WA_StyledBackground);
     // Styled by class: the family router names the page after its route.
@@ -169,7 +169,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *p
     m_body->setStyleSheet(QStringLiteral("#qt40SettingsBody { background: black; }"));
     scroll->setWidget(m_body);
     new QVBoxLayout(m_body);
-    if (m_controller) connect(&m_controller->model(), &control::Qt40StateModel::changed, this, &Qt40SettingsMenu::rebuild);
+    if (m_model) connect(m_model, &control::FamilyController::settingsChanged, this, &Qt40SettingsMenu::rebuild);
     rebuild();
 }
 
@@ -180,8 +180,8 @@ Qt40SettingsMenuRow *Qt40SettingsMenu::row(const QString &labelKey) const {
 }
 
 void Qt40SettingsMenu::rebuild() {
-    const bool fw = m_controller && m_controller->model().firmwareAtLeast(QStringLiteral("1.1.1"));
-    const bool on = qt40SettingsSwitchOn(control::modelOf(m_controller));
+    const bool fw = m_model && m_model->firmwareAtLeast(QStringLiteral("1.1.1"));
+    const bool on = qt40SettingsSwitchOn(m_model);
     // Only the firmware gate and the switch change what the menu shows.
     const int key = (fw ? 2 : 0) | (on ? 1 : 0);
     if (key == m_shownKey) return;

@@ -56,7 +56,7 @@ private:
 class Qt40SettingsMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40SettingsMenu(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40SettingsMenu(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     const std::vector<Qt40SettingsMenuRow *> &rows() const { return m_rows; }
     Qt40SettingsMenuRow *row(const QString &labelKey) const;
     controls::ToggleSwitch *switchControl() const { return m_switch; }
@@ -64,6 +64,7 @@ public:
 
 private:
     control::Qt40Commands *m_controller;
+    const control::Qt40StateModel *m_model;
     QWidget *m_body = nullptr;
     std::vector<Qt40SettingsMenuRow *> m_rows;
     controls::ToggleSwitch *m_switch = nullptr;

@@ -127,7 +127,7 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         peers.hub = options.hub;
         control::cancelDeviceManagerRequests(peers.manager);
         control::disposeCreatedStompController(*registry, peers);
-        if (auto *s = registry->findCreated<catalog::StompCatalogueState>()) control::disposeStompAppState(*s, peers.manager);
+        if (auto *s = registry->findCreated<catalog::StompCatalogueState>()) control::disposeStompAppState(*s);
     };
     return view;
 }
