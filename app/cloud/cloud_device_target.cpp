@@ -75,7 +75,7 @@ QCoro::Task<bool> Rb7kCloudTarget::importBundle(QByteArray bytes, bool intoCurre
         // One shared preset replaces the one the player has in front of them.
         content->presets = content->presets.mid(0, 1);
         content->presetChunkIndexes = content->presetChunkIndexes.mid(0, 1);
-        choice.presetIndex = m_controller->presetNumber().value_or(content->presetChunkIndexes.value(0));
+        choice.presetIndex = m_controller->model().presetNumber().value_or(content->presetChunkIndexes.value(0));
     } else if (content->presets.size() == 1) {
         choice.presetIndex = content->presetChunkIndexes.value(0);
     }
@@ -115,7 +115,7 @@ QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurr
     choice.isLeftIR = !bundle->leftIrs.empty();
     choice.isRightIR = !bundle->rightIrs.empty();
     choice.presetIndex = 0;
-    if (intoCurrent && m_controller->selection()) choice.targetGroup = int(m_controller->selection()->presetNumber.value());
+    if (intoCurrent && m_controller->model().selection()) choice.targetGroup = int(m_controller->model().selection()->presetNumber.value());
     auto run = presets::importStompBundle(*m_controller, std::move(*bundle), choice);
     co_return co_await run;
 }
@@ -132,8 +132,8 @@ CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
     if (found != targets.end()) return found->second.second.get();
     std::unique_ptr<CloudDeviceTarget> made;
     if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
-    else if (auto *rb7k = qobject_cast<control::Rb7kCommands *>(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = qobject_cast<control::StompCommands *>(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    else if (auto *rb7k = control::rb7kCommandsOf(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
+    else if (auto *stomp = control::stompCommandsOf(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
@@ -154,13 +154,13 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     if (!found) {
         if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
             auto *c = control::createdRb7kCommandsIn(*second);
-            if (c && presets::kRb7kProductCode == product->code) found = c;
+            if (c && presets::kRb7kProductCode == product->code) found = &c->familyPart();
         }
     }
     if (!found) {
         if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
             auto *c = control::findCreatedStompCommands(*third);
-            if (c && presets::stompProductCode() == product->code) found = c;
+            if (c && presets::stompProductCode() == product->code) found = &c->familyPart();
         }
     }
     return cloudTargetFor(found);

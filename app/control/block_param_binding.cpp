@@ -6,14 +6,16 @@ namespace zyvo::control {
 
 BlockParamBinding::BlockParamBinding(BlockParamSource &source, BlockParamAddress address, QObject *parent)
     : QObject(parent), m_source(source), m_address(address) {
+    if (auto *c = source.controller()) followBlockChanges(*c, m_address.slot, this, [this] { emit changed(); });
+}
+
+void followBlockChanges(const FamilyController &c, int slot, QObject *receiver, std::function<void()> onChange) {
     // Only this block's parameters, and the preset or chain that decide what the block holds.
-    if (auto *c = source.controller()) {
-        connect(c, &FamilyController::blockParamsChanged, this, [this](int slot) {
-            if (slot == FamilyController::kAllBlocks || slot == m_address.slot) emit changed();
-        });
-        connect(c, &FamilyController::presetChanged, this, &BlockParamBinding::changed);
-        connect(c, &FamilyController::chainChanged, this, &BlockParamBinding::changed);
-    }
+    QObject::connect(&c, &FamilyController::blockParamsChanged, receiver, [slot, onChange](int changed) {
+        if (changed == FamilyController::kAllBlocks || changed == slot) onChange();
+    });
+    QObject::connect(&c, &FamilyController::presetChanged, receiver, onChange);
+    QObject::connect(&c, &FamilyController::chainChanged, receiver, onChange);
 }
 
 std::optional<int> BlockParamBinding::value() const { return m_source.value(m_address); }

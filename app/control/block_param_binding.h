@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zyvo::control {
@@ -42,6 +43,10 @@ public:
     // Stores the value in the current preset, sends it and notifies; false when nothing was stored.
     virtual bool write(BlockParamAddress address, int value) = 0;
 };
+
+// Calls `onChange` (while `receiver` lives) when the block at `slot` may show something else: its own
+// parameters, the preset or the chain changed.
+void followBlockChanges(const FamilyController &c, int slot, QObject *receiver, std::function<void()> onChange);
 
 // One parameter bound for a control: the knobs, sliders and faders read it and write through it, and
 // follow their block's change notification (and the preset's and chain's) to show what the device reports.

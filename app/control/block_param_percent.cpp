@@ -1,7 +1,5 @@
 #include "app/control/block_param_percent.h"
 
-#include "app/control/stomp_controller.h"
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "app/codec/fields.h"
-
 #include <optional>
 
 namespace zyvo::control {
-
-class StompCommands;
 
 // A slider fraction 0..1 as the whole percent the device takes: rounded, limited to 0..100 and, when
 // inverted, 100 less that. None for a fraction that is not a number.

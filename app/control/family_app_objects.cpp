@@ -47,7 +47,8 @@ std::shared_ptr<Qt40Controller> newQt40Controller(Qt40ControllerOptions options)
 
 StompCommands *tryGetStompDeviceModel() {
     try {
-        return frame::rootRegistry().findCreated<StompController>();
+        auto *c = frame::rootRegistry().findCreated<StompController>();
+        return c ? &c->commands() : nullptr;
     } catch (const frame::LookupError &) {
         return nullptr;
     }
@@ -60,12 +61,12 @@ StompReadinessSource::StompReadinessSource(std::shared_ptr<const StompCommands> 
 
 std::optional<QString> StompReadinessSource::firmwareVersion() {
     const auto c = m_controller.lock();
-    return c ? stompFirmwareVersion(*c) : std::nullopt;
+    return c ? stompFirmwareVersion(c->model()) : std::nullopt;
 }
 
 bool StompReadinessSource::hasCurrentPresetData() {
     const auto c = m_controller.lock();
-    return c && c->storedCurrentPreset() != nullptr;
+    return c && c->model().storedCurrentPreset() != nullptr;
 }
 
 bool StompReadinessSource::linkedOverBleMidi() {

@@ -103,9 +103,7 @@ FamilyControllerLinkage *startStompControllerLinkage(StompController &controller
     StompController *c = &controller;
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
-        [c] {
-            if (c->cabNames().isEmpty()) ir::loadCabNameTable(c->cabNamesForLoad());
-        },
+        [c] { c->loadCabNamesOnce(); },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
     catalog::startStompController(*linkage, linkage);
@@ -117,9 +115,7 @@ FamilyControllerLinkage *startRb7kControllerLinkage(Rb7kController &controller, 
     Rb7kController *c = &controller;
     auto *linkage = new FamilyControllerLinkage(
         controller, [c] { return c->runInitialRead(); },
-        [c] {
-            if (c->cabNames().isEmpty()) ir::loadCabNameTableRb7k(c->cabNamesForLoad());
-        },
+        [c] { c->loadCabNames(); },
         hub, manager);
     controller.markDeviceLoadFailed = loadFailureMark(std::move(manager));
     catalog::startRb7kController(*linkage, linkage);

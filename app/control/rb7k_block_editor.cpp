@@ -28,11 +28,11 @@ void Rb7kBlockEditor::applyBlockSelection(const catalog::Rb7kBlockEntry &entry, 
         m_modelKnown = true;
     }
     m_controller.setBlockValueAndSend(index, send);
-    m_controller.refreshChainState();
+    m_controller.refreshChainState(StatePart::Chain);
 }
 
 void Rb7kBlockEditor::applyBlockSelection(int index, bool send) {
-    const auto &list = m_controller.chainList();
+    const auto &list = m_controller.model().chainList();
     if (index < 0 || index >= list.size()) return;
     applyBlockSelection(list[index], index, send);
 }
@@ -52,7 +52,7 @@ QCoro::Task<void> Rb7kBlockEditor::reload() {
 
 catalog::Rb7kBlockType Rb7kBlockEditor::selectedBlockType() const {
     if (m_entry) return m_entry->type;
-    const auto &list = m_controller.chainList();
+    const auto &list = m_controller.model().chainList();
     const auto index = selectedBlockIndex();
     return (index && *index >= 0 && *index < list.size()) ? list[*index].type : catalog::Rb7kBlockType::none;
 }
@@ -65,11 +65,11 @@ codec::ByteBlockField *Rb7kBlockEditor::blockRecord(catalog::Rb7kBlockType type)
 
 codec::ByteBlockField *Rb7kBlockEditor::controlChangeField(catalog::Rb7kBlockType type) {
     const int position = recordPosition(type);
-    if (!m_controller.midiParams() || position < 0 || position >= m_controller.midiParams()->fieldCount()) return nullptr;
-    return dynamic_cast<codec::ByteBlockField *>(m_controller.midiParams()->field(position));
+    if (!m_controller.model().midiParams() || position < 0 || position >= m_controller.model().midiParams()->fieldCount()) return nullptr;
+    return dynamic_cast<codec::ByteBlockField *>(m_controller.model().midiParams()->field(position));
 }
 
-std::optional<int> Rb7kBlockEditor::selectedBlockIndex() const { return m_controller.selectedBlockValue(); }
+std::optional<int> Rb7kBlockEditor::selectedBlockIndex() const { return m_controller.model().selectedBlockValue(); }
 
 void Rb7kBlockEditor::sendControlChange(int controller, int value, int timeoutMs, int channel, int priority) {
     if (auto *link = m_controller.link())

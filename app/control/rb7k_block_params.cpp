@@ -59,10 +59,18 @@ const catalog::Rb7kCatalogue &fallbackCatalogue() {
 
 } // namespace
 
+namespace {
+const QStringList kBlockGroupNames{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+}
+
 QString rb7kBlockGroupName(Rb7kBlockType type) {
-    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
     const int i = int(type);
-    return i >= 0 && i < names.size() ? names[i] : QString();
+    return i >= 0 && i < kBlockGroupNames.size() ? kBlockGroupNames[i] : QString();
+}
+
+int rb7kBlockSlotOf(const QString &name) {
+    const int i = int(kBlockGroupNames.indexOf(name));
+    return i >= 0 ? i : FamilyController::kAllBlocks;
 }
 
 QList<Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &c) {
@@ -100,14 +108,14 @@ QList<Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &c) {
 }
 
 std::optional<int> setPercentByteRb(Rb7kCommands &controller, double position, bool inverted, bool computeOnly, int index,
-                                    codec::ByteBlockField *target) {
+                                    const QString &block) {
     if (std::isnan(position)) return std::nullopt;
+    const auto *target = block.isEmpty() ? nullptr : controller.model().currentBlockByName(block);
     if (!computeOnly && (!target || index < 0 || index >= target->byteSize())) return std::nullopt;
     int percent = std::clamp(int(std::lround(position * 100.0)), 0, 100);
     if (inverted) percent = 100 - percent;
     if (computeOnly) return percent;
-    target->setByteAt(index, quint8(percent));
-    controller.refreshChainState();
+    controller.setBlockByte(block, index, percent);
     return percent;
 }
 
@@ -129,13 +137,13 @@ std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kStateModel &cont
 double rb7kIrHighPassHz(int position) { return 20.0 * std::pow(50.0, std::clamp(position, 0, 100) / 100.0); }
 double rb7kIrLowPassHz(int position) { return 5000.0 * std::pow(4.0, std::clamp(position, 0, 100) / 100.0); }
 
-FamilyController *Rb7kBlockParams::controller() const { return &m_controller; }
+FamilyController *Rb7kBlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<Rb7kModelParam> Rb7kBlockParams::catalogueParam(BlockParamAddress a) const {
     const auto type = Rb7kBlockType(a.slot);
-    const auto *block = m_controller.currentBlockByName(rb7kBlockGroupName(type));
+    const auto *block = m_controller.model().currentBlockByName(rb7kBlockGroupName(type));
     if (!block || block->byteSize() < kRb7kFirstParamByte) return std::nullopt;
-    const auto params = rb7kEditorParams(m_controller, type, quint8(block->byteAt(1)));
+    const auto params = rb7kEditorParams(m_controller.model(), type, quint8(block->byteAt(1)));
     if (!params) return std::nullopt;
     for (const auto &p : *params)
         if (rb7kParamByte(p) == a.param) return p;
@@ -143,7 +151,7 @@ std::optional<Rb7kModelParam> Rb7kBlockParams::catalogueParam(BlockParamAddress 
 }
 
 std::optional<int> Rb7kBlockParams::value(BlockParamAddress a) const {
-    const auto *block = m_controller.currentBlockByName(rb7kBlockGroupName(Rb7kBlockType(a.slot)));
+    const auto *block = m_controller.model().currentBlockByName(rb7kBlockGroupName(Rb7kBlockType(a.slot)));
     if (!block || a.param < 0 || a.param >= block->byteSize()) return std::nullopt;
     return int(quint8(block->byteAt(a.param)));
 }
@@ -182,13 +190,10 @@ QString Rb7kBlockParams::text(BlockParamAddress a, int value) const {
 bool Rb7kBlockParams::write(BlockParamAddress a, int value) {
     const auto type = Rb7kBlockType(a.slot);
     const QString name = rb7kBlockGroupName(type);
-    auto *block = m_controller.blockForEdit(name);
-    if (!block || a.param < 0 || a.param >= block->byteSize()) return false;
     const int v = range(a).clamp(value);
-    block->setByteAt(a.param, quint8(v));
-    m_controller.refreshChainState();
-    if (m_controller.ccMap()) {
-        const auto list = m_controller.ccMap()->block(name);
+    if (!m_controller.setBlockByte(name, a.param, v)) return false;
+    if (m_controller.model().ccMap()) {
+        const auto list = m_controller.model().ccMap()->block(name);
         if (list && a.param < list->size()) m_controller.sendChainCc(quint8(list->at(a.param)), v);
     }
     return true;

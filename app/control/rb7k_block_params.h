@@ -19,6 +19,8 @@ class Rb7kStateModel;
 
 // The record name of a block type in the preset and in the CC map ("ng" .. "rvb"); empty for the others.
 QString rb7kBlockGroupName(catalog::Rb7kBlockType type);
+// Its inverse as a parameter address's slot (the block type's number); kAllBlocks for another name.
+int rb7kBlockSlotOf(const QString &name);
 
 // A model's parameter with index i lives at byte i + 2 of its block (byte 0 the on switch, byte 1 the model).
 constexpr int kRb7kFirstParamByte = 2;
@@ -36,11 +38,11 @@ struct Rb7kUserAmpCodes {
 QList<catalog::Rb7kModelParam> rb7kUserAmpKnobSet(const Rb7kUserAmpCodes &codes);
 
 // A control position 0..1 as the whole percent the device stores: rounded, limited to 0..100 and 100 less
-// that when inverted. Unless `computeOnly`, the percent also goes into byte `index` of the target and the
-// chain state is refreshed; then a missing target, an index outside it or a position that is not a number
-// gives none and writes nothing.
+// that when inverted. Unless `computeOnly`, the percent also goes into byte `index` of the current preset's
+// block record named `block` (through the commands); then a missing block, an index outside it or a position
+// that is not a number gives none and writes nothing.
 std::optional<int> setPercentByteRb(Rb7kCommands &controller, double position, bool inverted, bool computeOnly = false,
-                                    int index = 0, codec::ByteBlockField *target = nullptr);
+                                    int index = 0, const QString &block = {});
 
 // The ir block's filter bytes: high-pass on byte 4 (20 Hz to 1 kHz), low-pass on byte 5 (5 kHz to 20 kHz),
 // each a position 0..100 on a logarithmic table; the volume on byte 6.

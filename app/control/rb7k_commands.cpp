@@ -8,6 +8,7 @@
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/ir_slot_rename.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_ir_side.h"
 #include "app/control/ui_port.h"
 #include "app/ir/ir_cache.h"
@@ -26,111 +27,137 @@
 namespace zyvo::control {
 
 void Rb7kCommands::storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-    m_loopState = record;
-    m_looperLevel = level;
-    m_looperValue = state;
+    m_model.m_loopState = record;
+    m_model.m_looperLevel = level;
+    m_model.m_looperValue = state;
 }
 
 void Rb7kCommands::setLooperLevelRb7k(int percent) {
-    const std::optional<int> cc = m_ccMap ? m_ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
+    const std::optional<int> cc = m_model.m_ccMap ? m_model.m_ccMap->single(QStringLiteral("looperField2")) : std::nullopt;
     if (!cc) return;
-    if (m_loopState) {
-        (*m_loopState)[1] = percent;
-        m_looperLevel = percent;
+    if (m_model.m_loopState) {
+        (*m_model.m_loopState)[1] = percent;
+        m_model.m_looperLevel = percent;
     }
     sendChainCc(cc, percent);
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 bool Rb7kCommands::storePresetTempo(int tempo, std::optional<int> option) {
-    auto *p = editablePreset();
+    auto *p = m_model.editablePreset();
     if (!p) return false;
     p->tempoHigh.setValue(codec::tempoHighByte(tempo));
     p->tempoLow.setValue(codec::tempoLowByte(tempo));
-    if (option) m_tempoOption = *option;
+    if (option) m_model.m_tempoOption = *option;
+    showChainPresetTempo();
     return true;
 }
 
 void Rb7kCommands::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-    if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    if (slot >= 0 && slot < m_model.m_blackBoxList0.size()) m_model.m_blackBoxList0[slot] = std::move(header);
 }
 
 void Rb7kCommands::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
-    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
-    m_blackBoxList0[slot]->blackBoxData = data;
+    if (slot < 0 || slot >= m_model.m_blackBoxList0.size() || !m_model.m_blackBoxList0[slot] || data.empty()) return;
+    m_model.m_blackBoxList0[slot]->blackBoxData = data;
+}
+
+Rb7kCommands::Rb7kCommands(Rb7kStateModel &model, QObject *parent) : QObject(parent), m_model(model) {
+    // An entry follows its model text: the device's answer replaces what was typed.
+    const auto follow = [this](const TextHolder &shown, TextHolder &entry) {
+        entry.setText(shown.text());
+        connect(&shown, &TextHolder::changed, this, [&entry](const QString &t) { entry.setText(t); });
+    };
+    follow(m_model.m_presetNameText, m_presetNameEntry);
+    follow(m_model.m_tempoText, m_tempoEntry);
+    follow(m_model.m_irNameText, m_irNameEntry);
+}
+
+void Rb7kCommands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
+    m_model.m_systemSettings = std::move(s);
+    m_model.notifyPart(StatePart::Settings);
+}
+
+void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
+    const auto setName = [&codes](ChainPresetRecord *record) {
+        if (record && record->name.data().size() == codes.size()) record->name.setData(codes);
+    };
+    setName(m_model.editablePreset());
+    // The preset list keeps its own copy of the stored preset: it shows the new name too.
+    if (slot >= 0 && slot < m_model.m_presetList.size() && m_model.m_presetList[slot])
+        setName(m_model.m_presetList[slot]->place.get());
+    if (const auto *p = m_model.editablePreset()) m_model.m_presetNameText.setText(codec::bytesToText(p->name.data()));
+    refreshChainAndNotify(StatePart::Preset);
+}
+
+bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) {
+    auto *block = blockForEdit(blockName);
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    refreshChainState(StatePart::BlockParams, rb7kBlockSlotOf(blockName));
+    return true;
 }
 
 Rb7kCommands::~Rb7kCommands() {
-    m_refreshTimer.cancel();
     m_selectTimer.cancel();
 }
 
 void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
-    m_group = std::move(group);
-    const auto *p = editablePreset();
-    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_model.m_group = std::move(group);
+    const auto *p = m_model.editablePreset();
+    m_model.m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     refreshIrNameField();
     showChainPresetTempo();
 }
 
 void Rb7kCommands::markUserIrChanged() {
-    if (!m_userIrChanged) refreshChainState();
-    m_userIrChanged = true;
+    if (!m_model.m_userIrChanged) refreshChainState(StatePart::IrLists);
+    m_model.m_userIrChanged = true;
     m_userIrTimer.cancel();
-    m_userIrTimer = engine::timers().singleShot(kUserIrChangedMs, this, [this] {
-        m_userIrChanged = false;
-        refreshChainState();
+    m_userIrTimer = engine::timers().singleShot(Rb7kStateModel::kUserIrChangedMs, this, [this] {
+        m_model.m_userIrChanged = false;
+        refreshChainState(StatePart::IrLists);
     });
 }
 
 void Rb7kCommands::refreshIrNameField() {
-    m_irNameText.setText(currentIrName());
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    m_model.m_irNameText.setText(m_model.currentIrName());
+    refreshChainAndNotify(StatePart::IrLists);
 }
 
 void Rb7kCommands::showChainPresetTempo() {
-    const auto *p = editablePreset();
+    const auto *p = m_model.editablePreset();
     if (!p) return;
-    m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+    m_model.m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
 }
 
 void Rb7kCommands::refreshChainModifiedState() {
-    const auto *stored = storedChainPreset();
-    if (!m_group) return;
+    const auto *stored = m_model.storedChainPreset();
+    if (!m_model.m_group) return;
     // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
     // keeping the last preset's flags would mark a freshly loaded preset as changed.
-    if (!stored || !stored->place || !m_group->place) {
-        m_modified = {false, true, true};
+    if (!stored || !stored->place || !m_model.m_group->place) {
+        m_model.m_modified = {false, true, true};
         return;
     }
-    m_modified = {!codec::structValueEquals(*m_group->place, *stored->place), true, true};
+    m_model.m_modified = {!codec::structValueEquals(*m_model.m_group->place, *stored->place), true, true};
 }
 
-void Rb7kCommands::refreshChainAndNotify() {
+void Rb7kCommands::refreshChainAndNotify(std::optional<StatePart> part, int slot) {
     refreshChainModifiedState();
-    notifyUnlessDisposed();
+    if (part) m_model.notifyPart(*part, slot);
+    else m_model.notifyUnlessDisposed();
 }
 
-void Rb7kCommands::refreshChainState() {
-    refreshChainModifiedState();
-    refreshChainAndNotify();
-}
 
 void Rb7kCommands::bumpLooperRevisionRb7k() {
-    m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit);
-    refreshChainModifiedState();
-    refreshChainAndNotify();
-}
-
-void Rb7kCommands::setLooperStatusRb7k(const LooperStatusUpdate &u) {
-    applyLooperUpdate(u);
-    bumpLooperRevisionRb7k();
+    m_model.m_looperRevision = nextRevision(m_model.m_looperRevision, kRevisionLimit);
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 void Rb7kCommands::enabledBlockTypes() {
-    const auto *p = editablePreset();
-    if (!p || !m_ccMap) return;
+    const auto *p = m_model.editablePreset();
+    if (!p || !m_model.m_ccMap) return;
     QList<catalog::Rb7kBlockType> types;
     const QByteArray order = p->chainOrder.data();
     for (char c : order) {
@@ -144,69 +171,68 @@ void Rb7kCommands::enabledBlockTypes() {
             if (e.type == t) list << e;
         }
     }
-    m_chainList = list;
-    refreshChainModifiedState();
-    refreshChainAndNotify();
+    m_model.m_chainList = list;
+    refreshChainAndNotify(StatePart::Chain);
 }
 
 void Rb7kCommands::sendChainCc(std::optional<int> cc, int value) {
-    if (!cc || !m_link) return;
-    m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
+    if (!cc || !m_model.m_link) return;
+    m_model.m_link->sendControlChangeOnChannel(*cc, value, 1, 0, 5, true);
 }
 
 void Rb7kCommands::sendProgramChangeRb7k(int program) {
-    if (!m_link) return;
+    if (!m_model.m_link) return;
     QByteArray packet;
     packet.append(char(0xC0));
     packet.append(char(program & 0x7F));
     links::SendItemOptions o;
     o.collapse = false;
-    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
+    m_model.m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_0_%1").arg(program), {packet}, 1, o));
 }
 
 void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
-    if (send && m_ccMap) sendChainCc(m_ccMap->single(Rb7kCcKey::blockSelect), value);
-    m_selectedBlockValue = value;
+    if (send && m_model.m_ccMap) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::blockSelect), value);
+    m_model.m_selectedBlockValue = value;
 }
 
 void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
-    auto *p = editablePreset();
-    if (!p || !m_ccMap) return;
+    auto *p = m_model.editablePreset();
+    if (!p || !m_model.m_ccMap) return;
     p->presetValue.setValue(value);
-    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::presetValue), value);
-    refreshChainAndNotify();
+    if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::presetValue), value);
+    refreshChainAndNotify(StatePart::Preset);
 }
 
 void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
 
 QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     const QPointer<QObject> alive(this);
-    auto *preset = editablePreset();
-    if (from == to || !preset || from < 0 || to < 0 || from >= m_chainList.size() || to >= m_chainList.size()) co_return false;
-    if (!m_link) co_return false;
+    auto *preset = m_model.editablePreset();
+    if (from == to || !preset || from < 0 || to < 0 || from >= m_model.m_chainList.size() || to >= m_model.m_chainList.size()) co_return false;
+    if (!m_model.m_link) co_return false;
     const QByteArray previous = preset->chainOrder.data();
     std::optional<catalog::Rb7kBlockType> selectedType;
-    if (m_selectedBlockValue && *m_selectedBlockValue >= 0 && *m_selectedBlockValue < m_chainList.size())
-        selectedType = m_chainList[*m_selectedBlockValue].type;
-    m_chainList.move(from, to);
+    if (m_model.m_selectedBlockValue && *m_model.m_selectedBlockValue >= 0 && *m_model.m_selectedBlockValue < m_model.m_chainList.size())
+        selectedType = m_model.m_chainList[*m_model.m_selectedBlockValue].type;
+    m_model.m_chainList.move(from, to);
     QByteArray order;
-    for (const auto &entry : m_chainList) {
+    for (const auto &entry : m_model.m_chainList) {
         const char code = char(catalog::rb7kBlockCode(entry.type));
         if (!order.contains(code)) order.append(code);
     }
     order = order.leftJustified(preset->chainOrder.length(), '\0', true);
     preset->chainOrder.setData(order);
-    refreshChainState();
+    refreshChainState(StatePart::Chain);
     uiPort().showLoading();
     bool ok = false;
     try {
-        auto request = requestCurrentPresetLink(*m_link, order);
+        auto request = requestCurrentPresetLink(*m_model.m_link, order);
         const QVariantMap reply = co_await request;
         if (!alive) co_return false;
         // The device answers with the order it now plays; that, not our guess, is what the strip shows.
         if (isByteData(reply)) {
             const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
-            if (auto *p = editablePreset(); p && !played.isEmpty())
+            if (auto *p = m_model.editablePreset(); p && !played.isEmpty())
                 p->chainOrder.setData(played.leftJustified(p->chainOrder.length(), '\0', true));
             ok = true;
         }
@@ -219,7 +245,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     if (!ok) {
         const auto played = co_await readCurrentPresetLink();
         if (!alive) co_return false;
-        if (auto *p = editablePreset()) {
+        if (auto *p = m_model.editablePreset()) {
             if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
             else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
         }
@@ -229,11 +255,11 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     // The selection is a place in the chain: the block that was selected is selected where it stands now,
     // so the editor keeps showing it instead of the block that moved into its old place.
     if (selectedType) {
-        for (int i = 0; i < m_chainList.size(); ++i) {
-            if (m_chainList[i].type != *selectedType) continue;
-            if (m_selectedBlockValue != i) {
+        for (int i = 0; i < m_model.m_chainList.size(); ++i) {
+            if (m_model.m_chainList[i].type != *selectedType) continue;
+            if (m_model.m_selectedBlockValue != i) {
                 setBlockValueAndSend(i, true);
-                refreshChainAndNotify();
+                refreshChainAndNotify(StatePart::Chain);
             }
             break;
         }
@@ -242,32 +268,23 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
 }
 
 void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (!m_ccMap) return;
+    if (!m_model.m_ccMap) return;
     if (loading) uiPort().showLoading();
-    if (store) m_looperValue = value;
-    if (send) sendChainCc(m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
+    if (store) m_model.m_looperValue = value;
+    if (send) sendChainCc(m_model.m_ccMap->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    refreshChainModifiedState();
-    refreshChainAndNotify();
-}
-
-void Rb7kCommands::debouncedRefresh() {
-    m_refreshTimer.cancel();
-    m_refreshTimer = engine::timers().singleShot(160, this, [this] {
-        refreshChainModifiedState();
-        refreshChainAndNotify();
-    });
+    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kCommands::fetchSystemSettings() {
-    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
-    co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_link);
+    if (!m_model.m_link) co_return std::unique_ptr<codec::SystemSettingsRb7k>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsRb7k>(*m_model.m_link);
 }
 
 QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::fetchSinglePreset(int n) {
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     const QByteArray params = threeBytes(n & 0xFF, (n >> 8) & 0xFF, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::storedPreset, params);
+    const auto bytes = co_await fetchPackagedRecord(m_model.m_link, name, Rb7kCommand::storedPreset, params);
     if (!bytes) co_return ChainPresetGroupPtr();
     co_return chainPresetGroupFromBytes(n, bytes);
 }
@@ -275,7 +292,7 @@ QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::fetchSinglePreset(int n) {
 QCoro::Task<ChainPresetGroupPtr> Rb7kCommands::readSingleCurrentPreset() {
     const QString name = QStringLiteral("getCurrentPreset");
     const QByteArray params = threeBytes(0, 0, 0);
-    const auto bytes = co_await fetchPackagedRecord(m_link, name, Rb7kCommand::currentPreset, params);
+    const auto bytes = co_await fetchPackagedRecord(m_model.m_link, name, Rb7kCommand::currentPreset, params);
     co_return chainPresetGroupFromBytes(0, bytes);
 }
 
@@ -283,8 +300,8 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     const QPointer<QObject> alive(this);
     m_selectTimer.cancel();
     if (sendProgram) sendProgramChangeRb7k(n);
-    m_presetNumber = n;
-    applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), n));
+    m_model.m_presetNumber = n;
+    applyChainPresetGroup(copyChainPresetGroup(m_model.storedChainPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
@@ -305,88 +322,57 @@ QCoro::Task<void> Rb7kCommands::selectPresetDebounced(int n, bool sendProgram, b
     co_return;
 }
 
-QCoro::Task<void> Rb7kCommands::loadSinglePreset(int n) {
-    const QPointer<QObject> alive(this);
-    auto group = co_await fetchSinglePreset(n);
-    if (!alive) co_return;
-    if (!group) {
-        group = co_await fetchSinglePreset(n);
-        if (!alive || !group) co_return;
-    }
-    storePreset(n, group);
-    if (m_presetNumber == n) {
-        applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
-    } else {
-        m_presetNumber = n;
-        applyChainPresetGroup(copyChainPresetGroup(group.get(), n));
-        co_await syncSingleFromLink(false);
-        if (!alive) co_return;
-    }
-    refreshChainState();
-}
-
 QCoro::Task<std::optional<QByteArray>> Rb7kCommands::readCurrentPresetLink() {
     links::RequestOptions o;
     o.timeout = 3000;
     o.collapse = false;
-    co_return co_await fetchPresetLink(m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
-}
-
-QCoro::Task<void> Rb7kCommands::syncSingleFromLink(bool readLink) {
-    const QPointer<QObject> alive(this);
-    if (readLink) {
-        const auto data = co_await readCurrentPresetLink();
-        if (!alive) co_return;
-        if (data && m_group && m_group->place)
-            m_group->place->chainOrder.setData(data->leftJustified(m_group->place->chainOrder.length(), '\0', true));
-    }
-    enabledBlockTypes();
+    co_return co_await fetchPresetLink(m_model.m_link, Rb7kCommand::presetLink, Rb7kCommand::read, o);
 }
 
 QCoro::Task<std::optional<std::vector<double>>> Rb7kCommands::loadCabResponseSingle(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytesDefault(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 50, reader);
-    if (load.changed) notifyUnlessDisposed();
+    const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 50, reader);
+    if (load.changed) m_model.notifyPart(StatePart::IrLists);
     co_return load.shown;
 }
 
 QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
     const QPointer<QObject> alive(this);
-    auto a = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
-    auto b = loadCabResponseSingle(cabOrIrIndexOfChain(false), cabOrIrIndexOfEditor(false), false);
+    auto a = loadCabResponseSingle(m_model.cabOrIrIndexOfChain(true), m_model.cabOrIrIndexOfEditor(true), true);
+    auto b = loadCabResponseSingle(m_model.cabOrIrIndexOfChain(false), m_model.cabOrIrIndexOfEditor(false), false);
     co_await a;
     co_await b;
-    if (alive) notifyUnlessDisposed();
+    if (alive) m_model.notifyPart(StatePart::IrLists);
 }
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {
-    if (!m_ccMap) return;
-    auto *block = editableBlock(blockName);
+    if (!m_model.m_ccMap) return;
+    auto *block = m_model.editableBlock(blockName);
     constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
     if (!block || block->length() <= onOff) return;
     const int on = block->byteAt(onOff) == 1 ? 0 : 1;
     block->setByteAt(onOff, quint8(on));
-    if (const auto numbers = m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
-    refreshChainState();
+    if (const auto numbers = m_model.m_ccMap->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
+    refreshChainState(StatePart::Chain);
 }
 
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
                                                      bool send) {
-    if (!m_loopState) co_return false;
-    auto &r = *m_loopState;
-    r[2] = m_looperValue.value_or(0);
-    r[1] = m_looperLevel;
+    if (!m_model.m_loopState) co_return false;
+    auto &r = *m_model.m_loopState;
+    r[2] = m_model.m_looperValue.value_or(0);
+    r[1] = m_model.m_looperLevel;
     if (f1) r[0] = *f1;
     if (!f4 && !f5) {
-        if (!m_link) co_return false;
+        if (!m_model.m_link) co_return false;
         QByteArray payload;
         for (int v : r) payload.append(char(v & 0x7F));
         links::RequestOptions o;
         o.payload = payload;
         o.failAsError = false;
         const QString name = QStringLiteral("setLoop");
-        auto request = m_link->sendAndWaitReply(name, Rb7kCommand::loop, Rb7kCommand::write, o);
+        auto request = m_model.m_link->sendAndWaitReply(name, Rb7kCommand::loop, Rb7kCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     }
@@ -395,54 +381,65 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
     if (f5) {
         r[4] = *f5;
         value = *f5;
-        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField5);
+        if (m_model.m_ccMap) cc = m_model.m_ccMap->single(Rb7kCcKey::looperField5);
     }
     if (f4) {
         r[3] = *f4;
         value = *f4;
-        if (m_ccMap) cc = m_ccMap->single(Rb7kCcKey::looperField4);
+        if (m_model.m_ccMap) cc = m_model.m_ccMap->single(Rb7kCcKey::looperField4);
     }
     if (send) sendChainCc(cc, value);
     co_return true;
 }
 
 bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
-    if (!m_systemSettings || entry < 1 || entry > 4) return false;
-    auto *field = dynamic_cast<codec::IntField *>(m_systemSettings->field(Rb7kSettingsField::singles[entry - 1]));
+    if (!m_model.m_systemSettings || entry < 1 || entry > 4) return false;
+    auto *field = dynamic_cast<codec::IntField *>(m_model.m_systemSettings->field(Rb7kSettingsField::singles[entry - 1]));
     if (!field) return false;
     field->setValue(value);
-    if (send && m_ccMap) {
-        if (const auto list = m_ccMap->block(kSingleSettings); list && entry <= list->size())
+    if (send && m_model.m_ccMap) {
+        if (const auto list = m_model.m_ccMap->block(Rb7kStateModel::kSingleSettings); list && entry <= list->size())
             sendChainCc(quint8(list->at(entry - 1)), value);
     }
-    refreshChainAndNotify();
+    refreshChainAndNotify(StatePart::Settings);
+    return true;
+}
+
+bool Rb7kCommands::setSettingsByte(int field, int index, int value) {
+    auto *record = m_model.m_systemSettings.get();
+    auto *block = record && field >= 0 && field < record->fieldCount() ? dynamic_cast<codec::ByteBlockField *>(record->field(field)) : nullptr;
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    refreshChainAndNotify(StatePart::Settings);
     return true;
 }
 
 QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
-    const auto *preset = editablePreset();
-    if (!preset || m_chainList.isEmpty()) co_return false;
+    const auto *preset = m_model.editablePreset();
+    if (!preset || m_model.m_chainList.isEmpty()) co_return false;
     const int slot = quint8(preset->ir.byteAt(1));
-    const QString text = m_irNameText.text();
-    const QString oldName = currentIrName();
-    const int userIndex = slot - kFirstUserIrSlot;
+    const QString text = m_irNameEntry.text();
+    const QString oldName = m_model.currentIrName();
+    const int userIndex = slot - Rb7kStateModel::kFirstUserIrSlot;
     // An emptied field would leave the slot without a name: it gets its name back instead.
-    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_userIrEntries.size() || !m_link) {
+    if (text == oldName || text.isEmpty() || userIndex < 0 || userIndex >= m_model.m_userIrEntries.size() || !m_model.m_link) {
         refreshIrNameField();
+        m_irNameEntry.setText(m_model.m_irNameText.text());
         co_return false;
     }
     const QPointer<QObject> alive(this);
     uiPort().showLoading();
     // The family's one side has the first side's code.
-    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
-                                              m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Rb7k, m_model.m_link, isBleMidiLink && isBleMidiLink(), slot, userIndex, 2,
+                                              m_model.m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
     const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
     if (!alive) co_return sent;
-    if (sent && userIndex < m_userIrEntries.size()) m_userIrEntries[userIndex] = renamed;
+    if (sent && userIndex < m_model.m_userIrEntries.size()) m_model.m_userIrEntries[userIndex] = renamed;
     uiPort().dismissLoading();
     // The field shows what the slot is now called (the old name after a refusal).
     refreshIrNameField();
+    m_irNameEntry.setText(m_model.m_irNameText.text());
     co_return sent;
 }
 
@@ -455,20 +452,6 @@ QCoro::Task<bool> Rb7kCommands::reloadChainPresetGroup() {
     co_return true;
 }
 
-QCoro::Task<bool> Rb7kCommands::reloadChainPresetAndRefresh() {
-    const QPointer<QObject> alive(this);
-    auto reloading = reloadChainPresetGroup();
-    const bool ok = co_await reloading;
-    if (!alive) co_return false;
-    refreshChainState();
-    auto syncing = syncSingleFromLink(false);
-    co_await syncing;
-    co_return ok;
-}
-
-void Rb7kCommands::cancelOwnTimers() {
-    m_selectTimer.cancel();
-    m_refreshTimer.cancel();
-}
+void Rb7kCommands::cancelOwnTimers() { m_selectTimer.cancel(); }
 
 } // namespace zyvo::control

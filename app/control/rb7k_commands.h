@@ -13,11 +13,18 @@ namespace zyvo::control {
 // Every change the second family's pages may ask for: sends on the CC map's numbers and the family's
 // request numbers, preset selection and the preset readers, chain, knob, looper and IR name edits, and the
 // refreshes that end them.
-class Rb7kCommands : public Rb7kStateModel {
+class Rb7kCommands : public QObject {
     Q_OBJECT
 public:
-    explicit Rb7kCommands(QObject *parent = nullptr) : Rb7kStateModel(parent) {}
+    // The commands write to the device and, once it has answered, into the model (the controller, whose
+    // part they are).
+    explicit Rb7kCommands(Rb7kStateModel &model, QObject *parent = nullptr);
     ~Rb7kCommands() override;
+    const Rb7kStateModel &model() const { return m_model; }
+    // The family-neutral part of the model (the link and the change notification) that the tools shared by
+    // every family take; it holds none of the ZRB-7K state.
+    FamilyController &familyPart() { return m_model; }
+    links::ProtocolLink *link() const { return m_model.link(); }
 
     // What the commands ask of the link they run on (the shell and the tests put their own in).
     std::function<bool()> isDeviceReady = [] { return true; };
@@ -25,20 +32,18 @@ public:
     std::function<QCoro::Task<std::optional<QString>>()> irCacheDirectory;
     std::function<std::optional<QByteArray>(int index, int model)> cabBytesReader;
 
-    // ---- what the commands' own edit helpers write before they send (control's flows and the tools) ----
-    ChainPresetRecord *presetForEdit() const { return editablePreset(); }
-    codec::ByteBlockField *blockForEdit(const QString &name) const { return editableBlock(name); }
-    ChainPresetGroupPtr groupForEdit() const { return m_group; }
-    codec::SystemSettingsRb7k *settingsForEdit() const { return m_systemSettings.get(); }
-    // The entry fields' texts: what is typed stays here until it is submitted, so a rebuilt page keeps it;
-    // the device's answer (or the refusal) puts the current text back.
-    TextHolder &presetNameEntry() { return m_presetNameText; }
-    TextHolder &tempoEntry() { return m_tempoText; }
-    TextHolder &irNameEntry() { return m_irNameText; }
+    // The entry fields' texts: not device state, so they live here and not in the model. What is typed stays
+    // until it is submitted, so a rebuilt page keeps it; each time the model's text changes (the device's
+    // answer) and after every submission (taken or refused) the entry shows the model's text again.
+    TextHolder &presetNameEntry() { return m_presetNameEntry; }
+    TextHolder &tempoEntry() { return m_tempoEntry; }
+    TextHolder &irNameEntry() { return m_irNameEntry; }
 
     // ---- the device's answers the tools and pages read for the model ----
-    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) { m_systemSettings = std::move(s); }
-    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); }
+    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
+    // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
+    void storePresetName(int slot, const QByteArray &codes);
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
     // The loop's playback level (0..100) in the loop record, sent on the loop-level number; nothing without it.
     void setLooperLevelRb7k(int percent);
@@ -47,8 +52,7 @@ public:
     // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_captureSlotNames = std::move(names); }
-    QList<ir::CabNameRecord> &cabNamesForLoad() { return m_cabNames; }
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's
@@ -60,14 +64,17 @@ public:
     void refreshIrNameField();
     void showChainPresetTempo();
     void refreshChainModifiedState();
-    void refreshChainAndNotify();
-    void refreshChainState();
+    // The modified mark again, then the pages are told: only the part that changed when it is given (for
+    // BlockParams, the block's slot in the numbering of Rb7kBlockParams), else everything.
+    void refreshChainAndNotify(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks);
+    void refreshChainState(std::optional<StatePart> part = std::nullopt, int slot = FamilyController::kAllBlocks) {
+        refreshChainAndNotify(part, slot);
+    }
     void bumpLooperRevisionRb7k();
-    void setLooperStatusRb7k(const LooperStatusUpdate &u);
     void enabledBlockTypes();
-    using Rb7kStateModel::setIrEntries;
-    using Rb7kStateModel::storePreset;
-    using Rb7kStateModel::setUserIrEntries;
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
+    void storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setUserIrEntries(std::move(entries)); }
 
     void sendChainCc(std::optional<int> cc, int value);
     void sendProgramChangeRb7k(int program);
@@ -76,6 +83,9 @@ public:
     // Switches a block of the current preset ("ng" ... "rvb") off when it is on and on when it is off: stored,
     // sent on the block's on/off number, chain state refreshed. Nothing without the CC map or the block.
     void toggleBlockOn(const QString &blockName);
+    // Byte `index` of a block's record ("ng" ... "rvb") of the current preset, stored without a send (the
+    // caller sends it); the chain state is refreshed. False without the block or the byte.
+    bool setBlockByte(const QString &blockName, int index, int value);
     // Stores the level (clamped to 0..100) in the current preset, sends it on the CC map's preset-level number
     // unless told not to, then notifies. Nothing without a preset or a CC map.
     void setPresetLevel(int level, bool send = true);
@@ -86,7 +96,6 @@ public:
     QCoro::Task<bool> reorderBlocksRb7k(int from, int to);
     void setLooperStateValueB(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                               bool loading = false);
-    void debouncedRefresh();
 
     // ---- preset selection, readers ----
     QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> fetchSystemSettings();
@@ -94,9 +103,7 @@ public:
     QCoro::Task<ChainPresetGroupPtr> readSingleCurrentPreset();
     // "getOnePreset-" + n, scene 0; null when it did not come back.
     QCoro::Task<ChainPresetGroupPtr> fetchSinglePreset(int n);
-    QCoro::Task<void> loadSinglePreset(int n);
     QCoro::Task<std::optional<QByteArray>> readCurrentPresetLink();
-    QCoro::Task<void> syncSingleFromLink(bool readLink = true);
     bool selectTimerPending() const { return m_selectTimer.isActive(); }
     // Cancels the controller's own timers (its disposal; controller_teardown.h).
     void cancelOwnTimers();
@@ -107,8 +114,6 @@ public:
 
     // ---- refreshes ----
     QCoro::Task<bool> reloadChainPresetGroup();
-    // The same, then the chain state and the chain order from the link's current data (no link read).
-    QCoro::Task<bool> reloadChainPresetAndRefresh();
 
     // ---- knobs, looper ----
     QCoro::Task<bool> setLooperParamsAlt(std::optional<int> f1 = std::nullopt, std::optional<int> f4 = std::nullopt,
@@ -117,11 +122,23 @@ public:
     // (fields 1, 4 Para.Follow, 5 and 9 tempo mode), then, with send, out on the entry's number. False without
     // the settings record or for another entry.
     bool setSingleSetting(int entry, int value, bool send = true);
+    // Byte `index` of the settings record's byte block `field`, stored without a send; false without it.
+    bool setSettingsByte(int field, int index, int value);
 
 private:
+    friend class Rb7kController;
+    friend class Rb7kBlockEditor;
+    // The edit handles: what the commands' own flows write before or after they send; only control/ reaches
+    // them.
+    codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
+
+    Rb7kStateModel &m_model;
+    TextHolder m_presetNameEntry, m_tempoEntry, m_irNameEntry;
     engine::TimerHandle m_selectTimer;
     engine::TimerHandle m_userIrTimer;
-    engine::TimerHandle m_refreshTimer;
 };
+
+// The model a page's commands write; none without commands.
+inline const Rb7kStateModel *modelOf(const Rb7kCommands *commands) { return commands ? &commands->model() : nullptr; }
 
 } // namespace zyvo::control

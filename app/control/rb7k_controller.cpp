@@ -27,11 +27,15 @@
 
 namespace zyvo::control {
 
-Rb7kController::Rb7kController(QObject *parent) : Rb7kCommands(parent) {}
+Rb7kController::Rb7kController(QObject *parent) : Rb7kStateModel(parent) {}
 
 void Rb7kController::prepareForPages(catalog::Rb7kCatalogue *catalogue) {
     m_presetList = QList<ChainPresetGroupPtr>(kPresetTotal);
     m_modelCatalogue = catalogue;
+}
+
+void Rb7kController::loadCabNames() {
+    if (m_cabNames.isEmpty()) ir::loadCabNameTableRb7k(m_cabNames);
 }
 
 Rb7kController::~Rb7kController() {
@@ -79,7 +83,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
         p->tempoLow.setValue(bpm & 0x7F);
     }
     m_tempoOption = quint8(d[2]);
-    showChainPresetTempo();
+    m_commands.showChainPresetTempo();
     co_return true;
 }
 
@@ -90,11 +94,11 @@ QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
-    if (!isDeviceReady || !isDeviceReady()) co_return false;
+    if (!m_commands.isDeviceReady || !m_commands.isDeviceReady()) co_return false;
     // The preset the device shows; none when its number is past the family's presets.
     std::optional<int> currentNumber;
     QList<StartupStep> steps{
-        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+        readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
                      m_systemSettings = std::move(settings);
                      storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
@@ -124,21 +128,21 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
                   }),
         readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
                  [this](ChainPresetGroupPtr current) {
-                     applyChainPresetGroup(current);
+                     m_commands.applyChainPresetGroup(current);
                      m_presetReadProgress += 1;
-                     refreshChainState();
+                     m_commands.refreshChainState();
                      if (!editablePreset()) return false;
-                     refreshChainState();
+                     m_commands.refreshChainState();
                      return true;
                  }),
-        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchSinglePreset(*currentNumber); },
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return m_commands.fetchSinglePreset(*currentNumber); },
                  [this, &currentNumber](ChainPresetGroupPtr stored) { storePreset(*currentNumber, stored); })
             .onlyIf([&currentNumber] { return currentNumber.has_value(); })
             .tolerated(),
         readStep(QStringLiteral("getBPM"), [this] { return readTempo(); },
                  [this](bool) {
-                     enabledBlockTypes();
-                     refreshChainState();
+                     m_commands.enabledBlockTypes();
+                     m_commands.refreshChainState();
                  },
                  StartupFill::always)
             .tolerated(),
@@ -169,7 +173,7 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
                 m_modelCatalogue->amp.models[entry.modelIndex].name = entry.name;
         }
         m_captureSlotNames = names;
-        refreshChainState();
+        m_commands.refreshChainState();
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
@@ -183,18 +187,18 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         // Groups of five up to the last preset; the last group is short (95..98).
         read.batch = 5;
         read.higherFirst = true;
-        read.fetch = [this](int n) { return fetchSinglePreset(n); };
+        read.fetch = [this](int n) { return m_commands.fetchSinglePreset(n); };
         read.store = [this](int n, ChainPresetGroupPtr g) { storePreset(n, std::move(g)); };
         read.shown = [this] { return m_presetNumber; };
         read.othersRead = [this] {
-            refreshChainModifiedState();
-            refreshChainAndNotify();
+            m_commands.refreshChainModifiedState();
+            m_commands.refreshChainAndNotify();
         };
         read.shownRead = [this] {
-            applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), *m_presetNumber));
-            refreshChainState();
+            m_commands.applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), *m_presetNumber));
+            m_commands.refreshChainState();
         };
-        read.finished = [this] { refreshChainState(); };
+        read.finished = [this] { m_commands.refreshChainState(); };
         links::ProtocolLink *const link = m_link;
         read.connected = [link] { return linkHasDevice(link); };
         auto reading = readPresetList(std::move(read), c, alive);
@@ -225,9 +229,9 @@ QCoro::Task<void> Rb7kController::runIrInit() {
     try {
         if (m_irEntries.isEmpty()) {
             if (prepareIrNames) prepareIrNames();
-            else if (m_cabNames.isEmpty()) ir::loadCabNameTableRb7k(m_cabNames);
+            else loadCabNames();
         }
-        IrSlotRangeRead spec = rb7kIrSlotRangeRead(*this, 0, kFactoryIrSlots, true);
+        IrSlotRangeRead spec = rb7kIrSlotRangeRead(m_commands, 0, kFactoryIrSlots, true);
         spec.alive = this;
         links::ProtocolLink *const link = m_link;
         spec.isConnected = [link] { return linkHasDevice(link); };
@@ -238,7 +242,7 @@ QCoro::Task<void> Rb7kController::runIrInit() {
             factory = co_await readIrSlotRange(spec);
             if (!alive) co_return;
         }
-        setIrEntries(factory);
+        m_commands.setIrEntries(factory);
         // Then the user slots; one unanswered record ends that read (a device without user IRs).
         IrSlotRangeRead userSpec = spec;
         userSpec.first = kFirstUserIrSlot;
@@ -250,11 +254,11 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         // Nothing answered: the device has no user IRs, and the lists say "Waiting..." rather than ten
         // empty rows.
         if (std::all_of(user.cbegin(), user.cend(), [](const auto &e) { return !e.has_value(); })) user.clear();
-        setUserIrEntries(user);
+        m_commands.setUserIrEntries(user);
         // The built-in slots are what the read must get; a device without user IRs misses none of them.
         const QList<int> missing = emptyPlaces(factory, kFactoryIrSlots);
         m_irTaskState = listReadState(kFactoryIrSlots, missing);
-        refreshIrNameField();
+        m_commands.refreshIrNameField();
         reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);

@@ -14,12 +14,17 @@
 namespace zyvo::control {
 
 // The second family (ZRB-7K) controller, the single-scene controller: its link listeners, the initial read
-// and the hooks only control and the shell's wiring set.
-class Rb7kController : public Rb7kCommands, public links::DeviceMessageListener {
+// and the hooks only control and the shell's wiring set. Pages see it through Rb7kStateModel (reading) and
+// Rb7kCommands (writing).
+class Rb7kController : public Rb7kStateModel, public links::DeviceMessageListener {
     Q_OBJECT
 public:
     explicit Rb7kController(QObject *parent = nullptr);
     ~Rb7kController() override;
+
+    // The writes pages make; they hold this model by reference.
+    Rb7kCommands &commands() { return m_commands; }
+    const Rb7kCommands &commands() const { return m_commands; }
 
     // Sends through the link and follows the presets and values the device changes itself.
     void attachToLink(links::ProtocolLink *link);
@@ -30,6 +35,7 @@ public:
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
     using Rb7kStateModel::storeMidiParams;
+    void cancelOwnTimers() { m_commands.cancelOwnTimers(); }
     // Room for every preset and the catalogue whose amp list shows the capture slots (the pages' start).
     void prepareForPages(catalog::Rb7kCatalogue *catalogue);
 
@@ -37,6 +43,8 @@ public:
     std::function<void()> markDeviceLoadFailed;
     // The preparatory load run before the IR read while no IR names are held (the cabinet name table).
     std::function<void()> prepareIrNames;
+    // The cabinet name table, once (the IR names are made from it).
+    void loadCabNames();
 
     QCoro::Task<frame::OperationResult<>> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();
@@ -54,6 +62,11 @@ public:
     QCoro::Task<void> onSinglePresetEvent(QByteArray message);
     // A control change the device reported: applied through the CC map, nothing sent. True when any entry matched.
     QCoro::Task<bool> applyChainControlChange(QByteArray message);
+
+private:
+    // Last, so it goes first (and leaves its parent, this controller, before the controller's QObject part
+    // would delete it).
+    Rb7kCommands m_commands{*this, this};
 };
 
 } // namespace zyvo::control

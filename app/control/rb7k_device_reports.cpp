@@ -1,6 +1,7 @@
 // What the second family's device reports on its own: program and control changes, its preset event and
 // its factory reset.
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_ir_side.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/control/controller_requests.h"
@@ -45,12 +46,12 @@ void Rb7kController::onControlChangeMessage(const links::DeviceMessageEvent &eve
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
     if (!m_deviceState || message.size() < 2) co_return;
-    auto bound1 = selectPresetDebounced(quint8(message[1]), false);
+    auto bound1 = m_commands.selectPresetDebounced(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
-    auto bound2 = loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
+    auto bound2 = m_commands.loadCabResponseSingle(cabOrIrIndexOfChain(true), cabOrIrIndexOfEditor(true), true);
     co_await bound2;
-    if (alive) notifyUnlessDisposed();
+    if (alive) notifyPart(StatePart::IrLists);
 }
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
@@ -83,20 +84,20 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             changed = true;
         }
         if (changed) {
-            refreshChainAndNotify();
+            m_commands.refreshChainAndNotify(StatePart::Settings);
             matched = true;
         }
     };
     applySettingsTriple(kSettingsTripleA, Rb7kSettingsField::usb);
-    for (int j : positionsOf(kSingleSettings, 4)) matched = setSingleSetting(j + 1, value, false) || matched;
+    for (int j : positionsOf(kSingleSettings, 4)) matched = m_commands.setSingleSetting(j + 1, value, false) || matched;
     if (auto *p = editablePreset()) {
         // The preset's extra fields 1..3 follow its extra switch; the last two carry the tempo.
         codec::Uint8Field *extras[] = {&p->carried, &p->tempoHigh, &p->tempoLow};
         const QList<int> hits = positionsOf(kPresetExtras, 3);
         for (int j : hits) extras[j]->setValue(value);
         if (!hits.isEmpty()) {
-            showChainPresetTempo();
-            refreshChainAndNotify();
+            m_commands.showChainPresetTempo();
+            m_commands.refreshChainAndNotify(StatePart::Preset);
             matched = true;
         }
     }
@@ -106,25 +107,25 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     if (map.single(Rb7kCcKey::looperField2) == cc && m_loopState) {
         (*m_loopState)[1] = value;
         m_looperLevel = value;
-        refreshChainAndNotify();
+        m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = true;
     }
     if (map.single(Rb7kCcKey::looper) == cc) {
-        setLooperStateValueB(value, false, true);
+        m_commands.setLooperStateValueB(value, false, true);
         matched = true;
     }
     if (map.single(Rb7kCcKey::looperField5) == cc) {
-        auto applying = setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
+        auto applying = m_commands.setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) refreshChainAndNotify();
+        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
     if (map.single(Rb7kCcKey::looperField4) == cc) {
-        auto applying = setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
+        auto applying = m_commands.setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) refreshChainAndNotify();
+        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
 
@@ -133,18 +134,18 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         // State, note, string number, then the deviation in cents (the device sends it offset by 50).
         for (int j : hits) start->tunerRecord[std::size_t(j)] = j == 3 ? value - 50 : value;
         if (!hits.isEmpty()) {
-            bumpLooperRevisionRb7k();
+            m_commands.bumpLooperRevisionRb7k();
             matched = true;
         }
     }
 
     if (map.single(Rb7kCcKey::presetValue) == cc && editablePreset()) {
-        setPresetByteAndSend(value, false);
+        m_commands.setPresetByteAndSend(value, false);
         matched = true;
     }
     if (map.single(Rb7kCcKey::blockSelect) == cc) {
-        setBlockValueAndSend(value, false);
-        refreshChainState();
+        m_commands.setBlockValueAndSend(value, false);
+        m_commands.refreshChainState(StatePart::Chain);
         matched = true;
     }
 
@@ -153,12 +154,12 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         const QList<int> hits = positionsOf(kPresetItemBytes, p->ir.byteSize());
         for (int j : hits) {
             p->ir.setByteAt(j, quint8(value));
-            refreshChainModifiedState();
+            m_commands.refreshChainModifiedState();
         }
         if (!hits.isEmpty()) {
             matched = true;
-            refreshIrNameField();
-            auto curves = refreshCabResponses();
+            m_commands.refreshIrNameField();
+            auto curves = m_commands.refreshCabResponses();
             co_await curves;
             if (!alive) co_return false;
         }
@@ -172,7 +173,8 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
             for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {
                 if (quint8(list->at(j)) == cc) block->setByteAt(j, quint8(value));
             }
-            refreshChainAndNotify();
+            // Only that block's bindings wake.
+            m_commands.refreshChainAndNotify(StatePart::BlockParams, rb7kBlockSlotOf(*name));
             matched = true;
         }
     }

@@ -16,8 +16,8 @@ namespace zyvo::control {
 namespace {
 QString languageOf(const Rb7kFooterState &s) { return s.languageKey ? s.languageKey() : QString(); }
 
-ChainPresetRecord *currentRecord(const Rb7kFooterState &s) {
-    return s.loadedGroup && s.loadedGroup->place ? s.loadedGroup->place.get() : nullptr;
+const ChainPresetRecord *currentRecord(const Rb7kFooterState &s) {
+    return s.controller ? s.controller->model().currentChainPreset() : nullptr;
 }
 } // namespace
 
@@ -50,12 +50,8 @@ QCoro::Task<bool> rb7kSetBpm(Rb7kFooterState &state, int tempo, bool send) {
         }
         if (!ok) co_return false;
     }
-    // The group may have been replaced while the request ran.
-    ChainPresetRecord *record = currentRecord(state);
-    if (!record) co_return false;
-    record->tempoHigh.setValue((tempo >> 7) & 127);
-    record->tempoLow.setValue(tempo & 127);
-    co_return true;
+    // The preset may have been replaced while the request ran.
+    co_return state.controller && state.controller->storePresetTempo(tempo, std::nullopt);
 }
 
 QCoro::Task<std::optional<QByteArray>> rb7kSetPresetName(links::ProtocolLink *link, int presetNumber, QByteArray codes) {
@@ -78,7 +74,7 @@ QCoro::Task<std::optional<QByteArray>> rb7kSetPresetName(links::ProtocolLink *li
 }
 
 QCoro::Task<void> commitTempoEntry(Rb7kFooterState &state) {
-    ChainPresetRecord *record = currentRecord(state);
+    const ChainPresetRecord *record = currentRecord(state);
     if (!record || !state.currentNumber) co_return;
     const QString current = QString::number(rb7kRecordTempo(*record));
     if (state.tempoText.trimmed().isEmpty()) {
@@ -98,14 +94,15 @@ QCoro::Task<void> commitTempoEntry(Rb7kFooterState &state) {
     }
     if (state.showLoading) state.showLoading();
     auto setting = rb7kSetBpm(state, value);
-    co_await setting;
+    // A refused tempo: the field shows the one the device keeps.
+    if (!co_await setting) state.tempoText = current;
     if (state.closeLoading) state.closeLoading();
 }
 
 QCoro::Task<void> commitPresetNameEntry(Rb7kFooterState &state) {
-    if (!state.loadedGroup || !state.currentNumber) co_return;
-    ChainPresetRecord *record = currentRecord(state);
-    const QString current = record ? codec::bytesToText(record->name.data()) : QString();
+    const ChainPresetRecord *record = currentRecord(state);
+    if (!record || !state.currentNumber) co_return;
+    const QString current = codec::bytesToText(record->name.data());
     if (state.nameText == current) co_return;
     if (state.nameText.trimmed().isEmpty()) {
         if (state.showToast) state.showToast(emptyEntryMessage(languageOf(state)));
@@ -115,22 +112,17 @@ QCoro::Task<void> commitPresetNameEntry(Rb7kFooterState &state) {
     const QList<int> codeList = codec::textToPaddedCodes(state.nameText, kRb7kNameCodes, kRb7kNameCodes);
     QByteArray codes;
     for (int c : codeList) codes.append(char(c & 0xFF));
-    // Every record of the loaded group takes the name (the group holds one); a block of another size is refused.
-    if (record) {
-        if (record->name.data().size() != codes.size())
-            throw codec::LengthMismatchError(QStringLiteral("length not match"));
-        record->name.setData(codes);
-    }
-    // The preset list keeps its own copy of the stored preset: it shows the new name too.
-    if (state.controller && *state.currentNumber >= 0 && *state.currentNumber < state.controller->presetList().size()) {
-        const auto &stored = state.controller->presetList()[*state.currentNumber];
-        if (stored && stored->place && stored->place.get() != record && stored->place->name.data().size() == codes.size())
-            stored->place->name.setData(codes);
-    }
+    // A block of another size is refused.
+    if (record->name.data().size() != codes.size()) throw codec::LengthMismatchError(QStringLiteral("length not match"));
     if (state.showLoading) state.showLoading();
-    auto sending = rb7kSetPresetName(state.controller ? state.controller->link() : nullptr, *state.currentNumber, codes);
-    co_await sending;
+    const int number = *state.currentNumber;
+    auto sending = rb7kSetPresetName(state.controller ? state.controller->link() : nullptr, number, codes);
+    const auto taken = co_await sending;
     if (state.closeLoading) state.closeLoading();
+    // The preset (and the preset list's copy of it) takes the name once the device has it; a refused name
+    // leaves the field showing the name the device keeps.
+    if (taken && state.controller) state.controller->storePresetName(number, codes);
+    else state.nameText = current;
     if (state.refreshEditState) state.refreshEditState();
 }
 

@@ -12,10 +12,10 @@
 namespace zyvo::control {
 
 // The footer of the second family's home page: its tempo and preset-name entries and the preset button work on
-// this state (the page keeps it; its entries show `tempoText` / `nameText`).
+// this state (the page keeps it; its entries show `tempoText` / `nameText`). The preset they edit is the
+// controller's current one, changed only through its commands once the device took the write.
 struct Rb7kFooterState {
     Rb7kCommands *controller = nullptr;
-    ChainPresetGroupPtr loadedGroup;
     std::optional<int> currentNumber;
     QString tempoText;
     QString nameText;
@@ -41,7 +41,7 @@ QString emptyEntryMessage(const QString &languageKey);
 int rb7kRecordTempo(const ChainPresetRecord &record);
 
 // The page state's tempo: "setBpmV2" (3/1, payload high, low) when asked to send (false when it fails), then the
-// tempo in the first record of the loaded group. False without a loaded group.
+// tempo in the current preset. False without a current preset.
 QCoro::Task<bool> rb7kSetBpm(Rb7kFooterState &state, int tempo, bool send = true);
 // "setPresetName" (18/1, payload preset number then the codes); the reply's data, none on failure.
 QCoro::Task<std::optional<QByteArray>> rb7kSetPresetName(links::ProtocolLink *link, int presetNumber, QByteArray codes);

@@ -41,11 +41,8 @@ std::optional<int> irCc(const Rb7kStateModel &c, int byte) {
 }
 
 bool writeIrByte(Rb7kCommands &c, int byte, int value) {
-    auto *block = irBlock(c) ? c.blockForEdit(QStringLiteral("ir")) : nullptr;
-    const auto cc = irCc(c, byte);
-    if (!block || !cc) return false;
-    block->setByteAt(byte, quint8(value));
-    c.refreshChainAndNotify();
+    const auto cc = irCc(c.model(), byte);
+    if (!irBlock(c.model()) || !cc || !c.setBlockByte(QStringLiteral("ir"), byte, value)) return false;
     c.sendChainCc(*cc, value);
     return true;
 }
@@ -119,13 +116,13 @@ bool setRb7kIrKnob(Rb7kCommands &c, int byte, int value) {
 }
 
 QCoro::Task<bool> deleteRb7kUserIr(Rb7kCommands &controller) {
-    const auto side = rb7kIrSide(controller);
+    const auto side = rb7kIrSide(controller.model());
     if (!side.blockPresent) co_return false;
     const int slot = side.slot;
     const int userIndex = slot - Rb7kIrByte::firstUserSlot;
     // Built-in IRs are part of the device; only a user slot is ever deleted.
-    if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
-    if (controller.irTaskState() != kIdleIrTaskState) {
+    if (userIndex < 0 || userIndex >= controller.model().userIrEntries().size()) co_return false;
+    if (controller.model().irTaskState() != kIdleIrTaskState) {
         uiPort().showToast(kBusyIrText);
         co_return false;
     }
@@ -144,9 +141,9 @@ QCoro::Task<bool> deleteRb7kUserIr(Rb7kCommands &controller) {
             co_await links::sendSlotCommand(*link, ble, links::SpecCmdSendType::irModule,
                                             links::SpecCmdSendStatus::resetSuccess, sideAndIndex(userIndex));
             if (!c) co_return false;
-            const QString oldName = rb7kIrSlotNameOf(*c, slot);
-            if (userIndex < c->userIrEntries().size()) {
-                auto users = c->userIrEntries();
+            const QString oldName = rb7kIrSlotNameOf(c->model(), slot);
+            if (userIndex < c->model().userIrEntries().size()) {
+                auto users = c->model().userIrEntries();
                 emptyIrSlotEntry(users[userIndex], slot);
                 c->setUserIrEntries(users);
             }

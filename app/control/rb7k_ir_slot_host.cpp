@@ -19,22 +19,22 @@ constexpr int kCabIndexByte = 2;
 Rb7kIrSlotHost::Rb7kIrSlotHost(Rb7kCommands &controller) : m_controller(controller) {}
 
 links::ProtocolLink *Rb7kIrSlotHost::deviceLink() const { return m_controller.link(); }
-bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
-Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::factoryList() const { return m_controller.factoryIrEntries(); }
-Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return m_controller.userIrEntries(); }
+bool Rb7kIrSlotHost::slotListsRead() const { return m_controller.model().irTaskState() == 2; }
+Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::factoryList() const { return m_controller.model().factoryIrEntries(); }
+Rb7kIrSlotHost::SlotList Rb7kIrSlotHost::userList() const { return m_controller.model().userIrEntries(); }
 void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
     m_controller.setIrEntries(std::move(factory));
     m_controller.setUserIrEntries(std::move(user));
 }
-void Rb7kIrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
+void Rb7kIrSlotHost::notifyListeners() { m_controller.familyPart().notifyUnlessDisposed(); }
 
 bool Rb7kIrSlotHost::isLinkActive() const { return m_controller.link() && (!isLinkConnected || isLinkConnected()); }
 
 std::optional<int> Rb7kIrSlotHost::selectedIrSlot(ir::IrSide side) const {
     if (side != ir::IrSide::Left) return std::nullopt;
-    const auto *preset = m_controller.currentChainPreset();
+    const auto *preset = m_controller.model().currentChainPreset();
     if (!preset || preset->ir.byteSize() <= kIrSlotByte) return std::nullopt;
-    return m_controller.cabOrIrIndexOfEditor(true);
+    return m_controller.model().cabOrIrIndexOfEditor(true);
 }
 
 void Rb7kIrSlotHost::markIrChanging(ir::IrSide) { writeBackEntries(); }
@@ -50,7 +50,7 @@ void Rb7kIrSlotHost::refreshCabIrTextField() {
 }
 
 std::pair<int, int> Rb7kIrSlotHost::cabModelAndVariant(ir::IrSide side) const {
-    const auto *preset = m_controller.currentChainPreset();
+    const auto *preset = m_controller.model().currentChainPreset();
     if (side != ir::IrSide::Left || !preset || preset->ir.byteSize() <= kCabIndexByte) return {0, 0};
     return {quint8(preset->ir.byteAt(kCabIndexByte)), 0};
 }

@@ -39,14 +39,14 @@ constexpr int kShortestBlock = 4;
 
 } // namespace
 
-codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
+const codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group) {
     auto *record = controller.systemSettings();
     const int index = fieldOf(group);
     if (!record || index < 0 || index >= record->fieldCount()) return nullptr;
     return dynamic_cast<codec::ByteBlockField *>(record->field(index));
 }
 
-codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
+const codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag) {
     auto *record = controller.systemSettings();
     const int index = flag == Rb7kSettingFlag::paraFollow ? Rb7kSettingsField::paraFollow : Rb7kSettingsField::tempoMode;
     if (!record || index >= record->fieldCount()) return nullptr;
@@ -72,20 +72,17 @@ std::optional<int> rb7kSettingsCc(const Rb7kStateModel &controller, Rb7kLevelGro
 }
 
 bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int index, int value) {
-    if (!controller.ccMap()) return false;
-    auto *block = rb7kSettingsBlock(controller, group);
-    if (!block || index < 0 || index >= block->length()) return false;
+    if (!controller.model().ccMap()) return false;
     const int v = std::clamp(value, 0, 100);
-    block->setByteAt(index, quint8(v));
-    controller.refreshChainAndNotify();
-    controller.sendChainCc(rb7kSettingsCc(controller, group, index), v);
+    if (!controller.setSettingsByte(fieldOf(group), index, v)) return false;
+    controller.sendChainCc(rb7kSettingsCc(controller.model(), group, index), v);
     return true;
 }
 
 std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText(); }
 
 bool isDeviceLinkReady(const Rb7kCommands &controller) {
-    if (!controller.link() || controller.isDisposed()) return false;
+    if (!controller.link() || controller.model().isDisposed()) return false;
     return !controller.isDeviceReady || controller.isDeviceReady();
 }
 

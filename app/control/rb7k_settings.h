@@ -24,8 +24,8 @@ enum class Rb7kLevelGroup { globalEq, usb, micPod };
 enum class Rb7kSettingFlag { paraFollow, tempoMode };
 
 // The group's byte block of the controller's settings record; null without a record.
-codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group);
-codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag);
+const codec::ByteBlockField *rb7kSettingsBlock(const Rb7kStateModel &controller, Rb7kLevelGroup group);
+const codec::IntField *rb7kSettingsFlagField(const Rb7kStateModel &controller, Rb7kSettingFlag flag);
 
 // Byte `index` of the group; 0 without a record, for a block under four bytes or a byte outside it.
 int rb7kSettingsByte(const Rb7kStateModel &controller, Rb7kLevelGroup group, int index);

@@ -91,6 +91,22 @@ int Rb7kStateModel::presetLevel() const {
     return p ? int(p->presetValue.value()) : 0;
 }
 
+void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange) {
+    const auto on = [&](bool wanted, void (FamilyController::*signal)()) {
+        if (wanted) QObject::connect(&model, signal, context, onChange);
+    };
+    on(parts.preset, &FamilyController::presetChanged);
+    on(parts.chain, &FamilyController::chainChanged);
+    on(parts.irLists, &FamilyController::irListsChanged);
+    on(parts.settings, &FamilyController::settingsChanged);
+    on(parts.looperTuner, &FamilyController::looperTunerChanged);
+    if (!parts.shownBlock) return;
+    QObject::connect(&model, &FamilyController::blockParamsChanged, context, [shown = parts.shownBlock, onChange](int slot) {
+        const auto block = shown();
+        if (slot == FamilyController::kAllBlocks || (block && *block == slot)) onChange();
+    });
+}
+
 CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
     // The record's fields by index: the nine block rows (0..8), seven single numbers (9..15), an eight-byte
     // list (16), two unused single bytes (17, 18) and the lists of 3, 4, 3 and 3 (19..22); cc_map.h has the table.

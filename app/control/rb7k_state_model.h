@@ -65,6 +65,15 @@ struct Rb7kCaptureSlotName {
     frame::ZYVOIMAGETYPEEnum imageType = frame::ZYVOIMAGETYPEEnum::none;
 };
 
+// Runs `onChange` (in `context`) when one of `parts` of the model changed; a block's parameters count only for
+// the block `shownBlock` names (a slot of Rb7kBlockParams' numbering; none: no block), so a page that shows one
+// part wakes for that part alone and a knob turn wakes only what shows that block.
+struct Rb7kPartsFollowed {
+    bool preset = false, chain = false, irLists = false, settings = false, looperTuner = false;
+    std::function<std::optional<int>()> shownBlock;
+};
+void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange);
+
 // What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
 // device last reported or confirmed them, with the change signals. It is read-only from outside: only the
 // commands (confirmed writes), the controller (its reader and the device's own reports) and the test seam
@@ -160,6 +169,8 @@ public:
     static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
 
 private:
+    // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
+    // state through the tests' seam (tests/support).
     friend class Rb7kCommands;
     friend class Rb7kController;
     friend struct testkit::Rb7kStateSeam;

@@ -83,8 +83,14 @@ template <class Controller>
 SlotSyncHandler::Hooks listRereadHooks(Controller *c) {
     SlotSyncHandler::Hooks sync;
     sync.isBleMidiLink = [c] {
-        if constexpr (std::is_member_function_pointer_v<decltype(&Controller::isBleMidiLink)>) return c->isBleMidiLink();
-        else return c->isBleMidiLink && c->isBleMidiLink();
+        if constexpr (!requires { &Controller::isBleMidiLink; }) {
+            const auto &f = c->commands().isBleMidiLink; // the commands hold the link's hooks
+            return f && f();
+        } else if constexpr (std::is_member_function_pointer_v<decltype(&Controller::isBleMidiLink)>) {
+            return c->isBleMidiLink();
+        } else {
+            return c->isBleMidiLink && c->isBleMidiLink();
+        }
     };
     sync.refreshIr = [c](int) { return c->runIrInit(); };
     sync.refreshImages = [c](int) { return c->runBlackBoxInit(); };

@@ -10,12 +10,9 @@ namespace zyvo::control {
 void setUserAmpModelEntry(StompCommands &c, int slot, const codec::BlackboxInfoT &info) {
     const QString name = codec::bytesToText(info.name.data().left(32));
     const auto kind = info.kind();
-    const int index = int(c.ampModels().size()) - catalog::kStompUserAmpSlots + slot;
-    if (index >= 0 && index < c.ampModels().size()) {
-        c.ampModelsForEdit()[index].name = name;
-        c.ampModelsForEdit()[index].contentKind = kind;
-    }
-    if (catalog::BlockModelSet *set = c.appState() ? c.appState()->setFor(catalog::EffectBlockType::amp) : nullptr) {
+    const int index = int(c.model().ampModels().size()) - catalog::kStompUserAmpSlots + slot;
+    c.storeUserAmpEntry(index, name, kind);
+    if (catalog::BlockModelSet *set = c.model().appState() ? c.model().appState()->setFor(catalog::EffectBlockType::amp) : nullptr) {
         const int at = int(set->models.size()) - catalog::kStompUserAmpSlots + slot;
         if (at >= 0 && at < set->models.size()) {
             set->models[at].name = name;

@@ -130,12 +130,18 @@ QString trimmedNumber(double v) {
     return t;
 }
 
-FamilyController *StompBlockParams::controller() const { return &m_controller; }
+int StompBlockParams::slotOfKey(const QString &key) {
+    for (int slot = 0; slot < catalog::kEffectBlockTypeCount; ++slot)
+        if (!key.isEmpty() && blockKeyOf(EffectBlockType(slot)) == key) return slot;
+    return FamilyController::kAllBlocks;
+}
+
+FamilyController *StompBlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockParamAddress a) const {
     const auto type = blockTypeOfSlot(a.slot);
-    if (!type || !m_controller.appState() || a.param < StompCcKey::firstParamPosition) return std::nullopt;
-    const catalog::BlockModelSet *set = m_controller.appState()->setFor(*type);
+    if (!type || !m_controller.model().appState() || a.param < StompCcKey::firstParamPosition) return std::nullopt;
+    const catalog::BlockModelSet *set = m_controller.model().appState()->setFor(*type);
     if (!set) return std::nullopt;
     // The model the preset holds decides, even before the page has shown it in the catalogue state.
     catalog::BlockModelSet probe = *set;
@@ -150,7 +156,7 @@ std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockPa
 
 std::optional<int> StompBlockParams::value(BlockParamAddress a) const {
     const auto type = blockTypeOfSlot(a.slot);
-    auto *preset = m_controller.currentPreset();
+    auto *preset = m_controller.model().currentPreset();
     if (!type || !preset) return std::nullopt;
     auto *field = blockGroupOf(*preset, blockKeyOf(*type));
     if (!field || a.param < 0 || a.param >= field->byteSize()) return std::nullopt;
@@ -166,8 +172,8 @@ BlockParamRange StompBlockParams::range(BlockParamAddress a) const {
 
 QString StompBlockParams::text(BlockParamAddress a, int value) const {
     const auto type = blockTypeOfSlot(a.slot);
-    if (type && a.param == StompCcKey::blockModelPosition && hasModelByte(*type) && m_controller.appState()) {
-        if (const catalog::BlockModelSet *set = m_controller.appState()->setFor(*type)) {
+    if (type && a.param == StompCcKey::blockModelPosition && hasModelByte(*type) && m_controller.model().appState()) {
+        if (const catalog::BlockModelSet *set = m_controller.model().appState()->setFor(*type)) {
             catalog::BlockModelSet probe = *set;
             probe.modelNumber = value;
             if (const auto name = catalog::currentModelEntry(probe)) return *name;
@@ -194,18 +200,7 @@ QString StompBlockParams::text(BlockParamAddress a, int value) const {
 
 bool StompBlockParams::write(BlockParamAddress a, int value) {
     const auto type = blockTypeOfSlot(a.slot);
-    auto *preset = m_controller.currentPreset();
-    if (!type || !preset) return false;
-    const QString key = blockKeyOf(*type);
-    auto *field = blockGroupOf(*preset, key);
-    if (!field || a.param < 0 || a.param >= field->byteSize()) return false;
-    field->setByteAt(a.param, quint8(value));
-    std::optional<int> cc;
-    if (m_controller.ccMap())
-        if (const auto list = m_controller.ccMap()->block(key); list && a.param < list->size()) cc = quint8(list->at(a.param));
-    m_controller.sendStateCc(cc, value);
-    m_controller.refreshPresetState();
-    return true;
+    return type && m_controller.setBlockParam(blockKeyOf(*type), a.slot, a.param, value);
 }
 
 } // namespace zyvo::control

@@ -43,6 +43,8 @@ public:
     explicit StompBlockParams(StompCommands &controller) : m_controller(controller) {}
 
     static BlockParamAddress address(catalog::EffectBlockType type, int position) { return {int(type), position}; }
+    // The slot of the block the preset record and the CC map hold under `key`; kAllBlocks for none.
+    static int slotOfKey(const QString &key);
     // The position of a model's catalogue parameter in its block.
     static int positionOf(const catalog::StompModelParam &param) { return int(param.index) + StompCcKey::firstParamPosition; }
     // The catalogue parameter at the address (the block's current model in the catalogue state).

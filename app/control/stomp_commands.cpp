@@ -54,52 +54,91 @@ catalog::EffectBlockType blockTypeNamed(const QString &name) {
 
 } // namespace
 
-StompCommands::StompCommands(QObject *parent) : StompStateModel(parent) {}
+StompCommands::StompCommands(StompStateModel &model, QObject *parent) : QObject(parent), m_model(model) {}
+
+void StompCommands::refreshPresetState() { m_model.refreshPresetState(); }
+void StompCommands::bumpRevision() { m_model.bumpRevision(); }
+void StompCommands::syncSelectedModelIndex() { m_model.syncSelectedModelIndex(); }
+void StompCommands::refreshCabIrTextField(bool isLeft, bool refresh) { m_model.refreshCabIrTextField(isLeft, refresh); }
+
+void StompCommands::storeConfirmedPreset(int slot, DevicePresetGroupPtr group, bool showWhenCurrent) {
+    const bool current = m_model.m_selection && int(m_model.m_selection->presetNumber.value()) == slot;
+    if (showWhenCurrent && current && group) m_model.applyDevicePresetGroup(copyGroup(group.get(), slot));
+    m_model.storePreset(slot, std::move(group));
+    m_model.refreshPresetModifiedState();
+    m_model.notifyPart(showWhenCurrent && current ? StatePart::Chain : StatePart::Preset);
+}
+
+void StompCommands::showReadCurrentPreset(DevicePresetGroupPtr group) {
+    if (group) m_model.applyDevicePresetGroup(std::move(group));
+    m_model.syncChainWithAppState();
+    m_model.refreshPresetModifiedState();
+    m_model.notifyPart(StatePart::Chain);
+}
+
+void StompCommands::storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
+    m_model.setIrLists(std::move(factory), std::move(user));
+}
+
+void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings) {
+    m_model.storeSettings(std::move(settings));
+}
+
+std::unique_ptr<codec::SystemSettingsVk5a> StompCommands::settingsCopy() const {
+    const auto *held = m_model.m_systemSettings.get();
+    if (!held) return nullptr;
+    auto copy = std::make_unique<codec::SystemSettingsVk5a>();
+    copy->fromBytesPadded(held->toBytes(), held->byteSize());
+    return copy;
+}
+
+QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record) {
+    if (!record) co_return false;
+    const QPointer<QObject> alive(this);
+    auto sending = sendSystemSettingsBytes(m_model.m_link, record->toBytes());
+    const bool ok = (co_await sending).ok;
+    if (!alive || !ok) co_return false;
+    m_model.storeSettings(std::move(record));
+    m_model.bumpRevision(StatePart::Settings);
+    co_return true;
+}
+
+void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
+    if (index < 0 || index >= m_model.m_ampModels.size()) return;
+    m_model.m_ampModels[index].name = std::move(name);
+    m_model.m_ampModels[index].contentKind = kind;
+}
 
 StompCommands::~StompCommands() = default;
 
 
-codec::BlockPresetRecord *StompStateModel::currentPreset() const {
-    if (!m_group || !m_selection) return nullptr;
-    const int s = int(m_selection->scene.value());
-    return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
-}
-
-int StompCommands::setIndexedByteOrInt(int value, IndexedWrite t) {
-    if (t.byteStruct) {
-        if (t.index >= 0 && t.index < t.byteStruct->byteSize()) t.byteStruct->setByteAt(t.index, quint8(value));
-    } else if (t.intField) {
-        t.intField->setValue(value);
-    }
-    refreshAndNotify();
-    return value;
-}
-
 void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
     (void)retries; // the send queue's own re-send rule applies
-    if (!cc || !m_link) return;
-    m_link->sendControlChangeOnChannel(*cc, value, 1, midiChannel(), 5, true);
+    if (!cc || !m_model.m_link) return;
+    m_model.m_link->sendControlChangeOnChannel(*cc, value, 1, m_model.midiChannel(), 5, true);
 }
 
 void StompCommands::sendProgramChange(int program) {
-    if (!m_link) return;
+    if (!m_model.m_link) return;
     // The same channel as the control changes.
-    const int channel = midiChannel();
+    const int channel = m_model.midiChannel();
     QByteArray packet;
     packet.append(char(0xC0 | (channel & 0x0F)));
     packet.append(char(program & 0x7F));
     links::SendItemOptions o;
     o.collapse = false;
-    m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
+    m_model.m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
 }
 
 bool StompCommands::sendParamCc(int value, ParamCc o) {
     std::optional<int> cc = o.cc;
     if (!cc) {
-        const auto list = currentPresetBlockBytes();
+        const auto list = m_model.currentPresetBlockBytes();
         if (list && o.index >= 0 && o.index < list->size()) cc = quint8(list->at(o.index));
     }
-    setIndexedByteOrInt(value, {o.index, o.intField, o.byteStruct});
+    if (o.byteStruct && o.index >= 0 && o.index < o.byteStruct->byteSize()) o.byteStruct->setByteAt(o.index, quint8(value));
+    else if (!o.byteStruct && o.intField) o.intField->setValue(value);
+    m_model.refreshAndNotify();
     if (!cc) return false;
     sendStateCc(cc, value);
     return true;
@@ -112,7 +151,6 @@ bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteA
         const int pos = offset + j;
         if (pos < 0 || pos >= blockBytes.byteSize()) continue;
         blockBytes.setByteAt(pos, quint8(value));
-        refreshAndNotify();
         last = j;
     }
     if (last == 0 || last == 1) syncSelectedModelIndex();
@@ -120,29 +158,29 @@ bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteA
 }
 
 void StompCommands::setLooperLevel(int percent) {
-    m_looperLevel = percent;
+    m_model.m_looperLevel = percent;
     std::optional<int> cc;
-    if (m_midiParams) {
-        const QByteArray record = m_midiParams->toBytes();
+    if (m_model.m_midiParams) {
+        const QByteArray record = m_model.m_midiParams->toBytes();
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
-    notifyUnlessDisposed();
+    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (loading) uiPort().showLoading();
-    if (store) m_looperValue = value;
-    if (send && m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
+    if (store) m_model.m_looperValue = value;
+    if (send && m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    refreshPresetModifiedState();
-    refreshAndNotify();
+    m_model.refreshPresetModifiedState();
+    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
     const QPointer<QObject> alive(this);
-    const std::optional<int> tempoMode = settingsTempoMode();
-    if (send && m_tempo && tempoMode && m_link) {
+    const std::optional<int> tempoMode = m_model.settingsTempoMode();
+    if (send && m_model.m_tempo && tempoMode && m_model.m_link) {
         QByteArray payload;
         payload.append(char((value >> 7) & 0x7F));
         payload.append(char(value & 0x7F));
@@ -152,17 +190,17 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
         const QString name = QStringLiteral("setBpmV2");
         bool ok = false;
         try {
-            auto awaited44 = m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
+            auto awaited44 = m_model.m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
             const QVariantMap reply = co_await awaited44;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
         }
         if (!alive || !ok) co_return false;
-        m_tempo = TempoTriple::fromBpm(value, *tempoMode);
-        triple = m_tempo;
+        m_model.m_tempo = TempoTriple::fromBpm(value, *tempoMode);
+        triple = m_model.m_tempo;
     }
-    if (triple) m_lastTempo = triple;
+    if (triple) m_model.m_lastTempo = triple;
     const std::optional<int> m = mode ? mode : tempoMode;
     if (!triple || !m) co_return false;
     auto write = [&](codec::BlockPresetRecord *p) {
@@ -171,21 +209,21 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
         p->tempoLow.setValue(triple->low);
         p->value1.setValue(triple->option);
     };
-    if (m_group) {
+    if (m_model.m_group) {
         if (*m == 0 || *m == 2) {
-            for (auto &p : m_group->places) write(p.get());
+            for (auto &p : m_model.m_group->places) write(p.get());
         } else if (*m == 1) {
-            const int s = m_selection ? int(m_selection->scene.value()) : 0;
-            if (s >= 0 && s <= 2) write(m_group->places[s].get());
+            const int s = m_model.m_selection ? int(m_model.m_selection->scene.value()) : 0;
+            if (s >= 0 && s <= 2) write(m_model.m_group->places[s].get());
         }
     }
-    showPresetTempo();
+    m_model.showPresetTempo();
     co_return true;
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompCommands::fetchSystemSettings() {
-    if (!m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
-    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_link);
+    if (!m_model.m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_model.m_link);
 }
 
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMidiPara() {
@@ -193,12 +231,12 @@ QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMid
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
     const QString name = QStringLiteral("getMidiPara");
-    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_link, name, StompCommand::midiParams, StompCommand::read, o);
+    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_model.m_link, name, StompCommand::midiParams, StompCommand::read, o);
 }
 
 QCoro::Task<std::unique_ptr<StompSelection>> StompCommands::fetchDeviceState() {
     const QString name = QStringLiteral("getDeviceState");
-    return fetchReplyRecord<StompSelection>(m_link, name, StompCommand::deviceState, StompCommand::read);
+    return fetchReplyRecord<StompSelection>(m_model.m_link, name, StompCommand::deviceState, StompCommand::read);
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name) {
@@ -206,14 +244,14 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name)
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchPackagedRecord(m_link, name, StompCommand::currentPreset, params);
+        scenes[s] = co_await fetchPackagedRecord(m_model.m_link, name, StompCommand::currentPreset, params);
         if (!alive) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
 }
 
 QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
-    auto reading = fetchReplyBytes(m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
+    auto reading = fetchReplyBytes(m_model.m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
     const auto reply = co_await reading;
     if (!reply || reply->size() < 3) co_return std::nullopt;
     const QByteArray &d = *reply;
@@ -222,7 +260,7 @@ QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
 
 QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(int slot) {
     std::optional<IrSlotListEntry> none;
-    if (!m_link) throw std::runtime_error("no connect");
+    if (!m_model.m_link) throw std::runtime_error("no connect");
     links::RequestOptions o;
     o.payload = QByteArray(1, char(slot & 0x7F));
     o.partLayout = 4;
@@ -232,7 +270,7 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(
     const QString name = QStringLiteral("getAllIRCrcAndName");
     QVariantMap reply;
     try {
-        reply = co_await m_link->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
+        reply = co_await m_model.m_link->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
     } catch (const std::exception &e) {
         const QString text = errorText(e);
         if (text.contains(QLatin1String("no connect"))) throw std::runtime_error("no connect");
@@ -262,7 +300,7 @@ StompCommands::readIrSlotLists(std::optional<qint64> endsAt) {
         spec.factory = factory;
         spec.family = ir::IrFamily::Stomp;
         spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
-        links::ProtocolLink *link = m_link;
+        links::ProtocolLink *link = m_model.m_link;
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
             // Runs on copies in its own frame: the closure may be gone after the first suspension.
             return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
@@ -289,7 +327,7 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::fetchStatePreset(int n) {
     const QPointer<QObject> alive(this);
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
-    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_model.m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
     if (!alive || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
@@ -304,29 +342,28 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::readStateCurrentPreset(bool opt
 
 QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
     const QPointer<QObject> alive(this);
-    m_selectTimer.cancel();
+    m_model.m_selectTimer.cancel();
     if (sendProgram) sendProgramChange(n);
-    if (!m_selection) m_selection = std::make_unique<StompSelection>();
-    IndexedWrite target;
-    target.intField = &m_selection->presetNumber;
-    setIndexedByteOrInt(n, target);
-    applyDevicePresetGroup(copyGroup(storedCurrentPreset(), n));
+    if (!m_model.m_selection) m_model.m_selection = std::make_unique<StompSelection>();
+    m_model.m_selection->presetNumber.setValue(n);
+    m_model.refreshAndNotify();
+    m_model.applyDevicePresetGroup(copyGroup(m_model.storedCurrentPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
-        m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
+        m_model.m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
             auto apply = [](StompCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readStateCurrentPreset();
                 if (!a) co_return;
-                self->applyDevicePresetGroup(group);
+                self->m_model.applyDevicePresetGroup(group);
                 self->refreshPresetState();
             };
             apply(this, alive);
         });
     }
-    syncChainWithAppState();
-    if (const auto mode = settingsTempoMode(); mode && *mode == 2 && m_lastTempo) {
-        const TempoTriple triple = *m_lastTempo;
+    m_model.syncChainWithAppState();
+    if (const auto mode = m_model.settingsTempoMode(); mode && *mode == 2 && m_model.m_lastTempo) {
+        const TempoTriple triple = *m_model.m_lastTempo;
         auto applyTempo = setStateTempo(triple.bpm(), false, triple);
         co_await applyTempo;
         if (!alive) co_return;
@@ -340,13 +377,13 @@ QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
     const QPointer<QObject> alive(this);
     auto group = co_await readStateCurrentPreset();
     if (!alive) co_return;
-    applyDevicePresetGroup(group);
+    m_model.applyDevicePresetGroup(group);
     refreshPresetState();
     co_await syncStateFromLink(false);
 }
 
 QCoro::Task<std::optional<QByteArray>> StompCommands::readCurrentPresetLink() {
-    co_return co_await fetchPresetLink(m_link, StompCommand::presetLink, StompCommand::read, {});
+    co_return co_await fetchPresetLink(m_model.m_link, StompCommand::presetLink, StompCommand::read, {});
 }
 
 QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
@@ -354,30 +391,31 @@ QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
         if (!alive) co_return;
-        if (data && m_group) {
-            for (auto &place : m_group->places) {
+        if (data && m_model.m_group) {
+            for (auto &place : m_model.m_group->places) {
                 if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
             }
         }
     }
-    syncChainWithAppState();
+    m_model.syncChainWithAppState();
 }
 
 QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? m_cabCurveA : m_cabCurveB, index, model, 60, reader);
-    if (load.changed) refreshPresetState();
+    const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 60, reader);
+    // The curves are the IR block's to show.
+    if (load.changed) m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
     co_return load.shown;
 }
 
 QCoro::Task<void> StompCommands::refreshCabResponses() {
     const QPointer<QObject> alive(this);
-    auto a = loadCabResponse(cabOrIrIndexB(true), cabOrIrIndex(true), true);
-    auto b = loadCabResponse(cabOrIrIndexB(false), cabOrIrIndex(false), false);
+    auto a = loadCabResponse(m_model.cabOrIrIndexB(true), m_model.cabOrIrIndex(true), true);
+    auto b = loadCabResponse(m_model.cabOrIrIndexB(false), m_model.cabOrIrIndex(false), false);
     co_await a;
     co_await b;
-    if (alive) refreshPresetState();
+    if (alive) m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
 }
 
 void StompCommands::readStateDeviceInfo() {
@@ -388,15 +426,15 @@ void StompCommands::readStateDeviceInfo() {
 
 QCoro::Task<void> StompCommands::readStateModelInfo() {
     const QPointer<QObject> alive(this);
-    if (!m_appState || !m_link) co_return;
+    if (!m_model.m_appState || !m_model.m_link) co_return;
     links::TransferOptions o;
     o.params = QByteArray(1, char(5));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
-    if (!alive || !m_appState) co_return;
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.m_link, StompCommand::deviceInfo, o);
+    if (!alive || !m_model.m_appState) co_return;
     const QMap<QString, int> noCounts;
     auto info = decodeModelInfo(bytes, noCounts);
     if (!info) co_return;
-    m_modelInfo = info;
+    m_model.m_modelInfo = info;
     struct Apply {
         const char *kind;
         int count; // -1: the array's own count
@@ -406,7 +444,7 @@ QCoro::Task<void> StompCommands::readStateModelInfo() {
         const QString kind = QString::fromLatin1(a.kind);
         const QList<QByteArray> items = info->items.value(kind);
         const std::optional<int> count = a.count < 0 ? std::optional<int>(int(items.size())) : std::optional<int>(a.count);
-        catalog::applyModelAssignBank(*m_appState, items, blockTypeNamed(kind), count);
+        catalog::applyModelAssignBank(*m_model.m_appState, items, blockTypeNamed(kind), count);
     }
     refreshPresetState();
 }
@@ -414,38 +452,38 @@ QCoro::Task<void> StompCommands::readStateModelInfo() {
 QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
     const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;
-    if (!m_link) co_return none;
+    if (!m_model.m_link) co_return none;
     links::TransferOptions o;
     o.params = QByteArray(1, char(4));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_link, StompCommand::deviceInfo, o);
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.m_link, StompCommand::deviceInfo, o);
     if (!alive || bytes.isEmpty()) co_return none;
-    m_settingsInfo = bytes;
+    m_model.m_settingsInfo = bytes;
     refreshPresetState();
     co_return bytes;
 }
 
 void StompCommands::selectStateScene(int scene) {
-    if (!m_selection || scene < 0 || scene > 2) return;
-    m_selection->scene.setValue(scene);
-    const auto *p = currentPreset();
-    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
-    showPresetTempo();
-    refreshCabIrTextField(false, false);
-    refreshCabIrTextField(true, false);
+    if (!m_model.m_selection || scene < 0 || scene > 2) return;
+    m_model.m_selection->scene.setValue(scene);
+    const auto *p = m_model.editablePreset();
+    m_model.m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_model.showPresetTempo();
+    m_model.refreshCabIrTextField(false, false);
+    m_model.refreshCabIrTextField(true, false);
 }
 
 QCoro::Task<bool> StompCommands::getTunerState() {
     const QPointer<QObject> alive(this);
-    if (!m_link) co_return false;
+    if (!m_model.m_link) co_return false;
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getTuner");
-    const QVariantMap reply = co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
+    const QVariantMap reply = co_await m_model.m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
     if (!alive || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
-    m_tunerFields = d.left(5);
-    bumpRevision();
+    m_model.m_tunerFields = d.left(5);
+    m_model.bumpRevision(StatePart::LooperTuner);
     co_return true;
 }
 
@@ -453,34 +491,50 @@ QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, st
                                                       std::optional<int> third, std::optional<int> fourth,
                                                       std::optional<int> fifth, bool showLoadingDialog) {
     const QPointer<QObject> alive(this);
-    if (!m_systemSettings) co_return;
+    if (!m_model.m_systemSettings) co_return;
     if (showLoadingDialog) uiPort().showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
     for (int i = 0; i < 5; ++i) {
-        if (values[i]) m_tunerFields[i] = char(quint8(*values[i]));
+        if (values[i]) m_model.m_tunerFields[i] = char(quint8(*values[i]));
     }
-    if (m_link) {
+    if (m_model.m_link) {
         links::RequestOptions o;
         o.failAsError = false;
-        o.payload = m_tunerFields;
+        o.payload = m_model.m_tunerFields;
         const QString name = QStringLiteral("setTuner");
-        co_await m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
+        co_await m_model.m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (!alive) co_return;
     }
     if (showLoadingDialog) uiPort().dismissLoading();
-    bumpRevision();
+    m_model.bumpRevision(StatePart::LooperTuner);
 }
 
 void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
-    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::blockSelect), code);
-    if (m_selection) m_selection->blockSlot.setValue(code);
-    if (!blockKey.isEmpty()) m_selectedBlockType = blockKey;
+    if (m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::blockSelect), code);
+    if (m_model.m_selection) m_model.m_selection->blockSlot.setValue(code);
+    if (!blockKey.isEmpty()) m_model.m_selectedBlockType = blockKey;
+}
+
+bool StompCommands::setBlockParam(const QString &blockKey, int slot, int position, int value) {
+    auto *p = m_model.editablePreset();
+    auto *field = p ? blockGroupOf(*p, blockKey) : nullptr;
+    if (!field || position < 0 || position >= field->byteSize()) return false;
+    field->setByteAt(position, quint8(value));
+    std::optional<int> cc;
+    if (m_model.m_ccMap)
+        if (const auto list = m_model.m_ccMap->block(blockKey); list && position < list->size()) cc = quint8(list->at(position));
+    sendStateCc(cc, value);
+    m_model.refreshPresetModifiedState();
+    // The on/off and model bytes are what the chain's tiles show.
+    if (position <= StompCcKey::blockModelPosition) m_model.notifyPart(StatePart::Chain);
+    else m_model.notifyPart(StatePart::BlockParams, slot);
+    return true;
 }
 
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
-    auto *p = currentPreset();
+    auto *p = m_model.editablePreset();
     auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
-    const auto list = m_ccMap ? m_ccMap->block(blockKey) : std::nullopt;
+    const auto list = m_model.m_ccMap ? m_model.m_ccMap->block(blockKey) : std::nullopt;
     const int position = StompCcKey::blockOnOffPosition;
     if (!block || block->byteSize() <= position || !list || list->size() <= position) return false;
     const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
@@ -491,26 +545,26 @@ bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
 
 void StompCommands::toggleRoutParallel() {
     const QString key = QStringLiteral("rout");
-    auto *p = currentPreset();
+    auto *p = m_model.editablePreset();
     auto *rout = p ? blockGroupOf(*p, key) : nullptr;
     const int position = StompBlockPosition::routParallel;
     if (!rout || rout->byteSize() <= position) return;
     std::optional<int> cc;
-    if (m_ccMap)
-        if (const auto list = m_ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
+    if (m_model.m_ccMap)
+        if (const auto list = m_model.m_ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
     sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, rout});
 }
 
 QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray linkList) {
     std::optional<QByteArray> none;
-    if (!m_link) co_return none;
+    if (!m_model.m_link) co_return none;
     QPointer<QObject> alive(this);
-    auto request = requestCurrentPresetLink(*m_link, linkList);
+    auto request = requestCurrentPresetLink(*m_model.m_link, linkList);
     const QVariantMap reply = co_await request;
     if (!alive) co_return none;
-    if (m_link) {
-        if (m_group) {
-            for (auto &place : m_group->places) {
+    if (m_model.m_link) {
+        if (m_model.m_group) {
+            for (auto &place : m_model.m_group->places) {
                 if (!place) continue;
                 // The field keeps its length; the link bytes fill it from the start.
                 place->chainOrder.setData(linkList.leftJustified(place->chainOrder.length(), '\0', true));
@@ -524,11 +578,11 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray 
 
 bool StompCommands::setIrBlockByte(int position, int value) {
     std::optional<int> cc;
-    if (m_ccMap)
-        if (const auto map = m_ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
+    if (m_model.m_ccMap)
+        if (const auto map = m_model.m_ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
             cc = quint8(map->at(position));
-    if (m_group) {
-        for (auto &place : m_group->places)
+    if (m_model.m_group) {
+        for (auto &place : m_model.m_group->places)
             if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
     }
     sendStateCc(cc, value);
@@ -537,14 +591,14 @@ bool StompCommands::setIrBlockByte(int position, int value) {
 
 void StompCommands::selectScene(int scene) {
     if (scene < 0 || scene > 2) return;
-    if (m_ccMap) sendStateCc(m_ccMap->single(StompCcKey::scene), scene);
+    if (m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::scene), scene);
     selectStateScene(scene);
-    syncChainWithAppState();
+    m_model.syncChainWithAppState();
     refreshPresetState();
 }
 
 QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray nameCodes) {
-    if (!m_link) co_return false;
+    if (!m_model.m_link) co_return false;
     QByteArray payload;
     payload.append(char(presetNumber & 0x7F));
     payload.append(nameCodes);
@@ -552,7 +606,7 @@ QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray name
     o.payload = payload;
     const QString name = QStringLiteral("setPresetName");
     try {
-        auto request = m_link->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
+        auto request = m_model.m_link->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     } catch (const std::exception &e) {
@@ -563,63 +617,56 @@ QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray name
 
 QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = currentPreset();
-    if (!p || !m_selection || !m_group) co_return false;
+    const auto *p = m_model.currentPreset();
+    if (!p || !m_model.m_group) co_return false;
     const QString old = codec::bytesToText(p->name.data());
     if (entry == old || entry.trimmed().isEmpty()) co_return false;
-    // Kept to restore the name when the device refuses it.
-    std::array<QByteArray, 3> before;
-    for (int i = 0; i < 3; ++i)
-        if (m_group->places[i]) before[i] = m_group->places[i]->name.data();
-    const QByteArray field = nameFieldBytes(entry, 16);
-    for (auto &place : m_group->places)
-        if (place) place->name.setData(field);
+    const int number = int(m_model.m_selection->presetNumber.value());
     uiPort().showLoading();
     QByteArray codes = entry.toUtf8();
     if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
-    auto request = setPresetName(int(m_selection->presetNumber.value()), codes);
+    auto request = setPresetName(number, codes);
     const bool ok = co_await request;
     if (!alive) co_return false;
     uiPort().dismissLoading();
-    if (!ok) {
-        for (int i = 0; i < 3; ++i)
-            if (m_group && m_group->places[i]) m_group->places[i]->name.setData(before[i]);
-        uiPort().showToast(nameNotStoredText(old));
+    // The typed name is the preset's once the device has taken it, and only while that preset is current.
+    if (ok && m_model.m_group && m_model.m_selection && int(m_model.m_selection->presetNumber.value()) == number) {
+        const QByteArray field = nameFieldBytes(entry, 16);
+        for (auto &place : m_model.m_group->places)
+            if (place) place->name.setData(field);
     }
-    m_presetNameText.setText(currentPreset() ? codec::bytesToText(currentPreset()->name.data()) : QStringLiteral("--"));
+    if (!ok) uiPort().showToast(nameNotStoredText(old));
+    m_model.m_presetNameText.setText(m_model.currentPreset() ? codec::bytesToText(m_model.currentPreset()->name.data()) : QStringLiteral("--"));
     refreshPresetState();
     co_return ok;
 }
 
 QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = currentPreset();
+    const auto *p = m_model.currentPreset();
     if (!p) co_return false;
     const QString old = QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()));
+    bool ok = false;
     if (entry.trimmed().isEmpty()) {
-        const bool zh = chineseTextsInUse();
+        const bool zh = m_model.chineseTextsInUse();
         uiPort().showToast(zh ? QString::fromUtf8("输入不能为空!") : QStringLiteral("Failed! No content!"));
-        m_tempoText.setText(old);
-        co_return false;
+    } else {
+        bool parsed = false;
+        const int typed = entry.trimmed().toInt(&parsed);
+        const int value = std::clamp(parsed ? typed : 0, 40, 240);
+        ok = QString::number(value) == old;
+        if (!ok) {
+            uiPort().showLoading();
+            if (!m_model.m_tempo) m_model.m_tempo = TempoTriple::fromBpm(value, m_model.settingsTempoMode().value_or(0));
+            auto request = setStateTempo(value, true);
+            ok = co_await request;
+            if (!alive) co_return false;
+            uiPort().dismissLoading();
+        }
     }
-    bool parsed = false;
-    int value = entry.trimmed().toInt(&parsed);
-    if (!parsed) value = 0;
-    value = std::clamp(value, 40, 240);
-    const QString text = QString::number(value);
-    m_tempoText.setText(text);
-    if (text == old) {
-        notifyUnlessDisposed();
-        co_return true;
-    }
-    uiPort().showLoading();
-    if (!m_tempo) m_tempo = TempoTriple::fromBpm(value, settingsTempoMode().value_or(0));
-    auto request = setStateTempo(value, true);
-    const bool ok = co_await request;
-    if (!alive) co_return false;
-    uiPort().dismissLoading();
-    if (ok) refreshPresetState();
-    else m_tempoText.setText(old);
+    // The field shows the tempo the preset holds: the new one once the device took it, else the old one.
+    m_model.showPresetTempo();
+    refreshPresetState();
     co_return ok;
 }
 
@@ -628,7 +675,7 @@ QCoro::Task<bool> StompCommands::refreshTempoRecord() {
     auto reading = readStateTempo();
     const auto triple = co_await reading;
     if (!alive || !triple) co_return false;
-    m_tempo = triple;
+    m_model.m_tempo = triple;
     auto applying = setStateTempo(triple->bpm(), false, triple);
     co_await applying;
     if (!alive) co_return false;
@@ -641,7 +688,7 @@ QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
     auto reading = readStateCurrentPreset();
     auto group = co_await reading;
     if (!alive || !group) co_return false;
-    applyDevicePresetGroup(group);
+    m_model.applyDevicePresetGroup(group);
     co_return true;
 }
 

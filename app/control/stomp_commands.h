@@ -18,37 +18,51 @@ class StompIrSlotHost;
 
 // Every change the pages of the third family ask of its device: sends, edits of the current preset, the
 // selection, the reads a page starts, the preset name and tempo, the tuner, the IR operations.
-class StompCommands : public StompStateModel {
+class StompCommands : public QObject {
     Q_OBJECT
 public:
-    explicit StompCommands(QObject *parent = nullptr);
+    // The commands write to the device and, once it has taken a write, into the model.
+    explicit StompCommands(StompStateModel &model, QObject *parent = nullptr);
     ~StompCommands() override;
+    const StompStateModel &model() const { return m_model; }
+    // The family-neutral part of the model (the link and the change notification) that the tools shared by
+    // every family take; it holds none of the ZVK state.
+    FamilyController &familyPart() { return m_model; }
+    const FamilyController &familyPart() const { return m_model; }
 
-    // The state changes a page's own edit ends with.
-    using StompStateModel::applyDevicePresetGroup;
-    using StompStateModel::bumpRevision;
-    using StompStateModel::refreshAndNotify;
-    using StompStateModel::refreshCabIrTextField;
-    using StompStateModel::refreshPresetModifiedState;
-    using StompStateModel::refreshPresetState;
-    using StompStateModel::setIrLists;
-    using StompStateModel::storePreset;
-    using StompStateModel::storeSettings;
-    using StompStateModel::syncChainWithAppState;
-    using StompStateModel::syncSelectedModelIndex;
+    // The pages rebuild with what the model holds: what they derive from the held preset (modified places),
+    // again; the revision they key their rebuilds on; the model number from the current block's bytes; the
+    // side's cabinet name.
+    void refreshPresetState();
+    void bumpRevision();
+    void syncSelectedModelIndex();
+    void refreshCabIrTextField(bool isLeft, bool refresh = true);
+
+    // ---- what a page's or tool's flow stores once the device has answered ----
+    // A preset the device holds in a slot (saved or read back); shown as well when it is the current one
+    // and `showWhenCurrent` says so.
+    void storeConfirmedPreset(int slot, DevicePresetGroupPtr group, bool showWhenCurrent = false);
+    // The current preset as the device answered a read of it: shown, the chain following it.
+    void showReadCurrentPreset(DevicePresetGroupPtr group);
+    // Both IR lists as the device now holds them (after a confirmed delete, rename or import).
+    void storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
+    // The settings record as the device answered a read of it.
+    void storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings);
+    // A copy of the settings record as the device last gave it, to edit and write; none before the read.
+    std::unique_ptr<codec::SystemSettingsVk5a> settingsCopy() const;
+    // Writes an edited copy of the settings. The model takes it once the device has confirmed it (the
+    // pages that follow the settings are told) and keeps what it held otherwise. Whether the device took it.
+    QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
+    // The device's factory reset as its reports tell it (factory_reset_reports.h).
+    void setFactoryResetState(int state) { m_model.factoryResetState = state; }
+    // The amp list entry at `index` names a user capture slot as the device now holds it.
+    void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
 
     // What the commands ask of the link they run on; the shell and the tests put their own in.
     std::function<bool()> isBleMidiLink = [] { return false; };
 
     // The IR import and export of this controller, with the sides' edited marks; made on first use.
     StompIrSlotHost &irSlotHost();
-
-    struct IndexedWrite {
-        int index = 0;
-        codec::IntField *intField = nullptr;
-        codec::ByteBlockField *byteStruct = nullptr;
-    };
-    int setIndexedByteOrInt(int value, IndexedWrite target);
 
     // ---- sending: channel from the settings, 1 ms after each packet ----
     void sendStateCc(std::optional<int> cc, int value, int retries = 7);
@@ -65,30 +79,27 @@ public:
     void setLooperLevel(int percent);
     // The loop record as the device last reported it, its level and its state.
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-        m_loopState = record;
-        m_looperLevel = level;
-        m_looperValue = state;
+        m_model.m_loopState = record;
+        m_model.m_looperLevel = level;
+        m_model.m_looperValue = state;
     }
     // ---- what the pages' and tools' flows store through the commands ----
     // The IR side and editor panel the pages show (page state, kept here so it outlives their dialogs).
-    void setIrSide(int side) { m_irSide = side; }
-    void setIrInputPanel(bool shown) { m_irInputPanel = shown; }
+    void setIrSide(int side) { m_model.m_irSide = side; }
+    void setIrInputPanel(bool shown) { m_model.m_irInputPanel = shown; }
     // The tempo record as the device answered it.
-    void storeTempoRecord(std::optional<TempoTriple> triple) { m_tempo = triple; }
+    void storeTempoRecord(std::optional<TempoTriple> triple) { m_model.m_tempo = triple; }
     // A capture slot's header as the device now holds it; the amp list entries that name the user slots.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-        if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+        if (slot >= 0 && slot < m_model.m_blackBoxList0.size()) m_model.m_blackBoxList0[slot] = std::move(header);
     }
-    QList<catalog::StompEffectModel> &ampModelsForEdit() { return m_ampModels; }
     // The settings-information record as the device took it.
-    void storeSettingsInfo(QByteArray bytes) { m_settingsInfo = std::move(bytes); }
+    void storeSettingsInfo(QByteArray bytes) { m_model.m_settingsInfo = std::move(bytes); }
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
-        m_presetList[first] = std::move(atFirst);
-        m_presetList[second] = std::move(atSecond);
+        m_model.m_presetList[first] = std::move(atFirst);
+        m_model.m_presetList[second] = std::move(atSecond);
     }
-    codec::SystemSettingsVk5a *settingsForEdit() const { return m_systemSettings.get(); }
-    QList<ir::CabNameRecord> &cabNamesForLoad() { return m_cabNames; }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
 
@@ -96,6 +107,9 @@ public:
     // The block the page shows: the device's block-select number, the selection's block slot and the block key
     // (kept when empty).
     void selectBlockSlot(int code, const QString &blockKey);
+    // Byte `position` of the block `blockKey` (its parameter slot `slot` in the block bindings' numbering)
+    // of the current scene copy, sent on the block's own control number; false without such a byte.
+    bool setBlockParam(const QString &blockKey, int slot, int position, int value);
     // Flips the on/off byte of a block of the current preset and sends it on the block's first control number
     // (queue option 10); false when there is no such block or control number (nothing changed).
     bool toggleBlockOnOff(const QString &blockKey);
@@ -167,8 +181,12 @@ public:
     QCoro::Task<bool> submitTempoField(QString entry);
 
 private:
+    StompStateModel &m_model;
     std::shared_ptr<StompIrSlotHost> m_irHost;
 };
+
+// The model a page's commands write; none without commands.
+inline const StompStateModel *modelOf(const StompCommands *commands) { return commands ? &commands->model() : nullptr; }
 
 // The family's controller as the pages change it: the one a registry holds (made on this read), the one it
 // holds only when already made, the app's (the registry the family's holder remembers, else the root's); none
@@ -176,5 +194,7 @@ private:
 StompCommands *findStompCommands(frame::ServiceRegistry &registry);
 StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry);
 StompCommands *appStompCommands();
+// The commands of the family's controller that `controller` is; none for another family's.
+StompCommands *stompCommandsOf(FamilyController *controller);
 
 } // namespace zyvo::control

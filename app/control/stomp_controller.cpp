@@ -35,12 +35,12 @@ const QStringList kModelInfoOrder{"ng", "cmp", "efx", "amp", "mod", "dly", "rvb"
 // tempo did not come.
 QCoro::Task<bool> readAndShowTempo(StompController *self) {
     const QPointer<QObject> alive(self);
-    auto reading = self->readStateTempo();
+    auto reading = self->commands().readStateTempo();
     const auto triple = co_await reading;
     if (!alive) co_return false;
     if (triple) {
-        self->storeTempoRecord(triple);
-        auto applyTempo = self->setStateTempo(triple->bpm(), false, triple);
+        self->commands().storeTempoRecord(triple);
+        auto applyTempo = self->commands().setStateTempo(triple->bpm(), false, triple);
         co_await applyTempo;
         if (!alive) co_return false;
         self->refreshPresetState();
@@ -86,18 +86,15 @@ std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMa
 
 // ---------------------------------------------------------------- the link
 
-StompController::StompController(QObject *parent) : StompCommands(parent) {}
+StompController::StompController(QObject *parent) : StompStateModel(parent), m_commands(*this, this) {}
 
 StompController::~StompController() {
     m_selectTimer.cancel();
     if (m_link) m_link->removeMessageListener(this);
 }
 
-// ---------------------------------------------------------------- request wrappers
-
-QCoro::Task<DevicePresetGroupPtr> StompController::fetchCurrentPresetInitScenes() {
-    auto reading = readCurrentScenes(QStringLiteral("getCurrentPresetInit"));
-    co_return co_await reading;
+void StompController::loadCabNamesOnce() {
+    if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
 }
 
 // ---------------------------------------------------------------- the read
@@ -111,7 +108,7 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
     // The preset the device shows; none without a device state or past the family's presets.
     std::optional<int> currentNumber;
     QList<StartupStep> steps{
-        readStep(QStringLiteral("getSystemSet"), [this] { return fetchSystemSettings(); },
+        readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
         // The version record is the only place the device names its firmware; a device that does not answer
         // it still opens, and the pages show no firmware.
@@ -119,9 +116,9 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                  [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
             .onlyIf([this] { return !m_firmwareText; })
             .tolerated(),
-        readStep(QStringLiteral("getMidiPara"), [this] { return fetchMidiPara(); },
+        readStep(QStringLiteral("getMidiPara"), [this] { return m_commands.fetchMidiPara(); },
                  [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
-        readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
+        readStep(QStringLiteral("getDeviceState"), [this] { return m_commands.fetchDeviceState(); },
                  [this](std::unique_ptr<StompSelection> state) {
                      m_hasDeviceState = bool(state);
                      if (state) m_selection = std::move(state);
@@ -129,7 +126,7 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                  },
                  StartupFill::always)
             .tolerated(),
-        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
+        readStep(QStringLiteral("getCurrentPresetInit"), [this] { return m_commands.readCurrentScenes(QStringLiteral("getCurrentPresetInit")); },
                  [this, &currentNumber](DevicePresetGroupPtr current) {
                      applyDevicePresetGroup(current);
                      m_presetReadProgress += 1;
@@ -138,7 +135,7 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                      // A number past the family's presets is not a preset to read.
                      if (n >= 0 && n < kPresetTotal) currentNumber = n;
                  }),
-        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return fetchStatePreset(*currentNumber); },
+        readStep(QStringLiteral("getOnePreset"), [this, &currentNumber] { return m_commands.fetchStatePreset(*currentNumber); },
                  [this, &currentNumber](DevicePresetGroupPtr stored) { storePreset(*currentNumber, stored); })
             .onlyIf([&currentNumber] { return currentNumber.has_value(); })
             .tolerated(),
@@ -190,7 +187,7 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         read.total = kPresetTotal;
         read.batch = 3;
         read.higherFirst = false;
-        read.fetch = [this](int n) { return fetchStatePreset(n); };
+        read.fetch = [this](int n) { return m_commands.fetchStatePreset(n); };
         read.store = [this](int n, DevicePresetGroupPtr g) { storePreset(n, std::move(g)); };
         read.shown = [this]() -> std::optional<int> {
             if (!m_hasDeviceState || !m_selection) return std::nullopt;
@@ -251,12 +248,12 @@ QCoro::Task<void> StompController::runIrInit() {
     };
     QList<int> missing;
     try {
-        if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
+        loadCabNamesOnce();
         const qint64 endsAt = engine::timers().now() + kIrListReadBudgetMs;
-        auto lists = co_await readIrSlotLists(endsAt);
+        auto lists = co_await m_commands.readIrSlotLists(endsAt);
         if (!alive) co_return;
         if ((lists.first.isEmpty() || lists.second.isEmpty()) && linkHasDevice(m_link)) {
-            lists = co_await readIrSlotLists(endsAt);
+            lists = co_await m_commands.readIrSlotLists(endsAt);
             if (!alive) co_return;
         }
         missing = missingOf(lists.first, lists.second);

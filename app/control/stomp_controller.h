@@ -22,19 +22,32 @@ std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMa
 
 // The third family (ZVK-5A, ZVK-5M) controller, the device-state controller: the start-up read, the link's
 // reports and the wiring the shell and control give it.
-class StompController : public StompCommands, public links::DeviceMessageListener {
+class StompController : public StompStateModel, public links::DeviceMessageListener {
     Q_OBJECT
 public:
     explicit StompController(QObject *parent = nullptr);
     ~StompController() override;
 
-    using StompStateModel::setLooperStatus;
+    // The writes pages make; they hold this model by reference.
+    StompCommands &commands() { return m_commands; }
+    const StompCommands &commands() const { return m_commands; }
+
+    // The update functions the reader and the tests' rigs put a state in with.
+    using StompStateModel::applyDevicePresetGroup;
+    using StompStateModel::refreshCabIrTextField;
+    using StompStateModel::refreshPresetModifiedState;
+    using StompStateModel::refreshPresetState;
+    using StompStateModel::setIrLists;
     using StompStateModel::setSelection;
-    using StompStateModel::showPresetTempo;
-    using StompStateModel::storeMidiParams;
+    using StompStateModel::storePreset;
+    using StompStateModel::storeSettings;
+    using StompStateModel::syncChainWithAppState;
     // Room for every preset (the pages' start) and the family's catalogue state.
     void prepareForPages() { m_presetList = QList<DevicePresetGroupPtr>(kPresetTotal); }
     void setAppState(catalog::StompCatalogueState *state) { m_appState = state; }
+
+    // The cabinet name table, loaded the first time it is asked for.
+    void loadCabNamesOnce();
 
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);
@@ -49,7 +62,6 @@ public:
 
     QCoro::Task<frame::OperationResult<>> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();
-    QCoro::Task<DevicePresetGroupPtr> fetchCurrentPresetInitScenes();
     QCoro::Task<void> runBlackBoxInit();
     QCoro::Task<void> runPresetInit(std::optional<int> current);
     QCoro::Task<void> runIrInit();
@@ -63,6 +75,11 @@ public:
     // ---- incoming reports ----
     QCoro::Task<void> onStatePresetEvent(QByteArray message);
     QCoro::Task<void> onStateControlChange(QByteArray message);
+
+private:
+    // Last, so it goes first (and leaves its parent, this controller, before the controller's QObject part
+    // would delete it).
+    StompCommands m_commands;
 };
 
 } // namespace zyvo::control

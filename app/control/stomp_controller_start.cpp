@@ -53,19 +53,25 @@ StompCommands *readStompFamilyObjects(frame::ServiceRegistry &registry) {
     auto *appState = registry.find<catalog::StompCatalogueState>();
     if (appState) appState->context = &registry;
     if (controller && !controller->appState()) controller->setAppState(appState);
-    return controller;
+    return controller ? &controller->commands() : nullptr;
 }
 
 void disposeCreatedStompController(const frame::ServiceRegistry &registry, TeardownPeers peers) {
     if (auto *c = registry.findCreated<StompController>()) disposeStompController(*c, peers);
 }
 
-StompCommands *findStompCommands(frame::ServiceRegistry &registry) { return registry.find<StompController>(); }
+namespace {
+StompCommands *commandsOf(StompController *c) { return c ? &c->commands() : nullptr; }
+} // namespace
+
+StompCommands *findStompCommands(frame::ServiceRegistry &registry) { return commandsOf(registry.find<StompController>()); }
 
 StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry) {
-    return registry.findCreated<StompController>();
+    return commandsOf(registry.findCreated<StompController>());
 }
 
-StompCommands *appStompCommands() { return frame::appStateOf<StompController>(); }
+StompCommands *stompCommandsOf(FamilyController *controller) { return commandsOf(qobject_cast<StompController *>(controller)); }
+
+StompCommands *appStompCommands() { return commandsOf(frame::appStateOf<StompController>()); }
 
 } // namespace zyvo::control

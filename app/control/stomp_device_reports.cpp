@@ -1,6 +1,7 @@
 // What the third family's device reports on its own: program and control changes, its preset event and its
 // factory reset.
 #include "app/control/stomp_controller.h"
+#include "app/control/stomp_block_params.h"
 
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -56,10 +57,10 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
     if (!m_selection || message.size() < 2) co_return;
-    auto bound1 = selectStatePreset(quint8(message[1]), false);
+    auto bound1 = m_commands.selectStatePreset(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
-    co_await refreshCabResponses();
+    co_await m_commands.refreshCabResponses();
     if (alive) refreshPresetState();
 }
 
@@ -74,10 +75,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         m_modeValue = v;
         refreshPresetState();
     }
-    if (map.single(StompCcKey::looper) == cc) {
-        setLooperStateValueAlt(v, false, true, std::nullopt, false);
-        refreshPresetState();
-    }
+    if (map.single(StompCcKey::looper) == cc) m_commands.setLooperStateValueAlt(v, false, true, std::nullopt, false);
     const QByteArray looperList = map.block(QStringLiteral("looperList")).value_or(QByteArray());
     for (int i = 0; i < looperList.size() && i < 4; ++i) {
         if (quint8(looperList[i]) != cc) continue;
@@ -90,13 +88,14 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         break;
     }
     if (map.single(StompCcKey::scene) == cc) {
-        selectStateScene(v);
+        m_commands.selectStateScene(v);
         refreshPresetState();
     }
     if (map.single(StompCcKey::blockSelect) == cc) {
         if (m_appState) catalog::selectChainSlot(*m_appState, v);
         syncSelectedModelIndex();
-        refreshPresetState();
+        refreshPresetModifiedState();
+        notifyPart(StatePart::Chain);
     }
 
     // The IR group's list: its bytes 2 and 9 are the cabinet indexes of both sides, which every scene shares.
@@ -104,31 +103,33 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     bool matched = false;
     for (int j = 0; j < presetBytes.size(); ++j) {
         if (quint8(presetBytes[j]) != cc) continue;
-        if (auto *p = currentPreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
+        if (auto *p = editablePreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
         if ((j == 2 || j == 9) && m_group) {
             for (auto &place : m_group->places) {
                 if (place && j < place->ir.byteSize()) place->ir.setByteAt(j, quint8(v));
             }
         }
-        refreshPresetModifiedState();
-        refreshAndNotify();
         matched = true;
     }
     if (matched) {
-        refreshCabIrTextField(true);
-        refreshCabIrTextField(false);
-        co_await refreshCabResponses();
+        refreshCabIrTextField(true, false);
+        refreshCabIrTextField(false, false);
+        refreshPresetModifiedState();
+        notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
+        co_await m_commands.refreshCabResponses();
         if (!alive) co_return;
     }
 
-    if (auto *p = currentPreset()) {
-        bool applied = false;
+    if (auto *p = editablePreset()) {
+        // Each block has control numbers of its own: only the block the number belongs to changed (its
+        // on/off or model byte also changes the chain, which applyBlockCc tells).
         for (const QString &type : kStompParamLists) {
             const auto list = map.block(type);
             auto *field = blockGroupOf(*p, type);
-            if (list && field) applied = applyBlockCc(*field, *list, cc, v) || applied;
+            if (!list || !field || !m_commands.applyBlockCc(*field, *list, cc, v)) continue;
+            refreshPresetModifiedState();
+            notifyPart(StatePart::BlockParams, StompBlockParams::slotOfKey(type));
         }
-        if (applied) syncSelectedModelIndex();
     }
 }
 

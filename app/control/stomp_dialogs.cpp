@@ -84,11 +84,11 @@ QCoro::Task<bool> askToSaveChangedPreset(const StompStateModel &controller) {
 
 QCoro::Task<void> openPresetSelectList(StompCommands &controller, bool direct, SaveQuestion ask, PresetListDialog dialog) {
     QPointer<StompCommands> self(&controller);
-    if (!direct && controller.selection()) {
-        controller.refreshPresetModifiedState();
-        const int number = int(controller.selection()->presetNumber.value());
-        if (anyPlaceModified(controller.presetModified()) && !isStompFactoryPreset(number)) {
-            auto asking = ask ? ask() : askToSaveChangedPreset(controller);
+    if (!direct && controller.model().selection()) {
+        controller.refreshPresetState();
+        const int number = int(controller.model().selection()->presetNumber.value());
+        if (anyPlaceModified(controller.model().presetModified()) && !isStompFactoryPreset(number)) {
+            auto asking = ask ? ask() : askToSaveChangedPreset(controller.model());
             const bool save = co_await asking;
             if (!self) co_return;
             if (save) {
@@ -101,7 +101,7 @@ QCoro::Task<void> openPresetSelectList(StompCommands &controller, bool direct, S
             }
         }
     }
-    auto future = dialog ? dialog(*self) : showStompPresetListDialog(*self);
+    auto future = dialog ? dialog(*self) : showStompPresetListDialog(self->model());
     auto waiting = controls::waitDialog(future);
     const QVariant result = co_await waiting;
     const auto preset = intResult(result);

@@ -51,25 +51,25 @@ bool stompSlotHoldsBuiltInCab(const StompStateModel &controller, int side) {
 
 void setStompIrSide(StompCommands &controller, int side) {
     side = sideOf(side);
-    if (controller.irSide() == side) return;
+    if (controller.model().irSide() == side) return;
     controller.setIrSide(side);
     controller.refreshPresetState();
 }
 
 std::optional<int> toggleStompIrStereo(StompCommands &controller) {
-    if (!controller.currentPreset()) return std::nullopt;
-    const int now = stompIrByte(controller, StompBlockPosition::irStereo);
+    if (!controller.model().currentPreset()) return std::nullopt;
+    const int now = stompIrByte(controller.model(), StompBlockPosition::irStereo);
     const int next = now == 0 ? 1 : 0;
     // Without a CC list nothing reaches the device, so nothing is stored either.
-    if (!controller.ccMap()) return std::nullopt;
+    if (!controller.model().ccMap()) return std::nullopt;
     if (!writeIr(controller, StompBlockPosition::irStereo, next)) return std::nullopt;
     return next;
 }
 
 bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, double sliderValue) {
-    if (sideByte < B::level || sideByte > B::pan || !controller.ccMap() || !controller.ccMap()->block(QStringLiteral("ir")))
+    if (sideByte < B::level || sideByte > B::pan || !controller.model().ccMap() || !controller.model().ccMap()->block(QStringLiteral("ir")))
         return false;
-    if (!std::isfinite(sliderValue) || !controller.currentPreset()) return false;
+    if (!std::isfinite(sliderValue) || !controller.model().currentPreset()) return false;
     const auto percent = percentOfFraction(sliderValue / 100.0, false);
     if (!percent) return false;
     markEdited(controller, side);
@@ -77,12 +77,12 @@ bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, doub
 }
 
 bool setStompIrMicPosition(StompCommands &controller, int side, int word) {
-    if (!controller.currentPreset() || word < 0 || word > 127) return false;
+    if (!controller.model().currentPreset() || word < 0 || word > 127) return false;
     return writeIr(controller, stompIrPosition(side, B::micPosition), word);
 }
 
 bool setStompIrSlotChoice(StompCommands &controller, int side, int slot) {
-    if (!controller.currentPreset() || slot < 0 || slot > 127) return false;
+    if (!controller.model().currentPreset() || slot < 0 || slot > 127) return false;
     if (!writeIr(controller, stompIrPosition(side, B::userSlot), slot)) return false;
     markEdited(controller, side);
     return true;
@@ -97,10 +97,10 @@ int stompIrSideSlot(const StompStateModel &controller, int side) {
 
 QCoro::Task<bool> exportStompSideIr(StompCommands &controller, int side) {
     auto *plugin = frame::appServices().find<links::AudioFilePluginChannel>();
-    if (!plugin || !controller.currentPreset()) co_return false;
+    if (!plugin || !controller.model().currentPreset()) co_return false;
     QPointer<StompCommands> guard(&controller);
     ir::IrExportOptions options;
-    options.slot = stompIrSideSlot(controller, side);
+    options.slot = stompIrSideSlot(controller.model(), side);
     auto exporting = controller.irSlotHost().exportIr(sideOf(side) == 0 ? ir::IrSide::Left : ir::IrSide::Right, *plugin,
                                                       std::move(options));
     const bool written = co_await exporting;

@@ -32,7 +32,7 @@ constexpr int kIdleIrLoadState = 2;
 int byteOf(const StompStateModel &c, int position) { return stompIrByte(c, position); }
 
 bool writeIr(StompCommands &c, int position, int value) {
-    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
+    if (!c.model().currentPreset() || !c.model().ccMap() || !c.model().ccMap()->block(QStringLiteral("ir"))) return false;
     StompBlockParams params(c);
     return params.write(StompBlockParams::address(catalog::EffectBlockType::ir, position), value);
 }
@@ -64,13 +64,13 @@ ir::IrSide stompHostIrSide(bool leftPanel) {
 
 StompIrPanelSide stompIrPanelSide(StompCommands &c, bool leftSide) {
     StompIrPanelSide s;
-    const auto *p = c.currentPreset();
+    const auto *p = c.model().currentPreset();
     s.blockPresent = p && p->ir.byteSize() > B::onSide(B::leftPan, false);
     auto &host = c.irSlotHost();
     s.changing = leftSide ? host.leftIrBusy() : host.rightIrBusy();
     if (!s.blockPresent) return s;
-    auto at = [&c, leftSide](int leftByte) { return byteOf(c, B::onSide(leftByte, leftSide)); };
-    s.stereo = byteOf(c, B::stereo) != 0;
+    auto at = [&c, leftSide](int leftByte) { return byteOf(c.model(), B::onSide(leftByte, leftSide)); };
+    s.stereo = byteOf(c.model(), B::stereo) != 0;
     s.slot = at(B::leftSlot);
     s.userSlot = s.slot >= B::firstUserSlot;
     s.mic = at(B::leftMic);
@@ -101,8 +101,8 @@ int stompLastIrSlot(const StompStateModel &c) {
 
 std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
     const auto side = stompIrPanelSide(c, leftSide);
-    if (const auto entry = stompIrSlotEntry(c, side.slot); entry && !entry->samples.empty()) return entry->samples;
-    const auto &curve = leftSide ? c.cabCurveA() : c.cabCurveB();
+    if (const auto entry = stompIrSlotEntry(c.model(), side.slot); entry && !entry->samples.empty()) return entry->samples;
+    const auto &curve = leftSide ? c.model().cabCurveA() : c.model().cabCurveB();
     return curve ? *curve : std::vector<double>{};
 }
 
@@ -122,7 +122,7 @@ bool setStompIrPanelPosition(StompCommands &c, bool leftSide, int position) {
 
 bool setStompIrPanelKnob(StompCommands &c, bool leftSide, int knob, int value) {
     if (knob < 0 || knob > 3) return false;
-    if (!c.currentPreset() || !c.ccMap() || !c.ccMap()->block(QStringLiteral("ir"))) return false;
+    if (!c.model().currentPreset() || !c.model().ccMap() || !c.model().ccMap()->block(QStringLiteral("ir"))) return false;
     markChanging(c, leftSide);
     return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
 }
@@ -151,12 +151,12 @@ QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
     const int slot = side.slot;
     const int userIndex = slot - B::firstUserSlot;
     // Factory cabinets are part of the device; only a user slot is ever deleted.
-    if (userIndex < 0 || userIndex >= controller.userIrEntries().size()) co_return false;
+    if (userIndex < 0 || userIndex >= controller.model().userIrEntries().size()) co_return false;
     if (controller.irSlotHost().irLoadState() != kIdleIrLoadState) {
         uiPort().showToast(kBusyIrText);
         co_return false;
     }
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) co_return false;
     QPointer<StompCommands> c(&controller);
     uiPort().showLoading();
@@ -165,11 +165,11 @@ QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
         deleted = co_await ir::deleteIrSlot(*link, userIndex);
         if (!c) co_return false;
         if (deleted) {
-            const QString oldName = stompIrSlotNameOf(*c, slot);
-            auto factory = c->cabModelEntries();
-            auto users = c->userIrEntries();
+            const QString oldName = stompIrSlotNameOf(c->model(), slot);
+            auto factory = c->model().cabModelEntries();
+            auto users = c->model().userIrEntries();
             if (auto *entry = userEntry(*c, slot, users)) emptyIrSlotEntry(*entry, slot);
-            c->setIrLists(std::move(factory), std::move(users));
+            c->storeIrLists(std::move(factory), std::move(users));
             const auto folder = co_await cacheFolder(*c);
             if (!c) co_return false;
             if (folder) dropCachedIrFile(*folder, slot, oldName);
@@ -190,14 +190,14 @@ QCoro::Task<bool> renameStompUserIr(StompCommands &controller, bool leftSide, QS
     const auto side = stompIrPanelSide(controller, leftSide);
     if (!side.blockPresent) co_return false;
     const int slot = side.slot;
-    const QString oldName = stompIrSlotNameOf(controller, slot);
+    const QString oldName = stompIrSlotNameOf(controller.model(), slot);
     if (text == oldName) co_return false;
     const int userIndex = slot - B::firstUserSlot;
-    links::ProtocolLink *link = controller.link();
-    if (userIndex < 0 || userIndex >= controller.userIrEntries().size() || !link) co_return false;
+    links::ProtocolLink *link = controller.model().link();
+    if (userIndex < 0 || userIndex >= controller.model().userIrEntries().size() || !link) co_return false;
     // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
     const QByteArray block = ir::irNameBlockCut(text);
-    IrSlotListEntry renamed = controller.userIrEntries()[userIndex].value_or(IrSlotListEntry{});
+    IrSlotListEntry renamed = controller.model().userIrEntries()[userIndex].value_or(IrSlotListEntry{});
     renamed.slot = slot;
     renamed.nameBlock = block;
     const QString newName = irSlotDisplayName(renamed.storedName());
@@ -213,10 +213,10 @@ QCoro::Task<bool> renameStompUserIr(StompCommands &controller, bool leftSide, QS
             // The cache follows the device only once the device took the name.
             const auto folder = co_await cacheFolder(*c);
             if (!c) co_return false;
-            auto factory = c->cabModelEntries();
-            auto users = c->userIrEntries();
+            auto factory = c->model().cabModelEntries();
+            auto users = c->model().userIrEntries();
             if (auto *entry = userEntry(*c, slot, users)) *entry = renamed;
-            c->setIrLists(std::move(factory), std::move(users));
+            c->storeIrLists(std::move(factory), std::move(users));
             if (folder) renameCachedIrFile(*folder, renamed, oldName, newName);
         }
     } catch (const std::exception &e) {

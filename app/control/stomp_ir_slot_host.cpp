@@ -22,17 +22,17 @@ StompIrSlotHost::~StompIrSlotHost() {
     for (auto &timer : m_busyTimer) timer.cancel();
 }
 
-links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.link(); }
-bool StompIrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
-StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.cabModelEntries(); }
-StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.userIrEntries(); }
-void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }
-void StompIrSlotHost::notifyListeners() { m_controller.notifyUnlessDisposed(); }
+links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.model().link(); }
+bool StompIrSlotHost::slotListsRead() const { return m_controller.model().irTaskState() == 2; }
+StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.model().cabModelEntries(); }
+StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.model().userIrEntries(); }
+void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.storeIrLists(std::move(factory), std::move(user)); }
+void StompIrSlotHost::notifyListeners() { m_controller.familyPart().notifyPart(StatePart::IrLists); }
 
-bool StompIrSlotHost::isLinkActive() const { return m_controller.link() && (!isLinkConnected || isLinkConnected()); }
+bool StompIrSlotHost::isLinkActive() const { return m_controller.model().link() && (!isLinkConnected || isLinkConnected()); }
 
 std::optional<int> StompIrSlotHost::selectedIrSlot(ir::IrSide side) const {
-    const auto *preset = m_controller.currentPreset();
+    const auto *preset = m_controller.model().currentPreset();
     const int at = slotByteOf(side);
     if (!preset || preset->ir.byteSize() <= at) return std::nullopt;
     return int(quint8(preset->ir.byteAt(at)));
@@ -66,7 +66,7 @@ void StompIrSlotHost::refreshCabIrTextField() {
 }
 
 std::pair<int, int> StompIrSlotHost::cabModelAndVariant(ir::IrSide side) const {
-    const auto *preset = m_controller.currentPreset();
+    const auto *preset = m_controller.model().currentPreset();
     const int at = slotByteOf(side);
     if (!preset || preset->ir.byteSize() <= at + 1) return {0, 0};
     return {quint8(preset->ir.byteAt(at)), quint8(preset->ir.byteAt(at + 1))};

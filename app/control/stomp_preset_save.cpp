@@ -22,8 +22,8 @@ QString stompText(const StompStateModel &controller, const QString &key) {
 namespace {
 
 QCoro::Task<bool> writeStompCopy(QPointer<StompCommands> controller, QByteArray bytes, int number, int scene) {
-    if (!controller || !controller->link()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, number, scene, kStompStoredPresetCommand);
+    if (!controller || !controller->model().link()) co_return false;
+    auto saving = control::savePresetCopyToSlot(*controller->model().link(), bytes, number, scene, kStompStoredPresetCommand);
     co_return co_await saving;
 }
 
@@ -37,12 +37,12 @@ QString stompSlotName(int number) {
 QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
                                         bool showBusy) {
     QPointer<StompCommands> self(&controller);
-    if (!controller.link() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
+    if (!controller.model().link() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
     SlotSavePlan plan;
     plan.slotLabel = stompSlotName(number);
     for (const auto &copy : copies) plan.fresh << copy.value_or(QByteArray());
     // The stored preset stays the editor's until the device has confirmed every copy of the new one.
-    const DevicePresetGroup *stored = number < controller.presetList().size() ? controller.presetList()[number].get() : nullptr;
+    const DevicePresetGroup *stored = number < controller.model().presetList().size() ? controller.model().presetList()[number].get() : nullptr;
     if (stored) {
         plan.old.emplace();
         for (int s = 0; s < 3; ++s) plan.old->append(stored->places[s] ? stored->places[s]->toBytes() : QByteArray());
@@ -59,20 +59,20 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, s
     if (!self) co_return false;
 
     if (end == SlotSaveEnd::saved) {
-        const DevicePresetGroup *before = number < self->presetList().size() ? self->presetList()[number].get() : nullptr;
+        const DevicePresetGroup *before = number < self->model().presetList().size() ? self->model().presetList()[number].get() : nullptr;
         std::array<std::optional<QByteArray>, 3> places;
         for (int s = 0; s < 3; ++s) {
             if (copies[s]) places[s] = copies[s];
             else if (before && before->places[s]) places[s] = before->places[s]->toBytes();
         }
-        self->storePreset(number, devicePresetGroupFromScenes(number, places));
+        self->storeConfirmedPreset(number, devicePresetGroupFromScenes(number, places));
     } else if (end == SlotSaveEnd::left) {
         // Neither preset is known to be the device's: the stored copy becomes what the device holds, or none
         // where even that read fails, rather than something the slot may not hold.
         auto reading = self->fetchStatePreset(number);
         auto onDevice = co_await reading;
         if (!self) co_return false;
-        self->storePreset(number, onDevice);
+        self->storeConfirmedPreset(number, onDevice);
     }
     self->refreshPresetState();
     if (end != SlotSaveEnd::saved) engine::zlog(QStringLiteral("saveCurrentStompPreset: the device did not take preset %1").arg(number));
@@ -81,9 +81,9 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, s
 
 QCoro::Task<bool> saveCurrentStompPreset(StompCommands &controller, bool showMessage, std::optional<int> target) {
     QPointer<StompCommands> self(&controller);
-    const DevicePresetGroup *group = controller.currentGroup();
-    if (!controller.link() || !group || !controller.selection()) co_return false;
-    const int number = target.value_or(int(controller.selection()->presetNumber.value()));
+    const DevicePresetGroup *group = controller.model().currentGroup();
+    if (!controller.model().link() || !group || !controller.model().selection()) co_return false;
+    const int number = target.value_or(int(controller.model().selection()->presetNumber.value()));
     // Taken before the first transfer: edits made while it runs belong to the next save.
     std::array<std::optional<QByteArray>, 3> copies;
     for (int s = 0; s < 3; ++s)
@@ -91,7 +91,7 @@ QCoro::Task<bool> saveCurrentStompPreset(StompCommands &controller, bool showMes
     auto saving = saveStompCopiesToSlot(controller, number, copies, true);
     const bool ok = co_await saving;
     if (!self || !ok) co_return false;
-    if (showMessage) uiPort().showToast(stompText(*self, QStringLiteral("Preset saved successfully!")));
+    if (showMessage) uiPort().showToast(stompText(self->model(), QStringLiteral("Preset saved successfully!")));
     co_return true;
 }
 

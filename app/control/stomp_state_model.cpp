@@ -64,9 +64,19 @@ codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &p, const QString &
     return nullptr;
 }
 
+const codec::ByteBlockField *blockGroupOf(const codec::BlockPresetRecord &p, const QString &t) {
+    return blockGroupOf(const_cast<codec::BlockPresetRecord &>(p), t);
+}
+
 StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { m_presetNameText.setText(QStringLiteral("--")); }
 
-DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
+codec::BlockPresetRecord *StompStateModel::editablePreset() const {
+    if (!m_group || !m_selection) return nullptr;
+    const int s = int(m_selection->scene.value());
+    return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
+}
+
+const DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
     if (!m_selection) return nullptr;
     const int n = int(m_selection->presetNumber.value());
     return n < m_presetList.size() ? m_presetList[n].get() : nullptr;
@@ -136,9 +146,15 @@ void StompStateModel::bumpRevision() {
     refreshAndNotify();
 }
 
+void StompStateModel::bumpRevision(StatePart part) {
+    m_revision = nextRevision(m_revision, kRevisionLimit);
+    refreshPresetModifiedState();
+    notifyPart(part);
+}
+
 void StompStateModel::setLooperStatus(const LooperStatusUpdate &u) {
     applyLooperUpdate(u);
-    bumpRevision();
+    bumpRevision(StatePart::LooperTuner);
 }
 
 std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional<QString> type) const {
@@ -147,7 +163,7 @@ std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional
 }
 
 QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
-    codec::BlockPresetRecord *p = currentPreset();
+    codec::BlockPresetRecord *p = editablePreset();
     std::unique_ptr<codec::BlockPresetRecord> empty;
     if (!p) {
         empty = initBlockPresetStruct();
@@ -173,7 +189,7 @@ void StompStateModel::syncSelectedModelIndex() {
     if (!list || !currentPreset() || bytes.size() < 2) return;
     m_selectedModel = quint8(bytes[1]);
     refreshPresetModifiedState();
-    notifyUnlessDisposed();
+    notifyPart(StatePart::Chain);
 }
 
 std::optional<int> StompStateModel::settingsTempoMode() const {

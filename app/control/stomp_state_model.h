@@ -50,6 +50,7 @@ DevicePresetGroupPtr devicePresetGroupFromScenes(int number, const std::array<st
 std::unique_ptr<codec::BlockPresetRecord> initBlockPresetStruct();
 // The byte group of a block type name (ng, cmp, efx, amp, ir, eq, mod, dly, rvb, sr, rout); null otherwise.
 codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &preset, const QString &type);
+const codec::ByteBlockField *blockGroupOf(const codec::BlockPresetRecord &preset, const QString &type);
 
 // The third family's model-information reply (command 14, payload 5): a first value, then one 3-byte
 // record per model of each block kind in the order ng, cmp, efx, amp, mod, dly, rvb, PL; counts are the
@@ -68,10 +69,10 @@ class StompStateModel : public FamilyController {
 public:
     explicit StompStateModel(QObject *parent = nullptr);
 
-    StompSelection *selection() const { return m_selection.get(); }
-    DevicePresetGroup *currentGroup() const { return m_group.get(); }
-    codec::BlockPresetRecord *currentPreset() const;
-    DevicePresetGroup *storedCurrentPreset() const;
+    const StompSelection *selection() const { return m_selection.get(); }
+    const DevicePresetGroup *currentGroup() const { return m_group.get(); }
+    const codec::BlockPresetRecord *currentPreset() const { return editablePreset(); }
+    const DevicePresetGroup *storedCurrentPreset() const;
     const QList<DevicePresetGroupPtr> &presetList() const { return m_presetList; }
     const std::optional<CcMap> &ccMap() const { return m_ccMap; }
     // The settings' MIDI byte list (byte 0 the receive channel's index, 16 OMNI) as last read; the settings
@@ -149,6 +150,8 @@ private:
     friend class StompController;
     friend struct testkit::StompStateSeam;
 
+    // The scene copy of the current preset the selection names: what the commands and reports write into.
+    codec::BlockPresetRecord *editablePreset() const;
     void setSelection(std::unique_ptr<StompSelection> s) { m_selection = std::move(s); }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
         m_cabEntries = std::move(factory);
@@ -161,6 +164,8 @@ private:
     void refreshAndNotify();
     void refreshPresetState();
     void bumpRevision();
+    // The same, waking only the pages that follow `part`.
+    void bumpRevision(StatePart part);
     void setLooperStatus(const LooperStatusUpdate &u);
     void storePreset(int n, DevicePresetGroupPtr group);
     // Stores the settings, their MIDI list and the CC map derived from the parameter record.

@@ -40,6 +40,8 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
 // The QT-40 commands' family-neutral part carries the timer and the notification.
 FamilyController &familyOf(FamilyController &c) { return c; }
 FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
+FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
+FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
@@ -68,15 +70,8 @@ QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std
 }
 
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller, std::optional<QByteArray> data) {
-    if (!data && !controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = data ? *data : controller.systemSettings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
-    co_return co_await sending;
-}
-
-QCoro::Task<DeviceReplyResult> writeSystemSettings(StompCommands &controller) {
-    if (!controller.systemSettings()) co_return failure(QStringLiteral("no system settings"));
-    const QByteArray bytes = controller.systemSettings()->toBytes();
+    if (!data && !controller.model().systemSettings()) co_return failure(QStringLiteral("no system settings"));
+    const QByteArray bytes = data ? *data : controller.model().systemSettings()->toBytes();
     auto sending = sendSystemSettingsBytes(controller.link(), bytes);
     co_return co_await sending;
 }
@@ -99,7 +94,7 @@ void scheduleSystemSettingsRefresh(StompCommands &controller) {
     const bool ble = controller.isBleMidiLink && controller.isBleMidiLink();
     restartRefresh(
         controller, ble, [](StompCommands &c) { return c.fetchSystemSettings(); },
-        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettings(std::move(s)); });
+        [](StompCommands &c, std::unique_ptr<codec::SystemSettingsVk5a> s) { c.storeSettingsRecord(std::move(s)); });
 }
 
 bool systemSettingsRefreshPending(const FamilyController &controller) {

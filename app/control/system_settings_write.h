@@ -26,7 +26,6 @@ QCoro::Task<codec::DeviceReplyResult> writeSystemSettings(Qt40Commands &controll
                                                    std::optional<QByteArray> data = std::nullopt);
 QCoro::Task<codec::DeviceReplyResult> writeSystemSettings(Rb7kCommands &controller,
                                                    std::optional<QByteArray> data = std::nullopt);
-QCoro::Task<codec::DeviceReplyResult> writeSystemSettings(StompCommands &controller);
 
 // ---- debounced re-read ----
 

@@ -127,7 +127,7 @@ QCoro::Task<std::optional<int>> chooseStompSlot(control::StompCommands &controll
         auto choosing = hooks.chooseSaveSlot(context);
         slot = co_await choosing;
     } else {
-        auto future = control::showStompPresetListDialog(controller);
+        auto future = control::showStompPresetListDialog(controller.model());
         auto waiting = controls::waitDialog(future);
         const QVariant v = co_await waiting;
         if (v.isValid() && v.typeId() == QMetaType::Int) slot = v.toInt();
@@ -144,16 +144,16 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
     QPointer<control::StompCommands> guard(&controller);
     switch (entry) {
     case StompToolEntry::savePreset: {
-        if (controller.presetTaskState() == 1) {
+        if (controller.model().presetTaskState() == 1) {
             stompToast(controller, QStringLiteral("Preset is loading, please wait!"));
             co_return;
         }
-        if (controller.irTaskState() == 1) {
+        if (controller.model().irTaskState() == 1) {
             stompToast(controller, QStringLiteral("Ir is loading, pleaseR wait!"));
             co_return;
         }
-        if (!controller.selection()) co_return;
-        const int current = int(controller.selection()->presetNumber.value());
+        if (!controller.model().selection()) co_return;
+        const int current = int(controller.model().selection()->presetNumber.value());
         if (!control::isStompFactoryPreset(current)) {
             auto saving = control::saveCurrentStompPreset(controller);
             co_await saving;

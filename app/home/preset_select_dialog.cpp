@@ -46,7 +46,7 @@ PresetSelectDialog::PresetSelectDialog(control::Rb7kCommands &controller, bool c
     // The panel colour at its opacity over the page, drawn opaque: the blocks under it must not show through.
     setStyleSheet(QStringLiteral("QWidget#presetSelectDialog{background:rgb(39,39,39);border-radius:%1px;}").arg(controls::wi(16)));
     setAttribute(Qt::WA_StyledBackground);
-    m_selected = std::clamp(controller.presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
+    m_selected = std::clamp(controller.model().presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
     const Lang lang = dialogLanguage();
 
     auto *col = new QVBoxLayout(this);
@@ -131,8 +131,8 @@ PresetSelectDialog::PresetSelectDialog(control::Rb7kCommands &controller, bool c
 void PresetSelectDialog::fillCells() {
     for (int n = 0; n < kRb7kPresetCount; ++n) {
         QString name = QStringLiteral("------");
-        if (m_guard && n < m_controller.presetList().size() && m_controller.presetList()[n] && m_controller.presetList()[n]->place)
-            name = codec::bytesToText(m_controller.presetList()[n]->place->name.data());
+        if (m_guard && n < m_controller.model().presetList().size() && m_controller.model().presetList()[n] && m_controller.model().presetList()[n]->place)
+            name = codec::bytesToText(m_controller.model().presetList()[n]->place->name.data());
         // Two digits, as the footer's preset box numbers the presets.
         m_cells[n]->setText(QStringLiteral("P") + frame::padTwoDigits(QString::number(n + 1)) + QLatin1Char(' ') + name);
     }
@@ -174,7 +174,7 @@ void PresetSelectDialog::layoutGrid() {
 
 void PresetSelectDialog::scrollStep() {
     if (!m_cellHeight || !m_guard) return;
-    const int n = std::clamp(m_controller.presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
+    const int n = std::clamp(m_controller.model().presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
     m_selected = n;
     paintSelection();
     if (const auto rows = presetGridScrollRows(n)) {
@@ -211,7 +211,7 @@ QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kCommands &controller, 
     QPointer<control::Rb7kCommands> guard(&controller);
     controller.refreshChainModifiedState();
     // The family's presets have one place; the record marks the other two as changed always.
-    if (controller.presetModified().place0 && unsaved.askToSave) {
+    if (controller.model().presetModified().place0 && unsaved.askToSave) {
         const bool save = co_await unsaved.askToSave();
         if (!guard) co_return;
         if (save && unsaved.saveCurrent) {

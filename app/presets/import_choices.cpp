@@ -156,7 +156,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const StompBundle &bundle) -> QCoro::Task<std::optional<StompImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            const bool zh = ctl->chineseTextsInUse();
+            const bool zh = ctl->model().chineseTextsInUse();
             StompImportChoice choice;
             const QString warning = zhOr(zh, "注意", "Warning");
             const QString confirm = zhOr(zh, "确认", "comfirm");
@@ -168,7 +168,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  confirm, cancel, QStringLiteral("Image"), QStringLiteral("Device")};
                 for (const auto &a : bundle.userAmps) {
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    q.deviceItems << ampName(ctl->blackBoxList0(), stompUserAmpSlot(*a));
+                    q.deviceItems << ampName(ctl->model().blackBoxList0(), stompUserAmpSlot(*a));
                 }
                 auto asking = askImportQuestion(q);
                 choice.isImage = co_await asking;
@@ -179,7 +179,7 @@ std::function<QCoro::Task<std::optional<StompImportChoice>>(const StompBundle &)
                                  zhOr(zh, "当前导入预设包含IR数据，是否确定覆盖当前的IR数据？",
                                       "This preset contains IR data. Are you sure to overwrite the IRs?"),
                                  confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-                const auto list = ctl->userIrEntries();
+                const auto list = ctl->model().userIrEntries();
                 for (const auto &s : bundle.leftIrs) q.fileItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
                 for (const auto &s : bundle.rightIrs) q.deviceItems << irName(list, int(s->record().index.value()) - kStompFirstUserIr);
                 auto asking = askImportQuestion(q);
@@ -215,7 +215,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
         // Runs on copies in its own frame: the closure may be gone after the first suspension.
         return [](auto ctl, const Rb7kBundleContent &content) -> QCoro::Task<std::optional<Rb7kImportChoice>> {
             if (!ctl) co_return std::nullopt;
-            if (ctl->presetTaskState() != 2) {
+            if (ctl->model().presetTaskState() != 2) {
                 controls::showToast(rb7kText("数据加载中请稍后", "數據加載中 請稍候", "Please wait while data is loading") +
                                     QStringLiteral("."));
                 co_return std::nullopt;
@@ -237,8 +237,8 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                 for (const auto &a : content.images) {
                     const int slot = rb7kUserAmpSlot(*a);
                     q.fileItems << codec::bytesToText(a->info.name.data().left(32));
-                    if (slot >= ctl->blackBoxList0().size() || !ctl->blackBoxList0()[slot]) allFound = false;
-                    q.deviceItems << ampName(ctl->blackBoxList0(), slot);
+                    if (slot >= ctl->model().blackBoxList0().size() || !ctl->model().blackBoxList0()[slot]) allFound = false;
+                    q.deviceItems << ampName(ctl->model().blackBoxList0(), slot);
                 }
                 if (allFound) {
                     auto asking = askImportQuestion(q);
@@ -252,7 +252,7 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                                           "當前導入預設包含IR數據，是否確定覆寫當前的IR數據？",
                                           "This preset contains IR data. Are you sure to overwrite the IRs?"),
                                  confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
-                const auto list = ctl->irSlotEntries();
+                const auto list = ctl->model().irSlotEntries();
                 for (const auto &ir : content.leftIrs) q.fileItems << irName(list, int(ir->index.value()));
                 for (const auto &ir : content.rightIrs) q.deviceItems << irName(list, int(ir->index.value()) - 20);
                 auto asking = askImportQuestion(q);

@@ -255,8 +255,8 @@ SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool 
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::NoOp;
     QPointer<control::StompCommands> ctl = controller;
     c.nameOf = [ctl](int row) -> std::optional<QString> {
-        if (!ctl || row >= ctl->presetList().size() || !ctl->presetList()[row]) return std::nullopt;
-        const auto &place = ctl->presetList()[row]->places[0];
+        if (!ctl || row >= ctl->model().presetList().size() || !ctl->model().presetList()[row]) return std::nullopt;
+        const auto &place = ctl->model().presetList()[row]->places[0];
         return place ? std::optional<QString>(codec::bytesToText(place->name.data())) : std::nullopt;
     };
     return c;
@@ -265,14 +265,14 @@ SlotPickerConfig stompSlotPickerConfig(control::StompCommands *controller, bool 
 SlotPickerConfig rb7kSlotPickerConfig(control::Rb7kCommands *controller, bool pickOnly, std::optional<QString> title) {
     SlotPickerConfig c;
     c.title = title.value_or(QStringLiteral("Import preset"));
-    c.rowCount = controller ? int(controller->presetList().size()) : 0;
+    c.rowCount = controller ? int(controller->model().presetList().size()) : 0;
     c.labels = SlotLabelKind::P;
     c.action = pickOnly ? SlotPickerConfig::Action::Return : SlotPickerConfig::Action::NoOp;
     QPointer<control::Rb7kCommands> ctl = controller;
     c.nameOf = [ctl](int row) -> std::optional<QString> {
-        if (!ctl || row >= ctl->presetList().size() || !ctl->presetList()[row] || !ctl->presetList()[row]->place)
+        if (!ctl || row >= ctl->model().presetList().size() || !ctl->model().presetList()[row] || !ctl->model().presetList()[row]->place)
             return std::nullopt;
-        return codec::bytesToText(ctl->presetList()[row]->place->name.data());
+        return codec::bytesToText(ctl->model().presetList()[row]->place->name.data());
     };
     return c;
 }
@@ -425,22 +425,22 @@ QCoro::Task<void> PresetExportSelectionPage::exportSelection() {
 
 ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *controller) {
     ExportSelectionConfig c;
-    c.presetCount = controller ? int(controller->presetList().size()) : 0;
+    c.presetCount = controller ? int(controller->model().presetList().size()) : 0;
     QPointer<control::StompCommands> ctl = controller;
-    const bool zh = controller && controller->chineseTextsInUse();
+    const bool zh = controller && controller->model().chineseTextsInUse();
     c.emptySelectionToast = zh ? QString::fromUtf8("请选择您要导出的预设!") : QStringLiteral("Please select a preset to export.");
     c.nameOf = [ctl](int index) -> std::optional<QString> {
-        if (!ctl || index >= ctl->presetList().size() || !ctl->presetList()[index]) return std::nullopt;
-        const int variant = ctl->selection() ? std::clamp(int(ctl->selection()->scene.value()), 0, 2) : 0;
-        const auto &place = ctl->presetList()[index]->places[std::size_t(variant)];
+        if (!ctl || index >= ctl->model().presetList().size() || !ctl->model().presetList()[index]) return std::nullopt;
+        const int variant = ctl->model().selection() ? std::clamp(int(ctl->model().selection()->scene.value()), 0, 2) : 0;
+        const auto &place = ctl->model().presetList()[index]->places[std::size_t(variant)];
         return place ? std::optional<QString>(codec::bytesToText(place->name.data())) : std::nullopt;
     };
     c.singleSelection = [ctl] { return ctl && ctl->isBleMidiLink && ctl->isBleMidiLink(); };
-    if (controller && controller->selection()) c.currentIndex = int(controller->selection()->presetNumber.value() & 0x7F);
+    if (controller && controller->model().selection()) c.currentIndex = int(controller->model().selection()->presetNumber.value() & 0x7F);
     c.exportAll = [ctl](std::function<void()> done) {
         if (!ctl) return;
         QList<int> all;
-        for (int i = 0; i < ctl->presetList().size(); ++i) all << i;
+        for (int i = 0; i < ctl->model().presetList().size(); ++i) all << i;
         StompExportOptions o;
         o.onDone = std::move(done);
         onStompExportPressed(*ctl, all, true, o);
@@ -461,16 +461,16 @@ ExportSelectionConfig stompExportSelectionConfig(control::StompCommands *control
 ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controller) {
     ExportSelectionConfig c;
     c.labels = SlotLabelKind::P;
-    c.presetCount = controller ? int(controller->presetList().size()) : 0;
+    c.presetCount = controller ? int(controller->model().presetList().size()) : 0;
     QPointer<control::Rb7kCommands> ctl = controller;
     c.emptySelectionToast = rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export.");
     c.nameOf = [ctl](int index) -> std::optional<QString> {
-        if (!ctl || index >= ctl->presetList().size() || !ctl->presetList()[index] || !ctl->presetList()[index]->place)
+        if (!ctl || index >= ctl->model().presetList().size() || !ctl->model().presetList()[index] || !ctl->model().presetList()[index]->place)
             return std::nullopt;
-        return codec::bytesToText(ctl->presetList()[index]->place->name.data());
+        return codec::bytesToText(ctl->model().presetList()[index]->place->name.data());
     };
     c.singleSelection = [ctl] { return ctl && ctl->isBleMidiLink && ctl->isBleMidiLink(); };
-    if (controller && controller->presetNumber()) c.currentIndex = *controller->presetNumber() & 0xFF;
+    if (controller && controller->model().presetNumber()) c.currentIndex = *controller->model().presetNumber() & 0xFF;
     c.exportAll = [ctl](std::function<void()> done) {
         if (!ctl) return;
         Rb7kExportOptions o;

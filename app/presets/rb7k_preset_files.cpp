@@ -84,7 +84,7 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteA
     control::SlotSavePlan plan;
     plan.slotLabel = rb7kSlotLabel(slot);
     plan.fresh << group->place->toBytes();
-    const auto *held = slot < controller.presetList().size() ? controller.presetList()[slot].get() : nullptr;
+    const auto *held = slot < controller.model().presetList().size() ? controller.model().presetList()[slot].get() : nullptr;
     if (held && held->place) plan.old = QList<QByteArray>{held->place->toBytes()};
     plan.write = [alive, slot](QByteArray bytes, int) { return writeRb7kCopy(alive, bytes, slot); };
     plan.gone = [alive] { return !alive; };
@@ -100,7 +100,7 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteA
     }
     if (end != control::SlotSaveEnd::saved) co_return false;
     controller.storePreset(slot, group);
-    if (controller.presetNumber() == slot) {
+    if (controller.model().presetNumber() == slot) {
         controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(slot, preset));
         controller.refreshChainAndNotify();
     }
@@ -110,7 +110,7 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteA
 QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &controller, Rb7kImportChoice choice,
                                                        Rb7kBundleContent content, Rb7kImportOptions options) {
     links::ProtocolLink *link = controller.link();
-    const auto firmware = firmwareText(controller);
+    const auto firmware = firmwareText(controller.model());
     if (!choice.isPreset) co_return Result::fail(QString::fromUtf8("无效预设"));
     if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
     QPointer<control::Rb7kCommands> alive = &controller;
@@ -175,7 +175,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
                 UserAmpUploadSink sink;
                 control::Rb7kCommands *c = &controller;
                 sink.storeHeader = [c, alive](int slot, const QByteArray &sent) {
-                    if (!alive || slot < 0 || slot >= c->blackBoxList0().size()) return;
+                    if (!alive || slot < 0 || slot >= c->model().blackBoxList0().size()) return;
                     auto h = std::make_shared<codec::BlackboxInfoT>();
                     h->fromBytes(sent.left(codec::BlackboxInfoT::kSize));
                     c->storeBlackBoxSlot(slot, h);
@@ -219,7 +219,7 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
                     result = Result::fail(QStringLiteral("Import L-IR failed"));
                     break;
                 }
-                auto entries = controller.irSlotEntries();
+                auto entries = controller.model().irSlotEntries();
                 if (slot < entries.size()) {
                     control::IrSlotListEntry entry;
                     entry.slot = slot;
@@ -326,10 +326,10 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
     Rb7kExportData data;
     QList<int> irSlots, ampModels;
     for (int slot : slotList) {
-        if (slot < 0 || slot >= controller.presetList().size() || !controller.presetList()[slot] ||
-            !controller.presetList()[slot]->place)
+        if (slot < 0 || slot >= controller.model().presetList().size() || !controller.model().presetList()[slot] ||
+            !controller.model().presetList()[slot]->place)
             co_return std::nullopt;
-        const control::ChainPresetRecord &p = *controller.presetList()[slot]->place;
+        const control::ChainPresetRecord &p = *controller.model().presetList()[slot]->place;
         data.presets << p.toBytes();
         data.presetSlots << slot;
         const int ir = quint8(p.ir.byteAt(kIrSlotByte));
@@ -339,7 +339,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
     }
     QPointer<control::Rb7kCommands> alive = &controller;
     for (int slot : irSlots) {
-        const auto entries = controller.irSlotEntries();
+        const auto entries = controller.model().irSlotEntries();
         if (slot >= entries.size() || !entries[slot]) co_return std::nullopt;
         std::vector<float> samples(entries[slot]->samples.begin(), entries[slot]->samples.end());
         if (samples.size() != std::size_t(codec::kIrSampleCount)) {
@@ -360,8 +360,8 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
     }
     for (int model : ampModels) {
         const int slot = model - kRb7kFirstCaptureModel;
-        if (slot >= controller.blackBoxList0().size() || !controller.blackBoxList0()[slot]) continue;
-        const auto &header = controller.blackBoxList0()[slot];
+        if (slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot]) continue;
+        const auto &header = controller.model().blackBoxList0()[slot];
         if (!header->blackBoxData) co_return std::nullopt;
         auto amp = newRb7kUserAmp();
         amp->info.fromBytes(encodeBlackboxInfo(*header));
@@ -375,8 +375,8 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
         data.images.push_back(std::move(amp));
     }
     if (includeGlobalSettings) {
-        if (!controller.systemSettings()) co_return std::nullopt;
-        data.globalSettings << controller.systemSettings()->toBytes();
+        if (!controller.model().systemSettings()) co_return std::nullopt;
+        data.globalSettings << controller.model().systemSettings()->toBytes();
     }
     co_return data;
 }
@@ -447,7 +447,7 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int
         controls::showTopToast(rb7kText("请选择您要导出的预设!", "請選擇要導出的預設", "Please select a preset to export."));
         co_return;
     }
-    if (controller.presetTaskState() != 2) {
+    if (controller.model().presetTaskState() != 2) {
         engine::zlog(QString::fromUtf8("预设没加载完成"));
         co_return;
     }
@@ -469,8 +469,8 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int
                 ++failures;
                 continue;
             }
-            const QString name = codec::bytesToText(controller.presetList()[slot]->place->name.data());
-            const auto path = writeRb7kBundle(*data, controller, *folder, rb7kExportFileName(slot, name), kRb7kPresetSuffix);
+            const QString name = codec::bytesToText(controller.model().presetList()[slot]->place->name.data());
+            const auto path = writeRb7kBundle(*data, controller.model(), *folder, rb7kExportFileName(slot, name), kRb7kPresetSuffix);
             (path ? successes : failures)++;
             auto pausing = engine::timers().sleep(kFilePauseMs);
             co_await pausing;
@@ -488,7 +488,7 @@ QCoro::Task<void> exportRb7kPresets(control::Rb7kCommands &controller, QList<int
 }
 
 QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kCommands &controller, Rb7kExportOptions options) {
-    if (controller.presetTaskState() != 2) {
+    if (controller.model().presetTaskState() != 2) {
         engine::zlog(QString::fromUtf8("预设没加载完成"));
         co_return std::nullopt;
     }
@@ -500,12 +500,12 @@ QCoro::Task<std::optional<QString>> exportAllRb7kPresets(control::Rb7kCommands &
     }
     if (!folder || !alive) co_return std::nullopt;
     QList<int> all;
-    for (int n = 0; n < controller.presetList().size(); ++n) all << n;
+    for (int n = 0; n < controller.model().presetList().size(); ++n) all << n;
     auto building = buildRb7kExportData(controller, all, options.includeGlobalSettings);
     const auto data = co_await building;
     if (!alive) co_return std::nullopt;
     std::optional<QString> path;
-    if (data) path = writeRb7kBundle(*data, controller, *folder, kRb7kAllPresetSuffix, kRb7kAllPresetSuffix);
+    if (data) path = writeRb7kBundle(*data, controller.model(), *folder, kRb7kAllPresetSuffix, kRb7kAllPresetSuffix);
     else engine::zlog(QStringLiteral("exportPreset error exportData == null"));
     auto pausing = engine::timers().sleep(kFilePauseMs);
     co_await pausing;

@@ -120,17 +120,17 @@ QString stompExportFileName(int group, const QString &presetName) {
 
 QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompCommands &controller, int slot,
                                                                     links::ProgressCallback progress) {
-    if (!controller.link() || slot < 0 || slot >= controller.blackBoxList0().size() || !controller.blackBoxList0()[slot])
+    if (!controller.model().link() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
         co_return std::nullopt;
-    const bool lastKind = controller.blackBoxList0()[slot]->type.value() == 2;
+    const bool lastKind = controller.model().blackBoxList0()[slot]->type.value() == 2;
     QPointer<control::StompCommands> alive = &controller;
     try {
-        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
+        auto reading = downloadDataBlockFromDevice(*controller.model().link(), 0, slot, lastKind, kStompUserAmpWeights,
                                                    std::move(progress));
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
-        if (slot < controller.blackBoxList0().size() && controller.blackBoxList0()[slot])
-            controller.blackBoxList0()[slot]->blackBoxData = *values;
+        if (slot < controller.model().blackBoxList0().size() && controller.model().blackBoxList0()[slot])
+            controller.model().blackBoxList0()[slot]->blackBoxData = *values;
         co_return values;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("downloadStompUserAmp error ") + QString::fromUtf8(e.what()));
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     QList<int> amps, lefts, rights;
     std::vector<std::shared_ptr<StompBundlePreset>> entries;
     for (int i = 0; i < groups.size(); ++i) {
-        const auto *group = groupAt(controller, groups[i]);
+        const auto *group = groupAt(controller.model(), groups[i]);
         if (!group) co_return std::nullopt;
         auto entry = std::make_shared<StompBundlePreset>();
         entry->groupNumber.setValue(singleGroup ? groups[i] : i);
@@ -173,22 +173,22 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
                  QStringLiteral(" ampIdxList: ") + joined(amps));
 
     StompExportData record = newStompExportData(singleGroup);
-    fillExportFirmwareVersionStomp(record, firmwareText(controller));
+    fillExportFirmwareVersionStomp(record, firmwareText(controller.model()));
     record.presets = std::move(entries);
     QPointer<control::StompCommands> alive = &controller;
     auto irSlot = [&controller, &alive](int index, bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
         // Runs on its own parameters: a coroutine lambda keeps nothing in its closure.
         return [](control::StompCommands &controller, QPointer<control::StompCommands> alive, int index,
                   bool left) -> QCoro::Task<std::shared_ptr<codec::IrSlot>> {
-            const auto list = controller.userIrEntries();
+            const auto list = controller.model().userIrEntries();
             const int at = index - kStompFirstUserIr;
             if (at < 0 || at >= list.size() || !list[at]) {
                 if (left) throw std::runtime_error("Error: Ir is loading");
                 co_return std::shared_ptr<codec::IrSlot>();
             }
             std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
-            if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.link()) {
-                auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
+            if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.model().link()) {
+                auto reading = ir::readIrSamples(*controller.model().link(), ir::IrFamily::Stomp, index, {});
                 const auto read = co_await reading;
                 if (!alive) co_return std::shared_ptr<codec::IrSlot>();
                 if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;
@@ -222,8 +222,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
     }
     for (int index : amps) {
         const int at = index - kStompFirstUserAmp;
-        if (at >= controller.blackBoxList0().size() || !controller.blackBoxList0()[at]) co_return std::nullopt;
-        const auto header = controller.blackBoxList0()[at];
+        if (at >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[at]) co_return std::nullopt;
+        const auto header = controller.model().blackBoxList0()[at];
         if (!header->blackBoxData) {
             auto downloading = download ? download(at) : downloadStompUserAmp(controller, at);
             const auto fetched = co_await downloading;
@@ -276,7 +276,7 @@ std::optional<QString> writeStompBundle(const StompExportData &record, const QSt
 
 QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, QList<int> groups,
                                             StompExportOptions options) {
-    const bool zh = chineseOf(controller);
+    const bool zh = chineseOf(controller.model());
     QPointer<control::StompCommands> alive = &controller;
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
@@ -296,7 +296,7 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, 
             bool stopped = false;
             int written = 0;
             for (int g : groups) {
-                if (!groupLoaded(controller, g)) {
+                if (!groupLoaded(controller.model(), g)) {
                     stopped = true;
                     break;
                 }
@@ -309,7 +309,7 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, 
                     stopped = true;
                     break;
                 }
-                const auto &place = controller.presetList()[g]->places[std::size_t(variantOf(controller))];
+                const auto &place = controller.model().presetList()[g]->places[std::size_t(variantOf(controller.model()))];
                 const QString fileName = stompExportFileName(g, codec::bytesToText(place->name.data()));
                 if (progress) progress->setTitle(fileName);
                 const auto path = writeStompBundle(*record, *folder, fileName, stompPresetSuffix());
@@ -349,16 +349,16 @@ QCoro::Task<void> exportStompPresetsToFiles(control::StompCommands &controller, 
 
 QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompCommands &controller,
                                                           StompExportOptions options) {
-    const bool zh = chineseOf(controller);
+    const bool zh = chineseOf(controller.model());
     QPointer<control::StompCommands> alive = &controller;
     std::optional<QString> path;
     controls::showLoading(QColor(0, 0, 0, qRound(0.7 * 255)));
     try {
         const QString folder = options.folder.value_or(cloudCollectionFolder());
         QList<int> all;
-        bool loaded = !controller.presetList().isEmpty();
-        for (int g = 0; g < controller.presetList().size(); ++g) {
-            if (!groupLoaded(controller, g)) loaded = false;
+        bool loaded = !controller.model().presetList().isEmpty();
+        for (int g = 0; g < controller.model().presetList().size(); ++g) {
+            if (!groupLoaded(controller.model(), g)) loaded = false;
             all << g;
         }
         if (loaded) {
@@ -389,14 +389,14 @@ QCoro::Task<std::optional<QString>> exportAllStompPresets(control::StompCommands
 
 QCoro::Task<void> onStompExportPressed(control::StompCommands &controller, QList<int> groups, bool allPresets,
                                        StompExportOptions options) {
-    const bool zh = chineseOf(controller);
+    const bool zh = chineseOf(controller.model());
     if (groups.isEmpty()) {
         controls::showTopToast(zhOr(zh, "请选择您要导出的预设!", "Please select a preset to export."));
         co_return;
     }
-    bool ready = controller.link() && controller.presetTaskState() == 2;
+    bool ready = controller.model().link() && controller.model().presetTaskState() == 2;
     for (int g : groups)
-        if (!groupLoaded(controller, g)) ready = false;
+        if (!groupLoaded(controller.model(), g)) ready = false;
     if (!ready) {
         controls::showToast(zhOr(zh, "数据加载中请稍后", "Please wait while data is loading") + QStringLiteral("."));
         co_return;
@@ -424,7 +424,7 @@ std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString 
         StompBundle out;
         for (int i = 0; i < legacy->presetCount(); ++i) {
             const auto group = catalog::convertLegacyPresetAt(*legacy, i);
-            if (!group || group->number.value() >= quint64(control::StompCommands::kPresetTotal))
+            if (!group || group->number.value() >= quint64(control::StompStateModel::kPresetTotal))
                 return refuse(QStringLiteral("preset %1 does not convert").arg(i));
             auto entry = std::make_shared<StompBundlePreset>();
             entry->groupNumber.setValue(group->number.value());
@@ -460,18 +460,18 @@ std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString 
 
 
 QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBundle bundle, StompImportChoice choice) {
-    const bool zh = chineseOf(controller);
+    const bool zh = chineseOf(controller.model());
     const auto refuse = [zh] {
         controls::showToast(zhOr(zh, "导入失败", "Import failed."));
         return false;
     };
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) co_return refuse();
     QPointer<control::StompCommands> alive = &controller;
     const int entry = choice.presetIndex.value_or(0);
     if (choice.isPreset && (entry < 0 || entry >= int(bundle.presets.size()))) co_return refuse();
     const int target = choice.isPreset ? choice.targetGroup.value_or(int(bundle.presets[std::size_t(entry)]->groupNumber.value())) : 0;
-    if (choice.isPreset && (target < 0 || target >= control::StompCommands::kPresetTotal)) co_return refuse();
+    if (choice.isPreset && (target < 0 || target >= control::StompStateModel::kPresetTotal)) co_return refuse();
 
     auto *state = new controls::ProgressState;
     QPointer<controls::ProgressState> progress = state;
@@ -514,7 +514,7 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
                     sent = named.success;
                 }
                 if (!sent) co_return false;
-                auto list = controller.userIrEntries();
+                auto list = controller.model().userIrEntries();
                 if (index - kStompFirstUserIr < list.size()) {
                     control::IrSlotListEntry e;
                     e.slot = index;
@@ -522,7 +522,8 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
                     const auto &s = slot->record().samples.list();
                     e.samples.assign(s.begin(), s.end());
                     list[index - kStompFirstUserIr] = e;
-                    controller.setIrLists(controller.cabModelEntries(), list);
+                    controller.storeIrLists(controller.model().cabModelEntries(), list);
+                    controller.familyPart().notifyPart(control::StatePart::IrLists);
                 }
             }
             co_return true;
@@ -548,9 +549,7 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
         ok = co_await saving;
         if (!alive) co_return false;
         if (ok) {
-            if (controller.selection() && int(controller.selection()->presetNumber.value()) == target)
-                controller.applyDevicePresetGroup(control::devicePresetGroupFromScenes(target, places));
-            controller.refreshPresetState();
+            controller.storeConfirmedPreset(target, control::devicePresetGroupFromScenes(target, places), true);
         }
         partDone();
     }
@@ -565,7 +564,7 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
 }
 
 QCoro::Task<bool> importStompPresetFile(control::StompCommands &controller, QString path, StompImportOptions options) {
-    const bool zh = chineseOf(controller);
+    const bool zh = chineseOf(controller.model());
     try {
         if (!hasPresetFileExtension(path, stompAllPresetSuffix(), stompPresetSuffix())) {
             controls::showToast(stompInvalidFileText(zh));

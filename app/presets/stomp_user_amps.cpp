@@ -19,10 +19,10 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
         control::setUserAmpModelEntry(*c, slot, *record);
     };
     sink.setUserAmpModelEntry = [c](int slot, const QString &, const std::vector<float> &weights) {
-        if (slot < 0 || slot >= c->blackBoxList0().size() || !c->blackBoxList0()[slot]) return;
+        if (slot < 0 || slot >= c->model().blackBoxList0().size() || !c->model().blackBoxList0()[slot]) return;
         // After the header the entry is named; the weights arrive once the data transfer is through.
-        if (!weights.empty()) c->blackBoxList0()[slot]->blackBoxData = weights;
-        control::setUserAmpModelEntry(*c, slot, *c->blackBoxList0()[slot]);
+        if (!weights.empty()) c->model().blackBoxList0()[slot]->blackBoxData = weights;
+        control::setUserAmpModelEntry(*c, slot, *c->model().blackBoxList0()[slot]);
     };
     sink.notify = [c] { c->refreshPresetState(); };
     sink.toast = [](const QString &text) { controls::showToast(text); };
@@ -31,7 +31,7 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
 
 QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompCommands &controller,
                                             const std::vector<const codec::BlackboxData *> &records, bool chinese) {
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) co_return false;
     std::vector<UserAmpUpload> uploads;
     uploads.reserve(records.size());

@@ -79,7 +79,7 @@ StompDisplayLevels::StompDisplayLevels(control::StompCommands *controller, QObje
     for (int s = 0; s < 2; ++s) position[s].setValue(start[s]);
     rebuild();
     if (controller) {
-        connect(controller, &control::FamilyController::changed, this, [this] {
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] {
             rebuild();
             applyDeviceLevels();
         });
@@ -90,7 +90,7 @@ StompDisplayLevels::~StompDisplayLevels() = default;
 
 int StompDisplayLevels::storedLevel(int slider) const {
     if (!m_controller) return 0;
-    return intValue(m_controller->systemSettings(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
+    return intValue(m_controller->model().systemSettings(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
 }
 
 QString StompDisplayLevels::labelText(int slider) const {
@@ -116,14 +116,12 @@ void StompDisplayLevels::applyDeviceLevels() {
 }
 
 void StompDisplayLevels::store(int slider, double pos) {
-    if (!m_controller || !m_controller->systemSettings()) return;
-    auto *field = intField(m_controller->systemSettings(),
-                           slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel);
+    auto copy = m_controller ? m_controller->settingsCopy() : nullptr;
+    auto *field = copy ? intField(copy.get(), slider == displayBrightness ? vk5a::kDisplayBrightness : vk5a::kCtrlIconLevel) : nullptr;
     if (!field) return;
     field->setValue(truncatedLevel(pos, kDisplayLevelSteps[slider]));
     // Not awaited: a slider keeps moving while the record goes out.
-    writeSystemSettings(*m_controller);
-    m_controller->bumpRevision();
+    m_controller->writeSettingsCopy(std::move(copy));
 }
 
 void StompDisplayLevels::onChanged(int slider, double rounded) {

@@ -41,8 +41,12 @@ controls::DialogOptions resetDialogOptions() {
 // The QT-40 model is written only through its commands.
 void setResetState(control::FamilyController &controller, int state) { controller.factoryResetState = state; }
 void setResetState(control::Qt40Commands &controller, int state) { controller.setFactoryResetState(state); }
+void setResetState(control::Rb7kCommands &controller, int state) { controller.familyPart().factoryResetState = state; }
+void setResetState(control::StompCommands &controller, int state) { controller.setFactoryResetState(state); }
 const control::FamilyController &notifierOf(const control::FamilyController &controller) { return controller; }
 const control::FamilyController &notifierOf(const control::Qt40Commands &controller) { return controller.model(); }
+const control::FamilyController &notifierOf(const control::Rb7kCommands &controller) { return controller.model(); }
+const control::FamilyController &notifierOf(const control::StompCommands &controller) { return controller.model(); }
 
 // Steps 1 and 2 of the show: false when the dialog is open already.
 template <class C> bool markResetStarted(C &controller, const std::function<void()> &refresh) {
@@ -86,7 +90,7 @@ QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller) {
 
 QCoro::Task<void> showFactoryResetDialog(control::Rb7kCommands &controller) {
     if (!markResetStarted(controller, [&controller] { controller.refreshChainState(); })) co_return;
-    auto showing = showResetDialog(controller, rb7kFactoryResetTexts(), rb7kFactoryResetLook());
+    auto showing = showResetDialog(controller.model(), rb7kFactoryResetTexts(), rb7kFactoryResetLook());
     co_await showing;
 }
 

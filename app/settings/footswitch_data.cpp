@@ -35,14 +35,14 @@ void setParamBlock(ExpAssignmentRecord &rec, int param, int minimum, int maximum
 }
 
 QList<catalog::AssignableModel> *modelListFor(control::StompCommands &controller, const ExpAssignmentRecord *rec) {
-    if (!controller.systemSettings() || !controller.appState()) return nullptr;
+    if (!controller.model().systemSettings() || !controller.model().appState()) return nullptr;
     int index = 0;
     if (rec) index = int(rec->blockIndex()->value());
-    else if (const auto *fs = blockField(controller.systemSettings(), vk5a::kFootswitch); fs && fs->length() >= 7)
+    else if (const auto *fs = blockField(controller.model().systemSettings(), vk5a::kFootswitch); fs && fs->length() >= 7)
         index = fs->byteAt(fsExpBlock);
     index = std::min(index, 8);
     const EffectBlockType type = blockTypeByLabel(labelAt(expRecordBlockLabels(), index));
-    auto *list = controller.appState()->assignable.modelsFor(type);
+    auto *list = controller.model().appState()->assignable.modelsFor(type);
     return list;
 }
 
@@ -112,7 +112,7 @@ int footswitchByte(const control::StompStateModel &controller, int index) {
 QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &controller, int index, int value) {
     SettingTarget t;
     t.index = index;
-    t.byteBlock = blockField(controller.systemSettings(), vk5a::kFootswitch);
+    t.byteBlock = blockField(controller.model().systemSettings(), vk5a::kFootswitch);
     if (!t.byteBlock) co_return SettingWriteResult{};
     auto writing = applyAndWriteSystemSetting(controller, value, t);
     co_return co_await writing;
@@ -120,7 +120,7 @@ QCoro::Task<SettingWriteResult> setFootswitchByte(control::StompCommands &contro
 
 QCoro::Task<SettingWriteResult> setIoMode(control::StompCommands &controller, bool on) {
     SettingTarget t;
-    t.intField = intField(controller.systemSettings(), vk5a::kIoMode);
+    t.intField = intField(controller.model().systemSettings(), vk5a::kIoMode);
     // Without a record the write still runs: nothing is stored or sent, the overlay shows the tap was taken.
     auto writing = setSystemFlagAndWrite(controller, on, t);
     co_return co_await writing;
@@ -145,8 +145,8 @@ std::unique_ptr<ExpAssignmentRecord> expAssignmentOf(const control::StompStateMo
 void storeExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record) {
     QByteArray bytes = record.toBytes();
     // Bytes past the record that the device sent along are kept as they were.
-    if (controller.settingsInfo() && controller.settingsInfo()->size() > bytes.size())
-        bytes.append(controller.settingsInfo()->mid(bytes.size()));
+    if (controller.model().settingsInfo() && controller.model().settingsInfo()->size() > bytes.size())
+        bytes.append(controller.model().settingsInfo()->mid(bytes.size()));
     controller.storeSettingsInfo(bytes);
 }
 
@@ -208,7 +208,7 @@ QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignme
 }
 
 QList<catalog::AssignableModel> *modelListForExpBlock(control::StompCommands &controller) {
-    const auto rec = expAssignmentOf(controller);
+    const auto rec = expAssignmentOf(controller.model());
     return modelListFor(controller, rec.get());
 }
 
@@ -230,7 +230,7 @@ std::optional<PresetBlockModel> presetBlockModel(const catalog::StompCatalogueSt
 }
 
 QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
-    auto rec = expAssignmentOf(controller);
+    auto rec = expAssignmentOf(controller.model());
     if (!rec) co_return false;
     if (change.blockIndex) rec->blockIndex()->setValue(*change.blockIndex);
     auto *list = modelListFor(controller, rec.get());
@@ -272,9 +272,10 @@ QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
                 setParamBlock(*rec, 0, 0, 100);
             }
         }
-        storeExpAssignment(controller, *rec);
-        auto sending = sendExpAssignment(controller.link(), *rec);
+        auto sending = sendExpAssignment(controller.model().link(), *rec);
         taken = co_await sending;
+        // The pages show the assignment once the device has taken it.
+        if (taken && guard) storeExpAssignment(*guard, *rec);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("setFs error: ") + QString::fromUtf8(e.what()));
     }
@@ -284,7 +285,7 @@ QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
 }
 
 QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
-    auto rec = expAssignmentOf(controller);
+    auto rec = expAssignmentOf(controller.model());
     if (!rec) co_return false;
     QPointer<control::StompCommands> guard(&controller);
     openOverlay(controller);
@@ -292,9 +293,10 @@ QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
     try {
         rec->blockIndex()->setValue(0);
         setParamBlock(*rec, 0, 0, 0);
-        storeExpAssignment(controller, *rec);
-        auto sending = sendExpAssignment(controller.link(), *rec);
+        auto sending = sendExpAssignment(controller.model().link(), *rec);
         taken = co_await sending;
+        // The pages show the assignment once the device has taken it.
+        if (taken && guard) storeExpAssignment(*guard, *rec);
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("clearExpAssignment error: ") + QString::fromUtf8(e.what()));
     }
@@ -310,9 +312,9 @@ QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockI
     if (expBlockIndex <= 0 || expBlockIndex >= expBlockLabels().size()) {
         auto clearing = clearExpAssignment(controller);
         taken = co_await clearing;
-    } else if (controller.appState()) {
+    } else if (controller.model().appState()) {
         const EffectBlockType type = blockTypeByLabel(expBlockLabels()[expBlockIndex]);
-        const auto model = presetBlockModel(*controller.appState(), type);
+        const auto model = presetBlockModel(*controller.model().appState(), type);
         if (model) {
             const ModelNumbering numbering = currentModelNumbering();
             const int number = numbering.zvk5m ? listPositionToDeviceNumber(numbering, type, model->position) : model->position;
@@ -334,7 +336,7 @@ QCoro::Task<bool> pickExpBlock(control::StompCommands &controller, int expBlockI
 
 QCoro::Task<void> openFootswitchSection(control::StompCommands &controller) {
     QPointer<control::StompCommands> guard(&controller);
-    if (controller.appState()) catalog::buildAssignableParamTable(*controller.appState());
+    if (controller.model().appState()) catalog::buildAssignableParamTable(*controller.model().appState());
     auto assignment = controller.readStateSettingsInfo();
     auto status = controller.readStateModelInfo();
     co_await assignment;

@@ -109,14 +109,14 @@ int wheelStep(int value, int angleDelta) { return std::clamp(value + (angleDelta
 
 FootswitchPageState footswitchPageState(control::StompCommands &controller) {
     FootswitchPageState s;
-    const auto *fs = blockField(controller.systemSettings(), vk5a::kFootswitch);
+    const auto *fs = blockField(controller.model().systemSettings(), vk5a::kFootswitch);
     if (fs && fs->length() >= 6)
         for (int i = 0; i < 7 && i < fs->length(); ++i) s.bytes[std::size_t(i)] = fs->byteAt(i);
     s.pedalType = blockTypeByLabel(labelAt(expBlockLabels(), std::min(s.bytes[fsExpBlock], int(expBlockLabels().size()) - 1)));
-    s.jack = int(expJackState(controller));
-    const auto rec = expAssignmentOf(controller);
+    s.jack = int(expJackState(controller.model()));
+    const auto rec = expAssignmentOf(controller.model());
     s.hasAssignment = bool(rec);
-    const auto *list = controller.appState() ? controller.appState()->assignable.modelsFor(s.pedalType) : nullptr;
+    const auto *list = controller.model().appState() ? controller.model().appState()->assignable.modelsFor(s.pedalType) : nullptr;
     s.hasModelList = list != nullptr;
     if (!rec || !list) return s;
     const ModelNumbering numbering = currentModelNumbering();
@@ -205,7 +205,7 @@ FootswitchSettingsPage::FootswitchSettingsPage(control::StompCommands *controlle
 
     rebuild();
     if (controller) {
-        connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
         // The opening read: the assignment and the jack state, each notifying when it brings data.
         openFootswitchSection(*controller);
     }

@@ -41,7 +41,7 @@ IoModePage::IoModePage(control::StompCommands *controller, QWidget *parent) : QW
     row->addWidget(sideLabel(QStringLiteral("GND"), this));
     controls::ToggleSwitchConfig c;
     c.family = controls::FamilyKind::vk5;
-    c.value = switchOn(controller);
+    c.value = switchOn(control::modelOf(controller));
     c.height = 50;
     c.onChanged = [this](bool on) {
         // On stores 0, off stores 1.
@@ -52,11 +52,11 @@ IoModePage::IoModePage(control::StompCommands *controller, QWidget *parent) : QW
     row->addWidget(m_switch);
     row->addWidget(sideLabel(QStringLiteral("LIFT"), this));
     row->addStretch(1);
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void IoModePage::rebuild() {
-    const bool on = switchOn(m_controller);
+    const bool on = switchOn(control::modelOf(m_controller));
     if (m_switch->shownValue() == on) return;
     controls::ToggleSwitchConfig c;
     c.family = controls::FamilyKind::vk5;

@@ -154,7 +154,7 @@ MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool rout
     m_channelBox->installEventFilter(this);
     row->addWidget(captioned(m_channelBox, QStringLiteral("CHANNAL"), this));
 
-    const MidiValues initial = controller ? midiValuesOf(*controller) : MidiValues{};
+    const MidiValues initial = controller ? midiValuesOf(controller->model()) : MidiValues{};
     auto switchRow = [this, initial](controls::ToggleSwitch *&sw, int groupIndex) {
         auto *box = new QWidget(this);
         auto *h = new QHBoxLayout(box);
@@ -177,11 +177,11 @@ MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool rout
     row->addStretch(1);
 
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void MidiSettingsPage::rebuild() {
-    const MidiValues v = m_controller ? midiValuesOf(*m_controller) : MidiValues{};
+    const MidiValues v = m_controller ? midiValuesOf(m_controller->model()) : MidiValues{};
     const QString label = v.channel >= 0 && v.channel < m_labels.size() ? m_labels[v.channel] : QStringLiteral("--");
     m_channelText->setText(label);
     QFont f = m_channelText->font();
@@ -238,7 +238,7 @@ QCoro::Task<void> MidiSettingsPage::setChannel(int index) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = control::StompSettingsField::midiChannel;
-    t.byteBlock = blockField(m_controller->systemSettings(), vk5a::kMidi);
+    t.byteBlock = blockField(m_controller->model().systemSettings(), vk5a::kMidi);
     auto writing = applyAndWriteSystemSetting(*m_controller, index, t);
     co_await writing;
 }
@@ -247,7 +247,7 @@ QCoro::Task<void> MidiSettingsPage::setSwitch(int groupIndex, bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = groupIndex;
-    t.byteBlock = blockField(m_controller->systemSettings(), vk5a::kMidi);
+    t.byteBlock = blockField(m_controller->model().systemSettings(), vk5a::kMidi);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }

@@ -115,7 +115,7 @@ ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, QWidget *
     sh->addWidget(textLabel(QStringLiteral("OFF"), 30, 700, QStringLiteral("#BBBBBB"), switchBox));
     controls::ToggleSwitchConfig sc;
     sc.family = controls::FamilyKind::vk5;
-    sc.value = !paraValuesOf(controller).para;
+    sc.value = !paraValuesOf(control::modelOf(controller)).para;
     sc.onChanged = [this](bool offSide) { setPara(!offSide); };
     m_switch = new controls::ToggleSwitch(sc, switchBox);
     m_switch->setObjectName(QStringLiteral("paraSwitch"));
@@ -161,7 +161,7 @@ ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, QWidget *
     v->addWidget(thirdsRow(QStringLiteral("TAP:"), box, this));
     v->addStretch(1);
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 std::optional<int> ParaSettingsPage::markedTap() const {
@@ -170,7 +170,7 @@ std::optional<int> ParaSettingsPage::markedTap() const {
 }
 
 void ParaSettingsPage::rebuild() {
-    const ParaValues v = paraValuesOf(m_controller);
+    const ParaValues v = paraValuesOf(control::modelOf(m_controller));
     const int before = m_lastTap;
     m_lastTap = v.tap;
     if (m_switch->shownValue() != !v.para) {
@@ -212,7 +212,7 @@ bool ParaSettingsPage::eventFilter(QObject *watched, QEvent *event) {
 QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->systemSettings(), StompSettingsField::para);
+    t.intField = intField(m_controller->model().systemSettings(), StompSettingsField::para);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }
@@ -220,7 +220,7 @@ QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
 QCoro::Task<void> ParaSettingsPage::setTap(int target) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->systemSettings(), StompSettingsField::tapTarget);
+    t.intField = intField(m_controller->model().systemSettings(), StompSettingsField::tapTarget);
     // Tapping the current row writes the same value again.
     auto writing = applyAndWriteSystemSetting(*m_controller, target, t);
     co_await writing;
@@ -285,7 +285,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, QWidget *pare
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(controls::wi(120));
     row->addStretch(1);
-    const UsbRoutingValues initial = usbRoutingValuesOf(controller);
+    const UsbRoutingValues initial = usbRoutingValuesOf(control::modelOf(controller));
 
     auto levelColumn = [this, &initial, row](int index, const QString &name) {
         auto *col = new QWidget(this);
@@ -373,11 +373,11 @@ UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, QWidget *pare
     row->addStretch(1);
 
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void UsbRoutingPage::rebuild() {
-    const UsbRoutingValues v = usbRoutingValuesOf(m_controller);
+    const UsbRoutingValues v = usbRoutingValuesOf(control::modelOf(m_controller));
     m_recText->setText(usbLevelText(v.recLevel));
     m_playText->setText(usbLevelText(v.playLevel));
     for (auto [f, level] : {std::pair{m_rec, v.recLevel}, std::pair{m_play, v.playLevel}}) {
@@ -406,20 +406,20 @@ void UsbRoutingPage::rebuild() {
 
 void UsbRoutingPage::setLevel(int index, double positionFromTop) {
     if (!m_controller) return;
-    auto *g = usbGroup(m_controller);
+    auto copy = m_controller->settingsCopy();
+    auto *g = copy ? blockField(copy.get(), StompSettingsField::usbRouting) : nullptr;
     if (!g || g->length() < 4) return;
     g->setByteAt(index == 0 ? StompSettingsField::usbRecLevel : StompSettingsField::usbPlayLevel,
                  quint8(usbLevelOfPosition(positionFromTop)));
-    m_controller->refreshPresetState();
     // Every reported position writes the record; the send queue keeps them in order.
-    writeSystemSettings(*m_controller);
+    m_controller->writeSettingsCopy(std::move(copy));
 }
 
 QCoro::Task<void> UsbRoutingPage::selectMode(int position) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = StompSettingsField::usbRoutingByte;
-    t.byteBlock = usbGroup(m_controller);
+    t.byteBlock = usbGroup(control::modelOf(m_controller));
     if (!t.byteBlock) co_return; // nothing to store: no overlay, nothing sent
     // The whole byte: a new mode starts with the loopback off.
     auto writing = applyAndWriteSystemSetting(*m_controller, usbModeOfSelector(position), t);
@@ -430,7 +430,7 @@ QCoro::Task<void> UsbRoutingPage::setLoopback(bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = StompSettingsField::usbRoutingByte;
-    t.byteBlock = usbGroup(m_controller);
+    t.byteBlock = usbGroup(control::modelOf(m_controller));
     const int value = (on ? 1 << StompSettingsField::usbLoopbackShift : 0) | StompSettingsField::usbModeNormal;
     auto writing = applyAndWriteSystemSetting(*m_controller, value, t);
     co_await writing;
@@ -459,8 +459,8 @@ QString stompFirmwareLine(const std::optional<QString> &firmware) {
     return QStringLiteral("Firmware: v") + text;
 }
 
-StompOtherPage::StompOtherPage(control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+StompOtherPage::StompOtherPage(const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("StompOtherPage"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -478,15 +478,15 @@ StompOtherPage::StompOtherPage(control::StompCommands *controller, QWidget *pare
     v->addWidget(m_firmware);
     v->addStretch(1);
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (model) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void StompOtherPage::rebuild() {
-    m_firmware->setText(stompFirmwareLine(m_controller ? control::stompFirmwareVersion(*m_controller) : std::nullopt));
+    m_firmware->setText(stompFirmwareLine(m_model ? control::stompFirmwareVersion(*m_model) : std::nullopt));
 }
 
 QWidget *newStompOtherRoutePage(control::StompCommands *controller, QWidget *parent) {
-    auto *body = new StompOtherPage(controller);
+    auto *body = new StompOtherPage(control::modelOf(controller));
     auto *page = routedFrame(QStringLiteral("Other"), body, QStringLiteral("otherPage_vk5a"), parent);
     return page;
 }

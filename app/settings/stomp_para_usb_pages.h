@@ -112,13 +112,13 @@ QString stompFirmwareLine(const std::optional<QString> &firmware);
 class StompOtherPage : public QWidget {
     Q_OBJECT
 public:
-    explicit StompOtherPage(control::StompCommands *controller, QWidget *parent = nullptr);
+    explicit StompOtherPage(const control::StompStateModel *model, QWidget *parent = nullptr);
     QLabel *versionLabel() const { return m_version; }
     QLabel *firmwareLabel() const { return m_firmware; }
 
 private:
     void rebuild();
-    QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     QLabel *m_version = nullptr;
     QLabel *m_firmware = nullptr;
 };

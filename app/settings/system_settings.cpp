@@ -90,6 +90,46 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
     co_return out;
 }
 
+// The second family writes a copy of the record with the change; the model takes it only once the device has
+// (a refused or unanswered write leaves the model as the device holds it). The target names a field of the
+// model's record; the same field of the copy takes the value.
+QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controller, int value, const codec::StructNode *target, int index,
+                                                 QString name) {
+    SettingWriteResult out;
+    const auto *record = controller.model().systemSettings();
+    if (!record) {
+        // Nothing to store or send before the first read; the overlay still tells the user the tap was taken.
+        control::uiPort().showLoading();
+        control::uiPort().dismissLoading();
+        co_return out;
+    }
+    auto copy = std::make_unique<codec::SystemSettingsRb7k>();
+    copy->fromBytesPadded(record->toBytes(), copy->byteSize());
+    SettingTarget onCopy;
+    onCopy.index = index;
+    for (int i = 0; i < record->fieldCount(); ++i) {
+        if (!target || record->field(i) != target) continue;
+        onCopy.byteBlock = dynamic_cast<codec::ByteBlockField *>(copy->field(i));
+        onCopy.intField = dynamic_cast<codec::IntField *>(copy->field(i));
+    }
+    if (!applyTarget(value, onCopy)) co_return out;
+    out.applied = true;
+    QPointer<control::Rb7kCommands> guard(&controller);
+    control::uiPort().showLoading();
+    try {
+        auto writing = writeSystemSettings(controller, copy->toBytes());
+        const DeviceReplyResult r = co_await writing;
+        out.written = r.ok;
+    } catch (const std::exception &e) {
+        engine::zlog(name + QStringLiteral(" error ") + QString::fromUtf8(e.what()));
+    }
+    control::uiPort().dismissLoading();
+    if (!guard) co_return out;
+    if (out.written) controller.storeSystemSettings(std::move(copy));
+    else engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
+    co_return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- field access
@@ -117,42 +157,58 @@ int intValue(const codec::OwningRecord *record, int field) {
 
 // ---------------------------------------------------------------- edit and write
 
+// The same target in another copy of the record: the field at the same place.
+SettingTarget targetIn(const SettingTarget &t, const codec::OwningRecord &from, codec::OwningRecord &to) {
+    SettingTarget out;
+    out.index = t.index;
+    for (int i = 0; i < from.fieldCount() && i < to.fieldCount(); ++i) {
+        if (t.byteBlock && from.field(i) == t.byteBlock) out.byteBlock = dynamic_cast<codec::ByteBlockField *>(to.field(i));
+        if (t.intField && from.field(i) == t.intField) out.intField = dynamic_cast<codec::IntField *>(to.field(i));
+    }
+    return out;
+}
+
+// The third family edits a copy of its settings and the model takes it once the device has: the pages
+// never show a setting the device did not take.
+QCoro::Task<SettingWriteResult> writeStompSetting(control::StompCommands &controller, int value, SettingTarget target, QString name) {
+    SettingWriteResult out;
+    auto copy = controller.settingsCopy();
+    if (!copy) {
+        // Nothing to store or send before the first read; the overlay still tells the user the tap was taken.
+        control::uiPort().showLoading();
+        control::uiPort().dismissLoading();
+        co_return out;
+    }
+    if (!applyTarget(value, targetIn(target, *controller.model().systemSettings(), *copy))) co_return out;
+    out.applied = true;
+    QPointer<control::StompCommands> guard(&controller);
+    control::uiPort().showLoading();
+    auto writing = controller.writeSettingsCopy(std::move(copy));
+    out.written = co_await writing;
+    control::uiPort().dismissLoading();
+    if (!out.written) engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
+    co_return out;
+}
+
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target) {
-    auto *record = controller.settingsForEdit();
-    auto running = storeAndWrite<control::StompCommands>(
-        controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
+    auto running = writeStompSetting(controller, on ? 1 : 0, target, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field) {
-    auto *record = controller.settingsForEdit();
-    SettingTarget target;
-    target.intField = field;
-    auto running = storeAndWrite<control::Rb7kCommands>(
-        controller, record, [&] { return applyTarget(on ? 1 : 0, target); },
-        [](control::Rb7kCommands &c) { c.notifyUnlessDisposed(); }, nullptr, nullptr, QStringLiteral("setSystemFlagAndWrite"));
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, const codec::IntField *field) {
+    auto running = writeRb7kSetting(controller, on ? 1 : 0, field, 0, QStringLiteral("setSystemFlagAndWrite"));
     co_return co_await running;
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target) {
-    auto *record = controller.settingsForEdit();
-    auto running = storeAndWrite<control::StompCommands>(
-        controller, record, [&] { return applyTarget(value, target); },
-        [](control::StompCommands &c) { c.refreshAndNotify(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
+    auto running = writeStompSetting(controller, value, target, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
-                                                           codec::ByteBlockField *block) {
-    auto *record = controller.settingsForEdit();
-    SettingTarget target;
-    target.index = index;
-    target.byteBlock = block;
+                                                           const codec::ByteBlockField *block) {
     if (!block) co_return SettingWriteResult{};
-    auto running = storeAndWrite<control::Rb7kCommands>(
-        controller, record, [&] { return applyTarget(value, target); },
-        [](control::Rb7kCommands &c) { c.notifyUnlessDisposed(); }, nullptr, nullptr, QStringLiteral("applyAndWriteSystemSetting"));
+    auto running = writeRb7kSetting(controller, value, block, index, QStringLiteral("applyAndWriteSystemSetting"));
     co_return co_await running;
 }
 

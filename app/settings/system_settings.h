@@ -86,13 +86,13 @@ struct SettingWriteResult {
 
 // Stores 1 for true / 0 for false into the target, notifies, then writes the record behind the loading
 // overlay.
-QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, codec::IntField *field);
+QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::Rb7kCommands &controller, bool on, const codec::IntField *field);
 QCoro::Task<SettingWriteResult> setSystemFlagAndWrite(control::StompCommands &controller, bool on, SettingTarget target);
 // Stores the value into the target, notifies, writes the record behind the loading overlay. Nothing happens
 // for a null target.
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::StompCommands &controller, int value, SettingTarget target);
 QCoro::Task<SettingWriteResult> applyAndWriteSystemSetting(control::Rb7kCommands &controller, int value, int index,
-                                                           codec::ByteBlockField *block);
+                                                           const codec::ByteBlockField *block);
 
 // The first family's flat global EQ: the twelve EQ bytes [0, 50 x 7, 100, 50, 0, 0] sent as select and
 // value control changes 100 ms apart, behind the loading overlay.

@@ -56,7 +56,7 @@ std::unique_ptr<codec::DrumState> drumCopy(const control::Rb7kStateModel &contro
 
 QCoro::Task<bool> writeDrumWith(control::Rb7kCommands &controller, std::function<void(codec::DrumState &)> change,
                                 bool refresh) {
-    auto copy = drumCopy(controller);
+    auto copy = drumCopy(controller.model());
     if (!copy) co_return false;
     if (change) change(*copy);
     QPointer<control::Rb7kCommands> guard(&controller);
@@ -102,8 +102,8 @@ std::optional<int> drumReportTempo(const QByteArray &r) {
 }
 
 std::optional<bool> onDrumReport(control::Rb7kCommands &controller, const QByteArray &report) {
-    if (const auto tempo = drumReportTempo(report); tempo && controller.drum()) {
-        auto copy = drumCopy(controller);
+    if (const auto tempo = drumReportTempo(report); tempo && controller.model().drum()) {
+        auto copy = drumCopy(controller.model());
         copy->setTempo(*tempo);
         controller.storeDrum(std::move(copy));
     }
@@ -122,7 +122,7 @@ DrumPage::~DrumPage() { m_opener.leave(); }
 void DrumPage::open() {
     QPointer<control::Rb7kCommands> c = m_controller;
     control::PageOpener::Step switchOn = [c] {
-        if (c && c->drum() && c->drum()->drumMode->value() == 0) setDrumSettings(*c, 1);
+        if (c && c->model().drum() && c->model().drum()->drumMode->value() == 0) setDrumSettings(*c, 1);
     };
     m_opener.openTunerPage({}, std::move(switchOn), {});
 }

@@ -37,11 +37,14 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
+links::ProtocolLink *linkOf(control::Rb7kCommands &c) { return c.link(); }
+links::ProtocolLink *linkOf(control::StompCommands &c) { return c.model().link(); }
+
 // The second and third families keep the looper's copies through commands of the same names.
 template <class Controller>
 QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
     QPointer<Controller> guard(&controller);
-    auto reading = getLoop(controller.link());
+    auto reading = getLoop(linkOf(controller));
     auto record = co_await reading;
     if (!guard) co_return record;
     const LooperCopies c = copiesOf(record.get());
@@ -82,21 +85,21 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompComm
 }
 
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
-    if (!controller.loopState()) co_return false;
-    auto r = *controller.loopState();
-    r[2] = controller.looperValue().value_or(0);
-    r[1] = controller.looperLevel();
+    if (!controller.model().loopState()) co_return false;
+    auto r = *controller.model().loopState();
+    r[2] = controller.model().looperValue().value_or(0);
+    r[1] = controller.model().looperLevel();
     if (u.enable) r[0] = *u.enable;
     if (u.recordMode) r[3] = *u.recordMode;
     if (u.position) r[5] = *u.position;
     const auto record = loopStateOf(r);
     QPointer<control::StompCommands> guard(&controller);
-    auto sending = sendToolCommand(controller.link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
+    auto sending = sendToolCommand(controller.model().link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
     const CommandResult result = co_await sending;
     // The loop record changes once the device took it.
     if (!result.ok || !guard) co_return false;
-    controller.storeLoopRecord(r, controller.looperLevel(), controller.looperValue());
-    controller.notifyUnlessDisposed();
+    controller.storeLoopRecord(r, controller.model().looperLevel(), controller.model().looperValue());
+    controller.familyPart().notifyPart(control::StatePart::LooperTuner);
     co_return true;
 }
 

@@ -135,12 +135,17 @@ LooperCopiesShown looperCopiesOf(const control::Rb7kStateModel &c) {
 LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
     return {c.looperValue().value_or(0), c.looperLevel(), c.loopState()};
 }
+LooperCopiesShown looperCopiesOf(const control::Rb7kCommands &c) { return looperCopiesOf(c.model()); }
+LooperCopiesShown looperCopiesOf(const control::StompCommands &c) { return looperCopiesOf(c.model()); }
+control::FamilyController *familyOf(control::FamilyController *c) { return c; }
+control::FamilyController *familyOf(control::Rb7kCommands *c) { return c ? &c->familyPart() : nullptr; }
+control::FamilyController *familyOf(control::StompCommands *c) { return c ? &c->familyPart() : nullptr; }
 
 template <class Controller>
 class SameCopiesLooperPort : public LooperPort {
 public:
     explicit SameCopiesLooperPort(Controller &c) : m_c(&c) {}
-    control::FamilyController *controller() const override { return m_c.data(); }
+    control::FamilyController *controller() const override { return familyOf(m_c.data()); }
     int stateNumber() const override { return m_c ? looperCopiesOf(*m_c).state : 0; }
     int level() const override { return m_c ? looperCopiesOf(*m_c).level : 0; }
     std::optional<LoopValues> record() const override { return m_c ? looperCopiesOf(*m_c).record : std::nullopt; }
@@ -166,7 +171,7 @@ public:
         QPointer<control::Rb7kCommands> c = m_c;
         auto notifyAfter = [](QPointer<control::Rb7kCommands> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
             co_await t;
-            if (c) c->notifyUnlessDisposed();
+            if (c) c->familyPart().notifyUnlessDisposed();
         };
         if (field == 3) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, value));
         else if (field == 4) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, std::nullopt, value));

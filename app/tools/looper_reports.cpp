@@ -55,12 +55,12 @@ void Qt40ToolReports::onReport(const control::DeviceReport &report) {
 
 Rb7kToolReports::Rb7kToolReports(control::Rb7kCommands &controller)
     : QObject(&controller), m_controller(&controller),
-      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
+      m_reports(controller.familyPart(), [this](const control::DeviceReport &report) { onReport(report); }) {}
 
 Rb7kToolReports::~Rb7kToolReports() = default;
 
 void Rb7kToolReports::onReport(const control::DeviceReport &report) {
-    if (!m_controller || m_controller->isDisposed()) return;
+    if (!m_controller || m_controller->model().isDisposed()) return;
     if (report.kind == control::DeviceReportKind::loop) onLooperReportRb7k(*m_controller, report.message);
     else if (report.kind == control::DeviceReportKind::drum) handleDrumReportRb7k(*m_controller, report.message);
 }

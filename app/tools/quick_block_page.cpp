@@ -217,11 +217,11 @@ QuickBlockPage::QuickBlockPage(control::StompCommands *controller, QuickBlockPag
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_frame);
 
-    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, &QuickBlockPage::refresh);
+    if (m_controller) connect(&m_controller->model(), &control::FamilyController::settingsChanged, this, &QuickBlockPage::refresh);
 }
 
 std::array<int, kQuickBlockSlotCount> QuickBlockPage::slotValues() const {
-    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_controller->systemSettings() : nullptr));
+    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_controller->model().systemSettings() : nullptr));
 }
 
 void QuickBlockPage::refresh() {

@@ -2,7 +2,6 @@
 
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
-#include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/stomp_commands.h"
 #include "app/control/ui_port.h"
@@ -28,8 +27,6 @@ QString choicePicture(int value) {
     return QStringLiteral("assets/image/settings/quick_block/quick_block_%1.png").arg(QLatin1String(kChoiceNames[value]));
 }
 
-void showOverlay(control::StompCommands &) { control::uiPort().showLoading(); }
-void closeOverlay(control::StompCommands &) { control::uiPort().dismissLoading(); }
 } // namespace
 
 QList<QuickBlockChoice> quickBlockChoices() {
@@ -55,36 +52,15 @@ std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &blo
     return values;
 }
 
-QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands &controller) {
-    SystemSettingsSendResult out;
-    if (!controller.systemSettings() || !controller.link()) co_return out;
-    try {
-        auto request = control::writeSystemSettingsRecord(*controller.link(), controller.systemSettings()->toBytes());
-        out.reply = co_await request;
-        if (control::isByteData(out.reply)) {
-            out.ok = true;
-            out.data = out.reply.value(QStringLiteral("data")).toByteArray();
-        }
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("sendSystemSettings error: ") + QString::fromUtf8(e.what()));
-    }
-    co_return out;
-}
-
 QCoro::Task<void> setQuickBlockSlot(control::StompCommands &controller, int slot, int value) {
-    auto *field = quickBlockField(controller.systemSettings());
+    auto copy = controller.settingsCopy();
+    auto *field = quickBlockField(copy.get());
     if (!field || slot < 0 || slot >= kQuickBlockSlotCount || slot >= field->length()) co_return;
     field->setByteAt(slot, std::uint8_t(value));
-    QPointer<control::StompCommands> guard(&controller);
-    showOverlay(controller);
-    auto sending = sendSystemSettings(controller);
+    control::uiPort().showLoading();
+    auto sending = controller.writeSettingsCopy(std::move(copy));
     co_await sending;
-    if (!guard) {
-        controls::dismissLoading();
-        co_return;
-    }
-    closeOverlay(controller);
-    controller.bumpRevision();
+    control::uiPort().dismissLoading();
 }
 
 } // namespace zyvo::tools

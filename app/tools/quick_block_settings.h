@@ -41,20 +41,9 @@ QByteArray quickBlockBlock(const codec::SystemSettingsVk5a *settings);
 // Bytes 0 to 3 of the block; all four 0 when the block holds fewer than 4 bytes.
 std::array<int, kQuickBlockSlotCount> quickBlockSlotValues(const QByteArray &block);
 
-struct SystemSettingsSendResult {
-    bool ok = false;
-    QVariantMap reply;
-    QByteArray data;
-};
-
-// Writes the controller's whole settings record to the device: the record's bytes in 7-bit form as the
-// request "getSystemSet", command 20, sub-command 1. Not ok without a record or link, or when the reply
-// carries no bytes (a time-out or no device); never throws.
-QCoro::Task<SystemSettingsSendResult> sendSystemSettings(control::StompCommands &controller);
-
-// Stores a slot's new value in the settings record and sends the record behind the loading overlay, then
-// bumps the controller's revision so its pages show it. Nothing happens without a settings record or for
-// a slot outside 0 to 3; the send's outcome is not reported.
+// Writes a slot's new value in a copy of the settings record behind the loading overlay; the pages show it
+// once the device took the record. Nothing happens without a settings record or for a slot outside 0 to 3;
+// the send's outcome is not reported.
 QCoro::Task<void> setQuickBlockSlot(control::StompCommands &controller, int slot, int value);
 
 } // namespace zyvo::tools

@@ -40,7 +40,7 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArra
 }
 
 QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::optional<int> flag, bool send) {
-    if (!controller.currentChainPreset()) co_return false;
+    if (!controller.model().currentChainPreset()) co_return false;
     QPointer<control::Rb7kCommands> guard(&controller);
     if (send) {
         auto sending = setBpmV2(controller.link(), tempo);

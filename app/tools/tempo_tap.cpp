@@ -98,7 +98,7 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
     const int tempo = std::clamp(detector.tapTempo(), 40, 240);
     QPointer<control::Rb7kCommands> guard(&controller);
     if (drum) {
-        if (!controller.drum()) co_return std::nullopt;
+        if (!controller.model().drum()) co_return std::nullopt;
         auto sending = writeDrumWith(controller, [tempo](codec::DrumState &d) { d.setTempo(tempo); });
         const bool ok = co_await sending;
         if (!guard) co_return std::nullopt;
@@ -106,11 +106,9 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
         co_return ok ? std::optional<int>(tempo) : std::nullopt;
     }
     // Without the CC map or a current preset the tap only counts towards the next interval.
-    if (!controller.ccMap() || !controller.currentChainPreset()) co_return std::nullopt;
-    // The preset and the tempo field take the tapped tempo at once, so the next tap and the page agree with
-    // what the user tapped; a device that did not take it only misses the refresh.
-    auto storing = setBpm(controller, tempo, std::nullopt, false);
-    co_await storing;
+    if (!controller.model().ccMap() || !controller.model().currentChainPreset()) co_return std::nullopt;
+    // The preset and the tempo field take the tapped tempo once the device has taken it; a refused tempo
+    // leaves the field showing the one the device keeps.
     bool ok = false;
     try {
         auto sending = setBpmV2(controller.link(), tempo);
@@ -120,10 +118,12 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
         engine::zlog(QStringLiteral("tapTempo error: ") + QString::fromUtf8(e.what()));
     }
     if (!guard) co_return std::nullopt;
-    controller.tempoEntry().setText(QString::number(tempo));
-    if (!ok) co_return std::nullopt;
+    if (!ok) {
+        controller.tempoEntry().setText(controller.model().tempoText().text());
+        co_return std::nullopt;
+    }
     controller.storePresetTempo(tempo, 1);
-    controller.refreshChainAndNotify();
+    controller.refreshChainAndNotify(control::StatePart::Preset);
     co_return tempo;
 }
 

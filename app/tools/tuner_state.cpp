@@ -119,7 +119,7 @@ QCoro::Task<void> readTuner(control::Rb7kCommands &controller) {
     auto reading = getTuner(controller.link());
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
-    holder(*c).record = std::move(state);
+    holder(c->model()).record = std::move(state);
 }
 
 QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller, TunerUpdate update,
@@ -127,7 +127,7 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller
     QPointer<control::Rb7kCommands> c(&controller);
     if (!controller.link()) co_return CommandResult{};
     if (showLoading) control::uiPort().showLoading();
-    codec::TunerState *record = tunerState(controller);
+    codec::TunerState *record = tunerState(controller.model());
     if (record) {
         if (update.status) record->status->setValue(*update.status);
         if (update.tunerMode) record->tunerMode->setValue(*update.tunerMode);
@@ -164,16 +164,16 @@ void setTunerReading(control::Qt40Commands &c, TunerReading r) {
     c.refreshLooperState();
 }
 void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
-    intoArray(readingArray(c), r);
-    c.notifyUnlessDisposed();
+    intoArray(readingArray(c.model()), r);
+    c.familyPart().notifyUnlessDisposed();
 }
 void setTunerReading(control::StompCommands &c, TunerReading r) {
-    intoArray(readingArray(c), r);
-    c.notifyUnlessDisposed();
+    intoArray(readingArray(c.model()), r);
+    c.familyPart().notifyPart(control::StatePart::LooperTuner);
 }
 void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c.model()), {}); }
-void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c), {}); }
-void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c), {}); }
+void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c.model()), {}); }
+void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c.model()), {}); }
 
 // ---------------------------------------------------------------- reports
 
@@ -234,9 +234,9 @@ class Rb7kTuner final : public TunerDevice {
 public:
     explicit Rb7kTuner(control::Rb7kCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Second; }
-    control::FamilyController *controller() const override { return m_c; }
-    TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
-    TunerReading reading() const override { return m_c ? tunerReading(*m_c) : TunerReading{}; }
+    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
+    TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
         if (!m_c) co_return;
         auto reading = readTuner(*m_c);
@@ -271,9 +271,9 @@ class StompTuner final : public TunerDevice {
 public:
     explicit StompTuner(control::StompCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Third; }
-    control::FamilyController *controller() const override { return m_c; }
-    TunerValues values() const override { return m_c ? tunerValues(*m_c) : TunerValues{}; }
-    TunerReading reading() const override { return m_c ? tunerReading(*m_c) : TunerReading{}; }
+    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
+    TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
         if (!m_c) co_return;
         auto reading = m_c->getTunerState();

@@ -4,6 +4,7 @@
 // preset file is too large for a Bluetooth link.
 
 #include "app/cloud/account_holder.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "app/cloud/cloud_device_target.h"
 #include "app/cloud/cloud_user_info.h"
 #include "app/cloud/views/cloud_home_page.h"
@@ -109,7 +110,7 @@ struct OpenFamily {
     }
     void read(testkit::ScopedVirtualTime &vt) {
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        testkit::commandsOf(controller).irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         std::optional<bool> ok;
         auto wrap = [](Controller *c, std::optional<bool> *o) -> QCoro::Task<void> {
             auto reading = c->runInitialRead();
@@ -251,7 +252,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZrb7kPresetIsDownloadedAndTakenIntoThePres
     presets::Rb7kExportOptions options;
     options.folder = out.path();
     auto exporting = [](control::Rb7kController *c, presets::Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = presets::exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        auto e = presets::exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
         co_await e;
         co_return true;
     };
@@ -310,7 +311,7 @@ TEST_F(CloudFamilyTargetsTest, aSharedZvk5aPresetIsDownloadedAndTakenIntoTheGrou
     auto exporting = [](control::StompController *c, QString folder) -> QCoro::Task<bool> {
         presets::StompExportOptions o;
         o.folder = folder;
-        auto e = presets::exportStompPresetsToFiles(*c, QList<int>{kGroup}, o);
+        auto e = presets::exportStompPresetsToFiles(c->commands(), QList<int>{kGroup}, o);
         co_await e;
         co_return true;
     };

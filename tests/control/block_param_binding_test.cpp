@@ -30,13 +30,13 @@ using CcList = QList<std::pair<int, int>>;
 
 // The home page's rig (a ZVK-5A controller and its catalogue state) with the family's parameter source.
 struct StompParamRig : test::StompHomeRig {
-    StompBlockParams params{controller};
+    StompBlockParams params{controller.commands()};
     bool read() {
         const bool ok = StompHomeRig::read();
         clearWire();
         return ok;
     }
-    codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*controller.currentPreset(), key); }
+    codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*testkit::StompStateSeam::currentPreset(controller), key); }
 };
 
 struct StompCase {
@@ -128,6 +128,34 @@ TEST(BlockParamBinding, thirdFamilyDeviceReportsReachTheBindingAsAChange) {
     EXPECT_GE(notified.count(), 1);
     EXPECT_EQ(binding.value(), 42);
     EXPECT_TRUE(rig.controlChanges().isEmpty()) << "a report is not sent back";
+}
+
+TEST(BlockParamBinding, aDeviceReportOfOneBlocksParameterWakesThatBlockOnlyAndAPresetChangeWakesTheChain) {
+    StompParamRig rig;
+    ASSERT_TRUE(rig.read());
+    BlockParamBinding gate(rig.params, StompBlockParams::address(EffectBlockType::ng, 3));
+    BlockParamBinding amp(rig.params, StompBlockParams::address(EffectBlockType::amp, 4));
+    QSignalSpy gateWoken(&gate, &BlockParamBinding::changed);
+    QSignalSpy ampWoken(&amp, &BlockParamBinding::changed);
+    QSignalSpy chain(&rig.controller, &control::FamilyController::chainChanged);
+    QSignalSpy preset(&rig.controller, &control::FamilyController::presetChanged);
+
+    // The gate's knob turned on the device comes as the control change of the gate's own number.
+    rig.device.sendControlChange(0, rig.ccOf("ng", 3), 42, 0);
+    rig.settle();
+    EXPECT_EQ(gate.value(), 42);
+    EXPECT_EQ(gateWoken.count(), 1);
+    EXPECT_EQ(ampWoken.count(), 0) << "another block's binding sleeps";
+    EXPECT_EQ(chain.count(), 0);
+    EXPECT_EQ(preset.count(), 0);
+
+    // A preset picked on the device wakes the chain and, with it, every block's binding.
+    rig.device.pressPreset(7);
+    rig.settle(2000);
+    EXPECT_GE(chain.count(), 1);
+    EXPECT_GE(preset.count(), 1);
+    EXPECT_GE(ampWoken.count(), 1);
+    EXPECT_EQ(int(rig.controller.selection()->presetNumber.value()), 7);
 }
 
 // ---------------------------------------------------------------- the first family

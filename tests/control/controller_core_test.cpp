@@ -383,15 +383,15 @@ TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
     LinkFixture f;
     StompController c;
     c.setLink(&f.link);
-    c.sendStateCc(20, 1);
+    c.commands().sendStateCc(20, 1);
     // The channel byte is an index: 5 is MIDI channel 6, status nibble 5, for control and program changes alike.
     testkit::StompStateSeam::midiBytes(c) = hex("050000");
-    c.sendStateCc(20, 2);
-    c.sendProgramChange(9);
+    c.commands().sendStateCc(20, 2);
+    c.commands().sendProgramChange(9);
     testkit::StompStateSeam::midiBytes(c) = hex("0500"); // fewer than three entries: channel 0
-    c.sendStateCc(21, 3);
+    c.commands().sendStateCc(21, 3);
     testkit::StompStateSeam::midiBytes(c) = hex("100101"); // OMNI takes any channel
-    c.sendStateCc(22, 4);
+    c.commands().sendStateCc(22, 4);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(),
               (QList<QByteArray>{hex("B01401"), hex("B51402"), hex("C509"), hex("B01503"), hex("B01604")}));
@@ -403,23 +403,36 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     c.setLink(&f.link);
     c.setSelection(std::make_unique<StompSelection>());
     c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    auto *amp = blockGroupOf(*c.currentPreset(), "amp");
-    EXPECT_FALSE(c.sendParamCc(40, {2, nullptr, std::nullopt, amp})); // no CC map yet, but stored
+    auto *amp = blockGroupOf(*testkit::StompStateSeam::currentPreset(c), "amp");
+    EXPECT_FALSE(c.commands().sendParamCc(40, {2, nullptr, std::nullopt, amp})); // no CC map yet, but stored
     EXPECT_EQ(amp->byteAt(2), 40);
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
     map.blocks["ng"] = hex("2021");
     testkit::StompStateSeam::ccMap(c) = map;
-    EXPECT_TRUE(c.sendParamCc(41, {2, nullptr, std::nullopt, amp}));
+    EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, amp}));
+    // The block bindings' write: the named block's byte, sent on that block's own number; that block alone
+    // is told. A position past the CC list is stored, not sent; no block, or a position outside it, nothing.
+    QList<int> woken;
+    QObject::connect(&c, &FamilyController::blockParamsChanged, [&](int s) { woken << s; });
+    const int slot = int(catalog::EffectBlockType::amp);
+    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 3, 40));
+    EXPECT_EQ(amp->byteAt(3), 40);
+    EXPECT_EQ(woken, QList<int>{slot});
+    EXPECT_TRUE(c.commands().setBlockParam("amp", slot, 6, 50));
+    EXPECT_EQ(amp->byteAt(6), 50);
+    EXPECT_FALSE(c.commands().setBlockParam("none", slot, 1, 50));
+    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, amp->byteSize(), 50));
+    EXPECT_FALSE(c.commands().setBlockParam("amp", slot, -1, 50));
     f.vt.advanceBy(1000);
-    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229")}));
+    EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B01229"), hex("B01328")}));
 }
 
 TEST(ControlChanges, secondFamilyProgramChangeGoesOutOnChannelZero) {
     LinkFixture f;
     Rb7kController c;
     c.setLink(&f.link);
-    c.sendProgramChangeRb7k(130);
+    c.commands().sendProgramChangeRb7k(130);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("C002")}));
 }
@@ -535,10 +548,10 @@ TEST(ScenesAndTempo, deviceStateTempoModesChooseTheScenesWritten) {
         LinkFixture f;
         StompController c;
         c.setSelection(std::make_unique<StompSelection>());
-        c.selection()->scene.setValue(1);
+        testkit::StompStateSeam::selection(c)->scene.setValue(1);
         c.applyDevicePresetGroup(
             devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), QByteArray(142, '\0'), QByteArray(142, '\0')}));
-        const auto ok = f.run(c.setStateTempo(120, false, TempoTriple{0, 120, 1}, mode));
+        const auto ok = f.run(c.commands().setStateTempo(120, false, TempoTriple{0, 120, 1}, mode));
         EXPECT_EQ(ok, true);
         int written = 0;
         for (const auto &place : c.currentGroup()->places) written += place->tempoLow.value() == 120 ? 1 : 0;

@@ -139,10 +139,10 @@ TEST(ControllerTeardown, theSecondFamilysDebouncedReadNeverRunsAfterDisposal) {
     links::DeviceEventDispatcher hub;
     hub.addOtherMember(&rig.controller);
     m.manager.setListener(nullptr);
-    rig.controller.selectPresetDebounced(10);
-    ASSERT_TRUE(rig.controller.selectTimerPending());
+    rig.controller.commands().selectPresetDebounced(10);
+    ASSERT_TRUE(rig.controller.commands().selectTimerPending());
     control::disposeRb7kController(rig.controller, {&m.manager, &hub});
-    EXPECT_FALSE(rig.controller.selectTimerPending());
+    EXPECT_FALSE(rig.controller.commands().selectTimerPending());
     rig.vt.advanceBy(3000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
     EXPECT_TRUE(hub.otherMembers().empty());
@@ -156,7 +156,7 @@ TEST(ControllerTeardown, theThirdFamilysDebouncedReadNeverRunsAfterDisposal) {
     ManagerOver m(rig.link);
     int changes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++changes; });
-    rig.controller.selectStatePreset(4);
+    rig.controller.commands().selectStatePreset(4);
     ASSERT_TRUE(rig.controller.selectTimerPending());
     control::disposeStompController(rig.controller, {&m.manager, nullptr});
     EXPECT_FALSE(rig.controller.selectTimerPending());

@@ -71,4 +71,3 @@ TEST(BlockParamPercent, fractionsBecomeWholePercentsInvertedByDefault) {
     for (const auto &c : cases)
         EXPECT_EQ(percentOfFraction(c.fraction, c.invert), c.percent) << c.fraction << (c.invert ? " inverted" : "");
 }
-

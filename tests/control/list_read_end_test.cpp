@@ -2,6 +2,7 @@
 // the device goes silent, the link goes, or the answers come late: every read ends, keeps what it got and
 // says what it missed, with an offer to read again.
 #include "app/control/list_read_end.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
 #include "tests/support/fake_transport.h"
@@ -31,7 +32,7 @@ struct ReadRig : testkit::VirtualDeviceLink<Device> {
     explicit ReadRig(bool recordEnds = true) {
         controller.setLink(&this->link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        testkit::commandsOf(controller).irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         if (recordEnds) controller.listReadEnded = [this](const ListReadEnd &e) { ends << e; };
     }
     // Runs the initial read and lets virtual time go on until both list reads ended (or `ms` passed);

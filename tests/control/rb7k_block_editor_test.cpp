@@ -30,7 +30,7 @@ struct EditorRig {
     links::ProtocolLink link{&queue};
     virtual_devices::VirtualRb7k device;
     Rb7kController controller;
-    Rb7kBlockEditor editor{controller};
+    Rb7kBlockEditor editor{controller.commands()};
 
     EditorRig() {
         link.setVidBytes(links::kDefaultIdentifier);
@@ -39,8 +39,8 @@ struct EditorRig {
         device.attach(transport);
         controller.setLink(&link);
         controller.storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
-        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.editBuffer[0]));
-        controller.enabledBlockTypes();
+        controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.editBuffer[0]));
+        controller.commands().enabledBlockTypes();
     }
     // (controller, value) of every control change the device heard, on channel 0 only.
     QList<QPair<int, int>> heard() {
@@ -135,7 +135,7 @@ TEST(Rb7kBlockEditor, withoutAPresetMapOrValidIndexNothingIsSentOrChanged) {
     EXPECT_TRUE(rig.heard().isEmpty());
 
     Rb7kController bare; // no preset, no map, no link
-    Rb7kBlockEditor editor{bare};
+    Rb7kBlockEditor editor{bare.commands()};
     testkit::Rb7kStateSeam::selectedBlockValue(bare) = 0;
     catalog::applySelectionToEditor(editor, true);
     editor.selectModel(3);

@@ -41,9 +41,9 @@ struct FooterRig {
         o.link = &link;
         o.start = false;
         controller = newRb7kController(o);
-        state.controller = controller.get();
+        state.controller = &controller->commands();
         state.currentNumber = 7;
-        state.loadedGroup = chainPresetGroupFromBytes(7, device.presets[7][0]);
+        controller->commands().applyChainPresetGroup(chainPresetGroupFromBytes(7, device.presets[7][0]));
         state.showToast = [this](const QString &t) { toasts << t; };
         state.showLoading = [this] { ++loadings; };
         state.closeLoading = [this] { ++closes; };
@@ -69,12 +69,12 @@ TEST(Rb7kFooter, theTempoEntryIsClampedAndSentOnlyWhenItChanges) {
         rig.run(commitTempoEntry(rig.state));
         EXPECT_EQ(rig.state.tempoText, QString::number(c.tempo)) << c.entry.toStdString();
         EXPECT_EQ(rig.device.tempo(7), c.tempo) << "the device took it";
-        EXPECT_EQ(rb7kRecordTempo(*rig.state.loadedGroup->place), c.tempo);
+        EXPECT_EQ(rb7kRecordTempo(*rig.controller->currentChainPreset()), c.tempo);
         EXPECT_EQ(rig.loadings, 1);
         EXPECT_EQ(rig.closes, 1);
     }
     FooterRig rig;
-    const int current = rb7kRecordTempo(*rig.state.loadedGroup->place);
+    const int current = rb7kRecordTempo(*rig.controller->currentChainPreset());
     rig.device.clearRequests();
     rig.state.tempoText = QString::number(current);
     rig.run(commitTempoEntry(rig.state));
@@ -92,7 +92,7 @@ TEST(Rb7kFooter, emptyEntriesNeverReachTheDeviceAndShowTheStoredValuesAgain) {
         FooterRig rig;
         rig.language = c.language;
         rig.device.clearRequests();
-        const int tempo = rb7kRecordTempo(*rig.state.loadedGroup->place);
+        const int tempo = rb7kRecordTempo(*rig.controller->currentChainPreset());
         rig.state.tempoText = "   ";
         rig.run(commitTempoEntry(rig.state));
         EXPECT_EQ(rig.state.tempoText, QString::number(tempo));
@@ -114,7 +114,7 @@ TEST(Rb7kFooter, aFourteenCharacterNameGoesOutAsFourteenCodesAndTenZeros) {
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.front().payload, QByteArray(1, char(7)) + QByteArray("Clean Rhythm 2") + QByteArray(10, '\0'));
     EXPECT_EQ(rig.device.presetName(7), "Clean Rhythm 2");
-    EXPECT_EQ(rig.state.loadedGroup->place->name.data(), QByteArray("Clean Rhythm 2") + QByteArray(10, '\0'));
+    EXPECT_EQ(rig.controller->currentChainPreset()->name.data(), QByteArray("Clean Rhythm 2") + QByteArray(10, '\0'));
     EXPECT_EQ(rig.refreshes, 1);
     EXPECT_EQ(rig.closes, 1);
 
@@ -152,4 +152,33 @@ TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
     EXPECT_EQ(codec::bytesToText(rig.controller->presetList()[7]->place->name.data()), "Lead Boost");
     EXPECT_NE(codec::bytesToText(rig.controller->presetList()[6]->place->name.data()), "Lead Boost");
     EXPECT_EQ(rig.device.presetName(7), "Lead Boost");
+}
+
+TEST(Rb7kFooter, aNameTheDeviceRefusesChangesNoPresetAndTheFieldShowsTheKeptName) {
+    FooterRig rig;
+    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::presetList(*rig.controller) << nullptr;
+    testkit::Rb7kStateSeam::presetList(*rig.controller)[7] = chainPresetGroupFromBytes(7, rig.device.presets[7][0]);
+    const QString kept = rig.device.presetName(7);
+    // The answer never comes: whatever the device did, it did not say it took the name.
+    rig.device.dropReplies(virtual_devices::RequestMatch{18, 1}, -1);
+    rig.state.nameText = "Never Taken";
+    auto task = commitPresetNameEntry(rig.state);
+    rig.vt.advanceBy(60000);
+    rig.run(std::move(task));
+    EXPECT_EQ(rig.state.nameText, kept);
+    EXPECT_EQ(codec::bytesToText(rig.controller->currentChainPreset()->name.data()), kept);
+    EXPECT_EQ(codec::bytesToText(rig.controller->presetList()[7]->place->name.data()), kept);
+}
+
+TEST(Rb7kFooter, theEntriesKeepWhatIsTypedUntilTheDevicesAnswerChangesTheText) {
+    FooterRig rig;
+    auto &commands = rig.controller->commands();
+    const QString shown = rig.controller->presetNameText().text();
+    EXPECT_EQ(commands.presetNameEntry().text(), shown);
+    commands.presetNameEntry().setText("Half typ");
+    commands.refreshChainState(); // anything else the device reports leaves the typing alone
+    EXPECT_EQ(commands.presetNameEntry().text(), "Half typ");
+    EXPECT_EQ(rig.controller->presetNameText().text(), shown) << "the model holds the device's name only";
+    commands.applyChainPresetGroup(chainPresetGroupFromBytes(3, rig.device.presets[3][0]));
+    EXPECT_EQ(commands.presetNameEntry().text(), rig.device.presetName(3));
 }

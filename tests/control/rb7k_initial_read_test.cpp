@@ -29,7 +29,7 @@ struct Rb7kRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     Rb7kRig() {
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         controller.markDeviceLoadFailed = [this] { ++loadFailures; };
     }
     std::optional<bool> runRead(int ms = 400000) {
@@ -105,7 +105,7 @@ TEST(Rb7kInitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
     saved[1] = char((quint8(saved[1]) + 1) % 2); // another gate model
     std::optional<bool> stored;
     auto saveWrap = [](Rb7kController *c, QByteArray bytes, std::optional<bool> *o) -> QCoro::Task<void> {
-        *o = co_await presets::saveRb7kPresetToSlot(*c, bytes, 98);
+        *o = co_await presets::saveRb7kPresetToSlot(c->commands(), bytes, 98);
     };
     auto s = saveWrap(&rig.controller, saved, &stored);
     for (int i = 0; i < 8000 && !(stored && rig.controller.presetTaskState() == 2); ++i) rig.vt.advanceBy(50);
@@ -140,11 +140,11 @@ TEST(Rb7kPresetSelect, selectsAtOnceOnChannelZeroAndReadsOnceAfterTheBleDelay) {
     Rb7kRig rig;
     ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
     rig.device.clearRequests();
-    rig.controller.isBleMidiLink = [] { return true; };
-    rig.controller.selectPresetDebounced(10);
+    rig.controller.commands().isBleMidiLink = [] { return true; };
+    rig.controller.commands().selectPresetDebounced(10);
     rig.vt.advanceBy(100);
     const qint64 last = rig.vt.now();
-    rig.controller.selectPresetDebounced(11);
+    rig.controller.commands().selectPresetDebounced(11);
     EXPECT_EQ(rig.controller.presetNameText().text(), "Rig 12");
     rig.vt.advanceBy(359);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());
@@ -164,16 +164,16 @@ TEST(Rb7kPresetSelect, selectsAtOnceOnChannelZeroAndReadsOnceAfterTheBleDelay) {
 
 TEST(Rb7kCabCurves, cabinet49DrawsACurveAnd50ClearsIt) {
     Rb7kRig rig;
-    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
-    auto a = rig.controller.loadCabResponseSingle(49, 0, true);
+    rig.controller.commands().cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
+    auto a = rig.controller.commands().loadCabResponseSingle(49, 0, true);
     ASSERT_TRUE(rig.controller.cabCurveA());
     EXPECT_EQ(rig.controller.cabCurveA()->size(), 2048u);
     int notifications = 0;
     QObject::connect(&rig.controller, &Rb7kController::changed, [&] { ++notifications; });
-    auto b = rig.controller.loadCabResponseSingle(50, 0, true);
+    auto b = rig.controller.commands().loadCabResponseSingle(50, 0, true);
     EXPECT_FALSE(rig.controller.cabCurveA());
     EXPECT_EQ(notifications, 1);
-    auto c = rig.controller.loadCabResponseSingle(50, 0, true);
+    auto c = rig.controller.commands().loadCabResponseSingle(50, 0, true);
     EXPECT_EQ(notifications, 1);
 }
 
@@ -182,7 +182,7 @@ TEST(Rb7kDeviceReports, aPresetPickedOnTheDeviceIsShownAndItsCurveRedrawn) {
     ASSERT_EQ(rig.runRead(), std::optional<bool>(true));
     rig.controller.attachToLink(&rig.link);
     QList<int> asked;
-    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+    rig.controller.commands().cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
         asked << index;
         return QByteArray(8192, '\x01');
     };

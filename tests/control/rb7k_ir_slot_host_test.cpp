@@ -44,7 +44,7 @@ protected:
         device.attach(transport);
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         host.toast = [this](const QString &t) { toasts << t; };
         host.progress = [this](ir::IrLoadProgress p) { progress << p; };
         host.progressClosed = [this] { ++closes; };
@@ -79,10 +79,8 @@ protected:
     links::AudioFilePluginChannel &plugin() { return links::AudioFilePluginChannel::instance(engine); }
     // The current preset's IR group: the chosen IR slot (byte 1) and the cabinet index (byte 2).
     void selectIr(int slot, int cab) {
-        auto *p = controller.presetForEdit();
-        ASSERT_TRUE(p);
-        p->ir.setByteAt(1, quint8(slot));
-        p->ir.setByteAt(2, quint8(cab));
+        ASSERT_TRUE(controller.commands().setBlockByte(QStringLiteral("ir"), 1, slot));
+        ASSERT_TRUE(controller.commands().setBlockByte(QStringLiteral("ir"), 2, cab));
     }
     QList<QByteArray> irReads() const {
         QList<QByteArray> out;
@@ -103,7 +101,7 @@ protected:
     links::ProtocolLink link{&queue};
     virtual_devices::VirtualRb7k device;
     Rb7kController controller;
-    Rb7kIrSlotHost host{controller};
+    Rb7kIrSlotHost host{controller.commands()};
     QStringList toasts, suggested;
     QList<ir::IrLoadProgress> progress;
     int closes = 0;
@@ -191,7 +189,7 @@ TEST_F(Rb7kIrHost, aUserIrImportedFromAWavFileReachesItsSlotAndMarksTheUserIrsCh
     device.clearRequests();
     frame::appServices().provideUnowned(&plugin());
     const auto result = run(control::importRb7kUserIr(std::shared_ptr<Rb7kIrSlotHost>(&host, [](Rb7kIrSlotHost *) {}),
-                                                      QPointer<control::Rb7kCommands>(&controller), picks(path)));
+                                                      QPointer<control::Rb7kCommands>(&controller.commands()), picks(path)));
     frame::appServices().remove<links::AudioFilePluginChannel>();
     ASSERT_EQ(result, std::optional(ir::IrLoadProgress::Done)) << toasts.join('|').toStdString();
     EXPECT_EQ(codec::bytesToText(device.irSlots[51].name), "Bright Room");
@@ -206,9 +204,9 @@ TEST_F(Rb7kIrHost, aUserIrImportedFromAWavFileReachesItsSlotAndMarksTheUserIrsCh
 }
 
 TEST_F(Rb7kIrHost, theUserIrChangedFlagLastsAnHourAfterTheLastImport) {
-    controller.markUserIrChanged();
+    controller.commands().markUserIrChanged();
     vt.advanceBy(10 * 60 * 1000);
-    controller.markUserIrChanged();
+    controller.commands().markUserIrChanged();
     vt.advanceBy(Rb7kController::kUserIrChangedMs - 1000);
     EXPECT_TRUE(controller.userIrChanged()) << "an hour counts from the second import";
     vt.advanceBy(2000);

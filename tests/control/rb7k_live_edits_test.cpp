@@ -1,4 +1,5 @@
 #include "app/control/rb7k_controller.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_start_host.h"
 #include "app/tools/tuner_state.h"
 #include "app/links/device_model_requests.h"
@@ -17,7 +18,7 @@ using zyvo::control::test::LinkFixture;
 
 namespace {
 void prepare(Rb7kController &c) {
-    c.applyChainPresetGroup(chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
+    c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
     CcMap map;
     map.blocks["amp"] = hex("30313233");
     map.singles["looperField4"] = 40;
@@ -34,12 +35,12 @@ TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     c.setLink(&f.link);
     prepare(c);
     testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
-    EXPECT_EQ(f.run(c.setLooperParamsAlt(3)), true);
+    EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(3)), true);
     ASSERT_EQ(f.framesSeen.size(), 1);
     EXPECT_EQ(f.framesSeen[0].msgId, 24);
     EXPECT_EQ(f.framesSeen[0].dir, 1);
     EXPECT_EQ(f.framesSeen[0].data, hex("030000000000"));
-    EXPECT_EQ(f.run(c.setLooperParamsAlt(std::nullopt, 64, 9)), true); // field 4 wins over field 5
+    EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(std::nullopt, 64, 9)), true); // field 4 wins over field 5
     f.vt.advanceBy(500);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B02840")}));
 }
@@ -155,7 +156,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         testkit::Rb7kStateSeam::ccMap(c) = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
         QByteArray preset(ChainPresetRecord::kSize, '\0');
         for (int i = 0; i < preset.size(); ++i) preset[i] = char(i % 50 + 1);
-        c.applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
+        c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
         QByteArray settings(codec::SystemSettingsRb7k::kSize, '\0');
         for (int i = 0; i < settings.size(); ++i) settings[i] = char(i + 1);
         testkit::Rb7kStateSeam::systemSettings(c)->fromBytes(settings);
@@ -164,7 +165,7 @@ struct Rb7kMapFixture : Rb7kDeviceFixture {
         testkit::Rb7kStateSeam::looperLevel(c) = 2;
         testkit::Rb7kStateSeam::selectedBlockValue(c) = 3;
         testkit::Rb7kStateSeam::switchValue(c) = 1;
-        c.cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
+        c.commands().cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
             cabReads.append({index, model});
             return QByteArray(8192, '\x01');
         };
@@ -233,7 +234,7 @@ TEST(Rb7kReportedControlChanges, anIrBlockByteRefreshesTheIrNameAndBothCabinetCu
         e.nameBlock = virtual_devices::VirtualDevice::nameBlock(QStringLiteral("Cab %1").arg(i));
         entries << e;
     }
-    f.c.setIrEntries(entries);
+    f.c.commands().setIrEntries(entries);
     const auto items = f.c.ccMap()->block(Rb7kController::kPresetItemBytes);
     ASSERT_TRUE(items && items->size() == 8);
     f.report(quint8(items->at(1)), 4); // the user IR slot
@@ -251,9 +252,9 @@ TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumb
     Rb7kMapFixture f;
     const auto list = f.c.ccMap()->block(Rb7kController::kSingleSettings);
     ASSERT_TRUE(list && list->size() == 4);
-    EXPECT_TRUE(f.c.setSingleSetting(2, 1)); // Para.Follow
-    EXPECT_TRUE(f.c.setSingleSetting(4, 1, false)); // the tempo mode, kept local
-    EXPECT_FALSE(f.c.setSingleSetting(5, 1));
+    EXPECT_TRUE(f.c.commands().setSingleSetting(2, 1)); // Para.Follow
+    EXPECT_TRUE(f.c.commands().setSingleSetting(4, 1, false)); // the tempo mode, kept local
+    EXPECT_FALSE(f.c.commands().setSingleSetting(5, 1));
     f.vt.advanceBy(50);
     EXPECT_EQ(f.c.systemSettings()->toBytes().at(9), 1);
     EXPECT_EQ(f.c.systemSettings()->toBytes().at(21), 1);
@@ -262,12 +263,12 @@ TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumb
     EXPECT_EQ(sent[0].controller, quint8(list->at(1)));
     EXPECT_EQ(sent[0].value, 1);
     testkit::Rb7kStateSeam::systemSettings(f.c).reset();
-    EXPECT_FALSE(f.c.setSingleSetting(1, 1));
+    EXPECT_FALSE(f.c.commands().setSingleSetting(1, 1));
 }
 
 TEST(Rb7kReportedControlChanges, withoutACurrentPresetThePresetEntriesChangeNothing) {
     Rb7kMapFixture f;
-    f.c.applyChainPresetGroup(chainPresetGroupFromBytes(0, std::nullopt));
+    f.c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, std::nullopt));
     for (int cc : {0, 31, 72, 96}) EXPECT_EQ(f.run(f.c.applyChainControlChange(QByteArray::fromHex("B0") + char(cc) + char(5))), false) << cc;
     EXPECT_TRUE(f.cabReads.isEmpty());
 }
@@ -279,4 +280,36 @@ TEST(Rb7kReportedControlChanges, thePresetExtrasCarryingTheTempoRewriteTheTempoT
     f.report(quint8(extras->at(1)), 1);
     f.report(quint8(extras->at(2)), 2);
     EXPECT_EQ(f.c.tempoText().text(), QStringLiteral("130"));
+}
+
+TEST(Rb7kReportedControlChanges, aReportedParameterWakesOnlyItsBlocksBindingsAndAPresetChangeWakesTheChain) {
+    Rb7kMapFixture f;
+    testkit::Rb7kStateSeam::deviceState(f.c) = QByteArray(3, '\0');
+    Rb7kBlockParams source(f.c.commands());
+    // The local map numbers every preset byte by its place: the amp block's byte 2 is number 22, the delay's
+    // block starts at 58.
+    BlockParamBinding amp(source, Rb7kBlockParams::address(catalog::Rb7kBlockType::amp, 2));
+    BlockParamBinding delay(source, Rb7kBlockParams::address(catalog::Rb7kBlockType::dly, 2));
+    int ampWakes = 0, delayWakes = 0, chainWakes = 0;
+    QObject::connect(&amp, &BlockParamBinding::changed, [&] { ++ampWakes; });
+    QObject::connect(&delay, &BlockParamBinding::changed, [&] { ++delayWakes; });
+    QObject::connect(&f.c, &FamilyController::chainChanged, [&] { ++chainWakes; });
+
+    f.report(22, 33);
+    EXPECT_EQ(amp.value(), 33);
+    EXPECT_GE(ampWakes, 1);
+    EXPECT_EQ(delayWakes, 0) << "another block's bindings sleep";
+    EXPECT_EQ(chainWakes, 0) << "a parameter is not the chain";
+
+    f.report(60, 12);
+    EXPECT_EQ(delay.value(), 12);
+    EXPECT_GE(delayWakes, 1);
+
+    ampWakes = delayWakes = 0;
+    f.device.sendProgramChange(0, 5);
+    f.vt.advanceBy(1000);
+    EXPECT_EQ(f.c.presetNumber(), 5);
+    EXPECT_GE(chainWakes, 1) << "a preset change wakes the chain";
+    EXPECT_GE(ampWakes, 1);
+    EXPECT_GE(delayWakes, 1);
 }

@@ -43,7 +43,7 @@ struct StartRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
         options.start = start;
         controller = control::newRb7kController(options);
         const QString folder = cache.path();
-        controller->irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller->commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
     }
 };
 

@@ -31,7 +31,7 @@ struct StompRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
     StompRig() {
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         controller.markDeviceLoadFailed = [this] { ++loadFailures; };
     }
     bool runRead(int ms = 200000) {
@@ -194,16 +194,16 @@ TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfter
     };
     for (const Case c : {Case{false, 0, 0}, Case{false, 50, 50}, Case{true, 0, 360}, Case{true, 40, 400}}) {
         SelectRig rig;
-        rig.controller.isBleMidiLink = [c] { return c.ble; };
+        rig.controller.commands().isBleMidiLink = [c] { return c.ble; };
         const qint64 start = rig.vt.now();
         // Gaps shorter than the read delay (none at all when there is no delay).
         const int gap = c.ble || c.delay > 0 ? 40 : 0;
-        rig.controller.selectStatePreset(4, true, true, c.delay);
+        rig.controller.commands().selectStatePreset(4, true, true, c.delay);
         if (gap) rig.vt.advanceBy(gap);
-        rig.controller.selectStatePreset(5, true, true, c.delay);
+        rig.controller.commands().selectStatePreset(5, true, true, c.delay);
         if (gap) rig.vt.advanceBy(gap);
         const qint64 last = rig.vt.now();
-        rig.controller.selectStatePreset(6, true, true, c.delay);
+        rig.controller.commands().selectStatePreset(6, true, true, c.delay);
         // The stored record is on show at once.
         EXPECT_EQ(rig.controller.presetNameText().text(), "Stomp 07");
         rig.vt.advanceBy(2000);
@@ -221,7 +221,7 @@ TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfter
 TEST(StompPresetSelect, programChangesGoOnChannelZeroWithoutAFullMidiList) {
     SelectRig rig;
     testkit::StompStateSeam::midiBytes(rig.controller) = QByteArray::fromHex("05");
-    rig.controller.selectStatePreset(3, true, false);
+    rig.controller.commands().selectStatePreset(3, true, false);
     rig.vt.advanceBy(50);
     const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
     ASSERT_EQ(pcs.size(), 1);
@@ -230,12 +230,12 @@ TEST(StompPresetSelect, programChangesGoOnChannelZeroWithoutAFullMidiList) {
 
 TEST(StompPresetSelect, aHighPresetNumberIsReadWithBothBytesButSelectedWithSevenBits) {
     SelectRig rig;
-    auto t = rig.controller.fetchStatePreset(300);
+    auto t = rig.controller.commands().fetchStatePreset(300);
     rig.vt.advanceBy(5000);
     const auto reads = rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 11);
     ASSERT_FALSE(reads.isEmpty());
     EXPECT_EQ(reads[0].params.left(3), QByteArray::fromHex("2c0100"));
-    rig.controller.sendProgramChange(300);
+    rig.controller.commands().sendProgramChange(300);
     rig.vt.advanceBy(20);
     const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
     ASSERT_EQ(pcs.size(), 1);
@@ -246,34 +246,34 @@ TEST(StompPresetSelect, aHighPresetNumberIsReadWithBothBytesButSelectedWithSeven
 
 TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {
     SelectRig rig;
-    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
+    rig.controller.commands().cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
     int notifications = 0;
     QObject::connect(&rig.controller, &StompController::changed, [&] { ++notifications; });
-    auto *p = rig.controller.currentPreset();
+    auto *p = testkit::StompStateSeam::currentPreset(rig.controller);
     ASSERT_TRUE(p);
     p->ir.setByteAt(2, 59);
-    auto a = rig.controller.loadCabResponse(59, 0, true);
+    auto a = rig.controller.commands().loadCabResponse(59, 0, true);
     EXPECT_TRUE(rig.controller.cabCurveA());
     EXPECT_EQ(rig.controller.cabCurveA()->size(), 2048u);
     notifications = 0;
-    auto b = rig.controller.loadCabResponse(60, 0, true);
+    auto b = rig.controller.commands().loadCabResponse(60, 0, true);
     EXPECT_FALSE(rig.controller.cabCurveA());
     EXPECT_GT(notifications, 0);
     // Clearing a side that holds no curve tells nobody.
     notifications = 0;
-    auto c = rig.controller.loadCabResponse(60, 0, true);
+    auto c = rig.controller.commands().loadCabResponse(60, 0, true);
     EXPECT_EQ(notifications, 0);
     // A cabinet that cannot be read leaves the old curve.
-    auto d = rig.controller.loadCabResponse(10, 0, false);
-    rig.controller.cabBytesReader = [](int, int) -> std::optional<QByteArray> { return std::nullopt; };
-    auto e = rig.controller.loadCabResponse(11, 0, false);
+    auto d = rig.controller.commands().loadCabResponse(10, 0, false);
+    rig.controller.commands().cabBytesReader = [](int, int) -> std::optional<QByteArray> { return std::nullopt; };
+    auto e = rig.controller.commands().loadCabResponse(11, 0, false);
     EXPECT_TRUE(rig.controller.cabCurveB());
 }
 
 TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
     SelectRig rig;
     QList<int> asked;
-    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+    rig.controller.commands().cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
         asked << index;
         return QByteArray(8192, '\x02');
     };
@@ -281,7 +281,7 @@ TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
         place->ir.setByteAt(2, 5);
         place->ir.setByteAt(9, 6);
     }
-    rig.controller.selectStatePreset(2, true, false);
+    rig.controller.commands().selectStatePreset(2, true, false);
     rig.vt.advanceBy(390);
     EXPECT_TRUE(asked.isEmpty());
     rig.vt.advanceBy(20);
@@ -299,7 +299,7 @@ TEST(StompDeviceInfo, shortModelInformationIsIgnoredAndSettingsInformationIsKept
     EXPECT_EQ(info->items.value("cmp").value(0), QByteArray::fromHex("0a0b0c"));
 
     SelectRig rig;
-    auto t = rig.controller.readStateSettingsInfo();
+    auto t = rig.controller.commands().readStateSettingsInfo();
     rig.vt.advanceBy(3000);
     ASSERT_TRUE(rig.controller.settingsInfo());
     EXPECT_EQ(rig.controller.settingsInfo()->size(), 32);
@@ -321,12 +321,12 @@ TEST(StompIncomingCc, looperLevelIsStoredFiftyBelowTheValue) {
 TEST(StompIncomingCc, aCabinetIndexChangeUpdatesEveryPlaceAndRedrawsBothCurves) {
     SelectRig rig;
     QList<int> asked;
-    rig.controller.cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
+    rig.controller.commands().cabBytesReader = [&](int index, int) -> std::optional<QByteArray> {
         asked << index;
         return QByteArray(8192, '\x02');
     };
     // IR group byte 2 sits after cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10, rvb 6 = 81 bytes.
-    rig.controller.currentPreset()->ir.setByteAt(9, 12);
+    testkit::StompStateSeam::currentPreset(rig.controller)->ir.setByteAt(9, 12);
     const int cc = virtual_devices::VirtualVk5a::kFirstParamCc + 81 + 2;
     ASSERT_EQ(quint8(rig.controller.ccMap()->block("ir")->at(2)), cc);
     auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b0") + QByteArray(1, char(cc)) + QByteArray(1, char(33)));
@@ -355,16 +355,16 @@ TEST(StompIncomingCc, aBlockParameterChangeLandsInItsBlockAndAnUnknownNumberChan
 TEST(StompTuner, applyingNoValuesStillSendsTheFiveFieldsAndNothingHappensBeforeSettings) {
     {
         StompRig bare;
-        auto t = bare.controller.applyTunerSettings(1);
+        auto t = bare.controller.commands().applyTunerSettings(1);
         bare.vt.advanceBy(3000);
         EXPECT_TRUE(bare.device.requestsOf(VirtualRequest::Kind::framed, 111).isEmpty());
     }
     SelectRig rig;
     testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
     const int revision = rig.controller.revision();
-    auto t1 = rig.controller.applyTunerSettings(std::nullopt, 40, std::nullopt, 1, 2);
+    auto t1 = rig.controller.commands().applyTunerSettings(std::nullopt, 40, std::nullopt, 1, 2);
     rig.vt.advanceBy(3000);
-    auto t2 = rig.controller.applyTunerSettings();
+    auto t2 = rig.controller.commands().applyTunerSettings();
     rig.vt.advanceBy(3000);
     const auto sets = rig.device.requestsOf(VirtualRequest::Kind::framed, 111);
     ASSERT_EQ(sets.size(), 2);
@@ -401,7 +401,7 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     rig.device.modelInfo = QByteArray::fromHex("09 01aabbcc 00 00 04000000010203040506070809 00 00 00 00");
     const auto before = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
     ASSERT_GE(before.size(), 2);
-    auto t = rig.controller.readStateModelInfo();
+    auto t = rig.controller.commands().readStateModelInfo();
     rig.vt.advanceBy(3000);
     ASSERT_TRUE(rig.controller.modelInfo());
     EXPECT_EQ(rig.controller.modelInfo()->first, 9);

@@ -49,7 +49,7 @@ protected:
         device.attach(transport);
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         ASSERT_EQ(run(readAll()), std::optional(true));
         ASSERT_EQ(controller.irTaskState(), 2);
         ASSERT_EQ(controller.userIrEntries().size(), 60);
@@ -82,7 +82,7 @@ protected:
     links::AudioFilePluginChannel &plugin() { return links::AudioFilePluginChannel::instance(engine); }
     // The current preset's IR group: the left side (byte 9) and the right side (byte 2).
     void selectSlots(int left, int right) {
-        auto *p = controller.currentPreset();
+        auto *p = testkit::StompStateSeam::currentPreset(controller);
         ASSERT_TRUE(p);
         p->ir.setByteAt(9, quint8(left));
         p->ir.setByteAt(2, quint8(right));
@@ -122,7 +122,7 @@ protected:
     links::ProtocolLink link{&queue};
     virtual_devices::VirtualVk5a device;
     StompController controller;
-    StompIrSlotHost host{controller};
+    StompIrSlotHost host{controller.commands()};
     QStringList toasts, suggested;
     QList<ir::IrLoadProgress> progress;
     int closes = 0;
@@ -178,7 +178,7 @@ TEST_F(StompIrHost, importWritesEitherSidesUserSlotAndUpdatesTheList) {
 
     // A fresh read of the lists from the device agrees, at the slots the preset names.
     std::optional<std::pair<QList<std::optional<control::IrSlotListEntry>>, QList<std::optional<control::IrSlotListEntry>>>> lists;
-    lists = run(controller.readIrSlotLists());
+    lists = run(controller.commands().readIrSlotLists());
     ASSERT_TRUE(lists);
     ASSERT_TRUE(lists->second[1] && lists->second[2]);
     EXPECT_EQ(lists->second[1]->storedName(), "leftir");
@@ -196,7 +196,7 @@ private:
     QString m_path;
 };
 QCoro::Task<bool> importFromPanel(StompController &controller, bool leftPanel) {
-    co_await control::importStompSideIr(controller, leftPanel);
+    co_await control::importStompSideIr(controller.commands(), leftPanel);
     co_return true;
 }
 } // namespace
@@ -212,12 +212,12 @@ TEST_F(StompIrHost, eachPanelsImportReplacesTheUserSlotThatPanelShows) {
     frame::appServices().provideUnowned(&plugin());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leftPanel ? "left panel" : "right panel");
-        auto *p = controller.currentPreset();
+        auto *p = testkit::StompStateSeam::currentPreset(controller);
         ASSERT_TRUE(p);
         p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, c.leftPanel), quint8(c.shown));
         p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, !c.leftPanel), quint8(c.other));
-        ASSERT_EQ(control::stompIrPanelSide(controller, c.leftPanel).slot, c.shown);
-        EXPECT_EQ(controller.irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
+        ASSERT_EQ(control::stompIrPanelSide(controller.commands(), c.leftPanel).slot, c.shown);
+        EXPECT_EQ(controller.commands().irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
         const QString name = c.leftPanel ? "panel left" : "panel right";
         controls::setFileDialogs(std::make_unique<PicksOneFile>(impulseFile(name)));
         const auto factory = device.irSlots[std::size_t(c.other)].name;

@@ -41,7 +41,7 @@ struct StompEntryFixtureT {
         device.attach(transport);
         c.setLink(&link);
         c.setSelection(std::make_unique<StompSelection>());
-        c.selection()->presetNumber.setValue(4);
+        testkit::StompStateSeam::selection(c)->presetNumber.setValue(4);
         c.applyDevicePresetGroup(devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
         testkit::StompStateSeam::tempoMode(c) = 0;
     }
@@ -59,7 +59,7 @@ using StompEntryFixture = StompEntryFixtureT<>;
 
 TEST(StompNameAndTempo, aTempoEntryIsClampedAndSentWithTheTempoMode) {
     StompEntryFixture f;
-    EXPECT_EQ(f.run(f.c.submitTempoField("300")), true);
+    EXPECT_EQ(f.run(f.c.commands().submitTempoField("300")), true);
     const auto writes = f.device.requestsOf(Kind::framed, 3);
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].dir, 1);
@@ -73,9 +73,9 @@ TEST(StompNameAndTempo, anEmptyTempoEntryToastsInTheTextTablesLanguage) {
     StompEntryFixture f;
     const QString old = f.c.tempoText().text();
     f.c.setChineseTexts([] { return true; });
-    EXPECT_EQ(f.run(f.c.submitTempoField(" ")), false);
+    EXPECT_EQ(f.run(f.c.commands().submitTempoField(" ")), false);
     f.c.setChineseTexts([] { return false; });
-    EXPECT_EQ(f.run(f.c.submitTempoField("")), false);
+    EXPECT_EQ(f.run(f.c.commands().submitTempoField("")), false);
     EXPECT_EQ(f.toasts, (QStringList{QString::fromUtf8("输入不能为空!"), "Failed! No content!"}));
     EXPECT_EQ(f.c.tempoText().text(), old);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
@@ -84,7 +84,7 @@ TEST(StompNameAndTempo, anEmptyTempoEntryToastsInTheTextTablesLanguage) {
 TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     StompEntryFixtureT<SilentNameVk5a> f;
     const QString old = f.c.presetNameText().text();
-    EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), false);
+    EXPECT_EQ(f.run(f.c.commands().submitPresetNameAlt("Lead")), false);
     const auto requests = f.device.requestsOf(Kind::framed, 18);
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests[0].payload, QByteArray(1, '\x04') + QByteArray("Lead").leftJustified(16, '\0'));
@@ -94,9 +94,30 @@ TEST(StompNameAndTempo, aNameTheDeviceDoesNotConfirmIsPutBack) {
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("Rename failed: the device keeps the name \"%1\".").arg(old)});
 }
 
+TEST(StompNameAndTempo, whatIsTypedIsShownOnlyOnceTheDeviceHasTakenIt) {
+    StompEntryFixtureT<SilentNameVk5a> f;
+    const QString oldName = f.c.presetNameText().text();
+    const QString oldTempo = f.c.tempoText().text();
+    std::optional<bool> renamed, retimed;
+    auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
+    auto renaming = wrap(f.c.commands().submitPresetNameAlt("Lead"), &renamed);
+    auto retiming = wrap(f.c.commands().submitTempoField("180"), &retimed);
+    f.vt.advanceBy(50);
+    // Both requests are out; neither answer has come.
+    EXPECT_FALSE(renamed || retimed);
+    EXPECT_EQ(f.c.presetNameText().text(), oldName);
+    EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), oldName);
+    EXPECT_EQ(f.c.tempoText().text(), oldTempo);
+    f.vt.advanceBy(10000);
+    EXPECT_EQ(renamed, false);
+    EXPECT_EQ(retimed, true);
+    EXPECT_EQ(f.c.presetNameText().text(), oldName);
+    EXPECT_EQ(f.c.tempoText().text(), "180");
+}
+
 TEST(StompNameAndTempo, aConfirmedNameIsStoredOnTheDevice) {
     StompEntryFixture f;
-    EXPECT_EQ(f.run(f.c.submitPresetNameAlt("Lead")), true);
+    EXPECT_EQ(f.run(f.c.commands().submitPresetNameAlt("Lead")), true);
     EXPECT_EQ(f.c.presetNameText().text(), "Lead");
     EXPECT_EQ(codec::bytesToText(f.c.currentPreset()->name.data()), "Lead");
     EXPECT_EQ(f.device.presetName(4), "Lead");
@@ -108,10 +129,10 @@ TEST(StompRefreshes, theTempoRecordAndThePresetGroupAreReadAgain) {
     f.device.selectPreset(4);
     f.device.setPresetName(4, "Again");
     f.device.selectPreset(4);
-    EXPECT_EQ(f.run(f.c.reloadStatePresetGroup()), true);
+    EXPECT_EQ(f.run(f.c.commands().reloadStatePresetGroup()), true);
     EXPECT_EQ(f.c.presetNameText().text(), "Again");
     const int bpm = f.device.tempo(4);
-    EXPECT_EQ(f.run(f.c.refreshTempoRecord()), true);
+    EXPECT_EQ(f.run(f.c.commands().refreshTempoRecord()), true);
     ASSERT_TRUE(f.c.tempo());
     EXPECT_EQ(f.c.tempo()->bpm(), bpm);
     EXPECT_EQ(f.c.tempoText().text(), QString::number(bpm));
@@ -134,7 +155,7 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     device.selectPreset(0);
     std::optional<bool> ok;
     auto wrap = [](Rb7kController *ctl, std::optional<bool> *out) -> QCoro::Task<void> {
-        auto task = ctl->reloadChainPresetGroup();
+        auto task = ctl->commands().reloadChainPresetGroup();
         *out = co_await task;
     };
     auto w = wrap(&c, &ok);
@@ -147,7 +168,7 @@ TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAr
     StompEntryFixture f;
     testkit::StompStateSeam::tempoMode(f.c).reset();
     // Before the settings are read the scope of a tempo write is unknown: nothing goes to the device.
-    EXPECT_EQ(f.run(f.c.submitTempoField("120")), false);
+    EXPECT_EQ(f.run(f.c.commands().submitTempoField("120")), false);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
 
     QByteArray settings(codec::SystemSettingsVk5a::kSize, '\0');
@@ -155,7 +176,7 @@ TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAr
     testkit::StompStateSeam::systemSettings(f.c) = std::make_unique<codec::SystemSettingsVk5a>();
     testkit::StompStateSeam::systemSettings(f.c)->fromBytes(settings);
     EXPECT_EQ(f.c.settingsTempoMode(), 2);
-    EXPECT_EQ(f.run(f.c.submitTempoField("130")), true);
+    EXPECT_EQ(f.run(f.c.commands().submitTempoField("130")), true);
     const auto writes = f.device.requestsOf(Kind::framed, 3);
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].payload, QByteArray::fromHex("010202")); // 130 = 1 * 128 + 2, mode 2

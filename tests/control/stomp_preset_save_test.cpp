@@ -4,6 +4,7 @@
 #include "app/control/stomp_preset_save.h"
 #include "app/controls/choice_popup.h"
 #include "tests/control/control_fixture.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
@@ -43,7 +44,7 @@ struct StompSaveFixture {
         c.setSelection(std::make_unique<StompSelection>());
         for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, storedGroup(n));
         device.selectPreset(current);
-        c.selection()->presetNumber.setValue(current);
+        testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
         c.applyDevicePresetGroup(storedGroup(current));
         c.refreshPresetModifiedState();
     }
@@ -66,7 +67,7 @@ struct StompSaveFixture {
         return m.place0 || m.place1 || m.place2;
     }
     std::optional<bool> save(bool showMessage = true) {
-        return test::runFor(vt, saveCurrentStompPreset(c, showMessage), 5000);
+        return test::runFor(vt, saveCurrentStompPreset(c.commands(), showMessage), 5000);
     }
 };
 
@@ -172,7 +173,7 @@ TEST(StompPresetSave, aSaveCutShortStopsAtTheRefusedSceneAndKeepsWhatTheDeviceTo
     f.device.dropReplies(virtual_devices::RequestMatch{kStompStoredPresetCommand, 1, test::hex("040001")}, -1);
     f.c.currentGroup()->places[0]->amp.setByteAt(3, 66);
     f.editScene1();
-    EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), false);
+    EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c.commands()), 60000), false);
     EXPECT_EQ(f.storedAmpByte(4, 0, 3), 66);
     EXPECT_NE(f.storedAmpByte(4, 1, 3), 77);
     for (const auto &w : f.device.requestsOf(Kind::packagedWrite, kStompStoredPresetCommand))
@@ -199,7 +200,7 @@ TEST(StompPresetSave, aSaveCutShortSaysSoAndTheWayBackLeavesTheSlotWholeOldOrNew
             for (int s = 0; s < 3; ++s) EXPECT_EQ(f.c.presetList()[4]->places[s]->toBytes(), before[s]) << s;
             return choice;
         });
-        EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c), 60000), again);
+        EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(f.c.commands()), 60000), again);
         ASSERT_EQ(answers.asked().size(), 1);
         EXPECT_EQ(answers.asked()[0], slotSaveFailedText(QStringLiteral("U2B"), false, true));
         for (int s = 0; s < 3; ++s) {
@@ -216,7 +217,7 @@ TEST(StompPresetSave, nothingIsSentWithoutALinkOrAPreset) {
     f.c.setLink(nullptr);
     EXPECT_EQ(f.save(), false);
     StompController empty;
-    EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(empty), 1000), false);
+    EXPECT_EQ(test::runFor(f.vt, saveCurrentStompPreset(empty.commands()), 1000), false);
     EXPECT_TRUE(f.device.requestsOf(Kind::packagedWrite).isEmpty());
     EXPECT_TRUE(f.loading.isEmpty());
 }
@@ -238,7 +239,7 @@ TEST(StompPresetList, aFactoryPresetOpensTheListAtOnceAndThePickIsSelectedOnTheD
     f.editScene1();
     ASSERT_TRUE(f.modified());
     int asked = 0;
-    Started opening(openPresetSelectList(f.c, false, answering(true, &asked)));
+    Started opening(openPresetSelectList(f.c.commands(), false, answering(true, &asked)));
     f.vt.advanceBy(1);
     EXPECT_EQ(asked, 0);
     ASSERT_TRUE(DialogHost::isOpen(kStompPresetListDialogTag));
@@ -267,7 +268,7 @@ TEST(StompPresetList, aSaveTheDeviceRefusesKeepsTheListClosed) {
     f.device.writeProtected.insert(4);
     f.editScene1();
     int asked = 0;
-    Started opening(openPresetSelectList(f.c, false, answering(true, &asked)));
+    Started opening(openPresetSelectList(f.c.commands(), false, answering(true, &asked)));
     f.vt.advanceBy(3000);
     EXPECT_TRUE(*opening.done);
     EXPECT_EQ(asked, 1);
@@ -281,7 +282,7 @@ TEST(StompPresetList, aChangedUserPresetIsSavedThenTheListOpens200msLater) {
     DialogHost host;
     f.editScene1();
     int asked = 0;
-    Started opening(openPresetSelectList(f.c, false, answering(true, &asked)));
+    Started opening(openPresetSelectList(f.c.commands(), false, answering(true, &asked)));
     f.vt.advanceBy(1);
     ASSERT_EQ(f.toasts, QStringList{"Preset saved successfully!"}); // the device answers at once
     const qint64 savedAt = f.device.requestsOf(Kind::packagedWrite).last().at;
@@ -309,7 +310,7 @@ TEST(StompPresetList, noSaveIsOfferedForAnUnchangedPresetOrADirectOpeningAndANoO
         DialogHost host;
         if (k.edit) f.editScene1();
         int asked = 0;
-        Started opening(openPresetSelectList(f.c, k.direct, answering(k.answer, &asked)));
+        Started opening(openPresetSelectList(f.c.commands(), k.direct, answering(k.answer, &asked)));
         f.vt.advanceBy(1);
         EXPECT_EQ(asked, k.asked) << k.edit << k.direct;
         EXPECT_TRUE(DialogHost::isOpen(kStompPresetListDialogTag)) << k.edit << k.direct;
@@ -326,7 +327,7 @@ TEST(StompPresetList, theSaveQuestionAsksWithTheFamilyTextsAndItsYesSaves) {
     StompSaveFixture f;
     DialogHost host;
     f.editScene1();
-    Started opening(openPresetSelectList(f.c));
+    Started opening(openPresetSelectList(f.c.commands()));
     f.vt.advanceBy(1);
     ASSERT_TRUE(DialogHost::isOpen(kUnsavedChangesQuestionTag));
     auto *yes = DialogHost::top()->findChild<QPushButton *>(QStringLiteral("answerYes"));

@@ -148,7 +148,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     auto *controller = root->registry()->findCreated<control::Rb7kController>();
     ASSERT_TRUE(controller);
     const QString dir = rig.cache.path();
-    controller->irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+    controller->commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
 
     // The router is taken at once, the hub after one second.
     ASSERT_NE(rig.m->manager.listener, nullptr);
@@ -161,8 +161,8 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     rig.device.clearRequests();
     int changes = 0;
     QObject::connect(controller, &control::FamilyController::changed, [&] { ++changes; });
-    controller->selectPresetDebounced(9);
-    ASSERT_TRUE(controller->selectTimerPending());
+    controller->commands().selectPresetDebounced(9);
+    ASSERT_TRUE(controller->commands().selectTimerPending());
     changes = 0;
     root.reset();
     EXPECT_TRUE(rig.hub.otherMembers().empty());

@@ -166,12 +166,12 @@ struct Rb7kRig : OverlayRig<virtual_devices::VirtualRb7k> {
     Rb7kRig() {
         controller.setLink(&link);
         const QString dir = cache.path();
-        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         control::Rb7kController *c = &controller;
         auto *linkage = new control::FamilyControllerLinkage(controller, [c] { return c->runInitialRead(); }, {}, nullptr,
                                                              root.lookup());
         root.manager.setListener(linkage);
-        show(new families::rb7k::EditHomePage(controller, families::rb7k::Rb7kHomeHooks{}));
+        show(new families::rb7k::EditHomePage(controller.commands(), families::rb7k::Rb7kHomeHooks{}));
     }
 };
 
@@ -183,12 +183,12 @@ struct StompRig : OverlayRig<virtual_devices::VirtualVk5a> {
         controller.attachToLink(&link);
         testkit::StompStateSeam::appState(controller) = state.get();
         const QString dir = cache.path();
-        controller.irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
+        controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         control::StompController *c = &controller;
         auto *linkage = new control::FamilyControllerLinkage(controller, [c] { return c->runInitialRead(); }, {}, nullptr,
                                                              root.lookup());
         root.manager.setListener(linkage);
-        show(new families::vantor_stomp::StompHomePage({state.get(), &controller}));
+        show(new families::vantor_stomp::StompHomePage({state.get(), &controller.commands()}));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "app/home/ir_slot_panel.h"
 #include "tests/control/control_fixture.h"
 #include "tests/settings/settings_rig.h"
+#include "tests/support/stomp_state_seam.h"
 #include "tests/support/rb7k_state_seam.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
@@ -55,7 +56,7 @@ template <class Device, class Controller> struct PanelRig : testkit::SettingsRig
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));
         const QString folder = cacheDir.path();
-        this->controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        testkit::commandsOf(this->controller).irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         if constexpr (requires(Controller &c) { c.dismissLoading; }) {
             this->controller.showLoading = [] {};
             this->controller.dismissLoading = [this] { ++loadingClosed; };
@@ -130,7 +131,7 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
     static constexpr int kIrOffset = 30; // the ir block's first byte in the preset record
     Rb7kRig() {
         readAll();
-        panel = families::rb7k::buildRb7kIrSlotPanel(controller, &window);
+        panel = families::rb7k::buildRb7kIrSlotPanel(controller.commands(), &window);
         panel->setGeometry(0, 0, 1400, 420);
         window.show();
         QApplication::processEvents();
@@ -144,11 +145,11 @@ struct Rb7kRig : PanelRig<virtual_devices::VirtualRb7k, control::Rb7kController>
     }
     // The current preset's ir block on a slot, microphone and position, without anything sent.
     void setIr(int slot, int mic = 0, int position = 2) {
-        auto &ir = controller.presetForEdit()->ir;
-        ir.setByteAt(control::Rb7kIrByte::slot, quint8(slot));
-        ir.setByteAt(control::Rb7kIrByte::mic, quint8(mic));
-        ir.setByteAt(control::Rb7kIrByte::position, quint8(position));
-        controller.refreshIrNameField();
+        auto &commands = controller.commands();
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::slot, slot);
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::mic, mic);
+        commands.setBlockByte(QStringLiteral("ir"), control::Rb7kIrByte::position, position);
+        controller.commands().refreshIrNameField();
         QApplication::processEvents();
     }
 };
@@ -162,7 +163,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
     static constexpr int kIrOffset = 81;
     StompRig() {
         readAll();
-        auto *area = families::vantor_stomp::buildStompIrArea(controller, &window);
+        auto *area = families::vantor_stomp::buildStompIrArea(controller.commands(), &window);
         area->setGeometry(0, 0, 1400, 640);
         left = area->findChild<IrSlotPanel *>(QStringLiteral("stompIrPanelLeft"));
         right = area->findChild<IrSlotPanel *>(QStringLiteral("stompIrPanelRight"));
@@ -177,7 +178,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
         return quint8(device.editBuffer[std::size_t(device.scene)].at(kIrOffset + byte));
     }
     void setIr(int byte, int value) {
-        controller.currentPreset()->ir.setByteAt(byte, quint8(value));
+        testkit::StompStateSeam::currentPreset(controller)->ir.setByteAt(byte, quint8(value));
         controller.refreshPresetState();
         QApplication::processEvents();
     }
@@ -390,9 +391,9 @@ TEST(Rb7kIrPanel, deletingAUserSlotEmptiesItOnTheDeviceAndInTheCache) {
 TEST(Rb7kIrPanel, factorySlotsAreNeverDeletedOrRenamed) {
     Rb7kRig r;
     r.setIr(4);
-    EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     testkit::Rb7kStateSeam::irNameText(r.controller).setText(QStringLiteral("Mine"));
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(4), QStringLiteral("Factory Cab 05"));
     EXPECT_TRUE(r.device.requests().isEmpty());
 }
@@ -415,7 +416,7 @@ TEST(Rb7kIrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     EXPECT_EQ(control::rb7kIrSlotNameOf(r.controller, 52), QStringLiteral("My Room"));
     // The same text again sends nothing.
     r.device.clearRequests();
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     EXPECT_TRUE(r.device.requests().isEmpty());
 }
 
@@ -423,7 +424,7 @@ TEST(Rb7kIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     Rb7kRig r;
     r.setIr(53);
     testkit::Rb7kStateSeam::irNameText(r.controller).setText(QString(20, QChar(0x00E9)));
-    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller)), std::optional<bool>(true));
+    EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(true));
     const QByteArray block = r.device.irSlots[53].name;
     ASSERT_EQ(block.size(), 32);
     EXPECT_EQ(QString::fromUtf8(block).remove(QChar(0)), QString(16, QChar(0x00E9)));
@@ -539,8 +540,8 @@ TEST(StompIrPanel, factorySlotsAreNeverDeletedAndABusyTransferIsRefused) {
     StompRig r;
     r.setIr(2, 12);
     r.device.clearRequests();
-    EXPECT_EQ(r.run(control::deleteStompUserIr(r.controller, true)), std::optional<bool>(false));
-    EXPECT_EQ(r.run(control::renameStompUserIr(r.controller, true, QStringLiteral("Mine"))), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::deleteStompUserIr(r.controller.commands(), true)), std::optional<bool>(false));
+    EXPECT_EQ(r.run(control::renameStompUserIr(r.controller.commands(), true, QStringLiteral("Mine"))), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(12), QStringLiteral("Factory Cab 13"));
     EXPECT_TRUE(r.device.requests().isEmpty());
 }
@@ -576,13 +577,13 @@ TEST(IrImportButton, pressedAndDisabledLooksAndTheTapsTheyLetThrough) {
 TEST(StompIrPanel, theIrEditorOfAUserSlotOffersTheImport) {
     StompRig r;
     r.setIr(2, 61);
-    auto *page = new families::vantor_stomp::IrCabPanel(0, &r.controller, &r.window);
+    auto *page = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.window);
     page->setGeometry(0, 700, 1400, 300);
     page->show();
     EXPECT_NE(page->findChild<IrImportButton *>(), nullptr);
     r.shoot(QStringLiteral("families_stomp_ir_editor_user_import"));
     r.setIr(2, 5);
-    auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller, &r.window);
+    auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.window);
     EXPECT_EQ(factory->findChild<IrImportButton *>(), nullptr);
 }
 
@@ -590,7 +591,7 @@ TEST(StompIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     StompRig r;
     r.setIr(2, 63);
     // Twenty two-byte letters: 40 bytes for a 32-byte field.
-    EXPECT_EQ(r.run(control::renameStompUserIr(r.controller, true, QString(20, QChar(0x00E9)))), std::optional<bool>(true));
+    EXPECT_EQ(r.run(control::renameStompUserIr(r.controller.commands(), true, QString(20, QChar(0x00E9)))), std::optional<bool>(true));
     const QByteArray block = r.device.irSlots[63].name;
     ASSERT_EQ(block.size(), 32);
     EXPECT_EQ(QString::fromUtf8(block).remove(QChar(0)), QString(16, QChar(0x00E9)));

@@ -240,19 +240,18 @@ TEST(Rb7kSetPercentByte, positionsRoundClampAndInvertAndOnlyAByteBlockIsWritten)
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
     auto &c = *rig.controller;
-    EXPECT_EQ(control::setPercentByteRb(c, 0.004, false, true), 0);
-    EXPECT_EQ(control::setPercentByteRb(c, 0.996, false, true), 100);
-    EXPECT_EQ(control::setPercentByteRb(c, 1.2, false, true), 100);
-    EXPECT_EQ(control::setPercentByteRb(c, 0.25, true, true), 75);
-    EXPECT_EQ(control::setPercentByteRb(c, 0.3, false, false, 2, nullptr), std::nullopt);
-    EXPECT_EQ(control::setPercentByteRb(c, std::numeric_limits<double>::quiet_NaN(), false, false, 2,
-                                        c.blockForEdit("rvb")),
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.004, false, true), 0);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.996, false, true), 100);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 1.2, false, true), 100);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.25, true, true), 75);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.3, false, false, 2, QString()), std::nullopt);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), std::numeric_limits<double>::quiet_NaN(), false, false, 2, "rvb"),
               std::nullopt);
-    auto *rvb = c.blockForEdit("rvb");
+    const auto *rvb = c.currentBlockByName("rvb");
     ASSERT_TRUE(rvb);
-    EXPECT_EQ(control::setPercentByteRb(c, 0.42, false, false, 3, rvb), 42);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.42, false, false, 3, "rvb"), 42);
     EXPECT_EQ(quint8(rvb->byteAt(3)), 42);
-    EXPECT_EQ(control::setPercentByteRb(c, 0.42, false, false, 99, rvb), std::nullopt);
+    EXPECT_EQ(control::setPercentByteRb(c.commands(), 0.42, false, false, 99, "rvb"), std::nullopt);
 }
 
 namespace {
@@ -422,8 +421,7 @@ TEST(Rb7kBlockEditorView, aBuiltInCabinetShowsItsMicrophoneAndPositionWhichReach
 
     // The position steps down, 0 to 2: EDGE -> CENTER -> MIDDLE -> EDGE, on byte 3.
     auto *position = panel->positionSelector();
-    rig.controller->presetForEdit()->ir.setByteAt(control::kRb7kIrPositionByte, 0);
-    rig.controller->refreshChainState();
+    rig.controller->commands().setBlockByte(QStringLiteral("ir"), control::kRb7kIrPositionByte, 0);
     rig.settle();
     EXPECT_EQ(position->shownName(), "EDGE");
     QList<std::pair<int, int>> sent;
@@ -444,7 +442,7 @@ TEST(Rb7kBlockEditorView, aUserSlotShowsImportAndExportInPlaceOfTheMicrophone) {
     ASSERT_TRUE(rig.openEdit());
     for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     rig.select(Rb7kBlockType::ir);
-    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 50));
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(rig.controller->commands(), 50));
     rig.settle();
     auto *panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
     ASSERT_TRUE(panel);
@@ -454,7 +452,7 @@ TEST(Rb7kBlockEditorView, aUserSlotShowsImportAndExportInPlaceOfTheMicrophone) {
     EXPECT_EQ(panel->exportButton()->text(), "Export IR");
     EXPECT_EQ(rig.page->findChild<QPushButton *>("rb7kModelButton")->text(), "ODS 112") << "the user slot's name, as the names show";
     testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_ir_user_slot");
-    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(*rig.controller, 2));
+    ASSERT_TRUE(families::rb7k::setIrBlockByteRb(rig.controller->commands(), 2));
     rig.settle();
     panel = qobject_cast<families::rb7k::Rb7kIrBlockPanel *>(rig.content());
     ASSERT_TRUE(panel);
@@ -471,7 +469,7 @@ TEST(Rb7kIrMicRow, onlyANamedBuiltInSlotShowsTheMicrophoneAndPositionsOutsideSel
     dashes.nameBlock = QByteArray("--------").leftJustified(32, '\0');
     entries[49] = named;
     entries[3] = dashes;
-    controller.setIrEntries(entries);
+    controller.commands().setIrEntries(entries);
     const struct {
         std::optional<int> slot;
         bool shown;
@@ -507,7 +505,7 @@ TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmp
     auto slot = std::make_shared<codec::BlackboxInfoT>();
     slot->type.setValue(1);
     testkit::Rb7kStateSeam::blackBoxList0(*rig.controller) = {slot};
-    rig.controller->refreshChainState();
+    rig.controller->commands().refreshChainState();
     rig.settle();
     EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}));
 
@@ -577,7 +575,7 @@ TEST(Rb7kRoutingChoicePanel, thisDevicesPresetHasNoRoutingRecordSoAChoiceSendsNo
     EditorRig rig;
     ASSERT_TRUE(rig.openEdit());
     EXPECT_FALSE(families::rb7k::blockStructForType(*rig.controller, Rb7kBlockType::rout));
-    std::unique_ptr<families::rb7k::RoutingChoicePanel> panel(families::rb7k::buildRoutingChoicePanel(*rig.controller));
+    std::unique_ptr<families::rb7k::RoutingChoicePanel> panel(families::rb7k::buildRoutingChoicePanel(rig.controller->commands()));
     EXPECT_EQ(panel->selected(), 0);
     rig.device.clearRequests();
     panel->choose(1);

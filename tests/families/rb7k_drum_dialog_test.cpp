@@ -28,7 +28,7 @@ struct DrumRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     QWidget host;
     DrumRig() {
         controller.setLink(&link);
-        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
+        controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
         host.resize(1600, 1000);
         host.show();
         controls::DialogLayer::instance().setHost(&host);
@@ -43,7 +43,7 @@ struct DrumRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     }
     void readDrum(const QByteArray &record) {
         device.drum = record;
-        ASSERT_EQ(run(tools::getDrum(controller)), true);
+        ASSERT_EQ(run(tools::getDrum(controller.commands())), true);
     }
     controls::ChoiceListView *openList() const {
         for (auto *l : host.findChildren<controls::ChoiceListView *>())
@@ -57,7 +57,7 @@ TEST(Rb7kDrumDialog, theDialogShowsTheDrumRecordAndEachControlSendsTheRecord) {
     DrumRig rig;
     rig.readDrum(QByteArray::fromHex("0000253c32281e0078")); // pattern 37, volume 60, bass 50, tempo 120
     {
-        Rb7kDrumDialog dialog(rig.controller, &rig.host);
+        Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
         dialog.resize(1500, 700);
         dialog.show();
         QCoreApplication::processEvents();
@@ -95,7 +95,7 @@ TEST(Rb7kDrumDialog, theDialogShowsTheDrumRecordAndEachControlSendsTheRecord) {
 TEST(Rb7kDrumDialog, thePickersListsSetThePatternByCategoryOrByNumber) {
     DrumRig rig;
     rig.readDrum(QByteArray::fromHex("0000253c32281e0078"));
-    Rb7kDrumDialog dialog(rig.controller, &rig.host);
+    Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
     dialog.setGeometry(50, 50, 1500, 700);
     dialog.show();
     rig.settle();
@@ -140,7 +140,7 @@ TEST(Rb7kDrumDialog, aStraySwitchValueTurnsOffAndTheTempoIsShownInItsRange) {
     for (const auto &c : cases) {
         DrumRig rig;
         rig.readDrum(QByteArray::fromHex(c.record));
-        Rb7kDrumDialog dialog(rig.controller, &rig.host);
+        Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
         dialog.show();
         rig.settle();
         EXPECT_EQ(dialog.onOffSwitch()->isOn(), c.on) << c.record;
@@ -153,7 +153,7 @@ TEST(Rb7kDrumDialog, aStraySwitchValueTurnsOffAndTheTempoIsShownInItsRange) {
 
 TEST(Rb7kDrumDialog, withoutADrumRecordTheControlsDoNothingAndShowTheirFloor) {
     DrumRig rig;
-    Rb7kDrumDialog dialog(rig.controller, &rig.host);
+    Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
     dialog.show();
     rig.settle();
     EXPECT_EQ(dialog.valueLabel(4)->text(), "40");
@@ -187,8 +187,8 @@ TEST(Rb7kDrumDialog, aDrumReportOpensTheDrumDialogOnceAndClosesIt) {
     frame::ServiceRegistry registry;
     registry.provideUnowned(&rig.controller);
     tools::setToolDialogRegistry(frame::FamilySlot::Second, &registry);
-    ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
-    tools::Rb7kToolReports reports(rig.controller);
+    ASSERT_EQ(rig.run(tools::getDrum(rig.controller.commands())), true);
+    tools::Rb7kToolReports reports(rig.controller.commands());
 
     // drumMode 1 (index 7), treble 50, tempo 1/112 = 240 (indices 14..15).
     const QByteArray on = rig.device.frame(25, 3, QByteArray::fromHex("0100000000003201" "70"));

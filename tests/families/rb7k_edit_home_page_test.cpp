@@ -73,10 +73,10 @@ TEST(EditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheC
     EXPECT_EQ(tempo->text(), QString::number(rig.device.tempo(2, 0)));
     EXPECT_EQ(rig.page->findChild<QLabel *>("rb7kEditTitle")->text(), "TARNEL");
     testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 9;
-    rig.controller->refreshChainState();
+    rig.controller->commands().refreshChainState();
     EXPECT_EQ(number->text(), "P10");
     testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 2;
-    rig.controller->refreshChainState();
+    rig.controller->commands().refreshChainState();
     ASSERT_FALSE(rig.controller->chainList().isEmpty());
     EXPECT_EQ(rig.page->tiles().size(), rig.controller->chainList().size());
     for (auto *t : rig.page->tiles()) EXPECT_GT(t->width(), 0);
@@ -165,9 +165,9 @@ TEST(EditHomePage, aBlockSwitchedOnTheDeviceShowsOnTheStripAndTheBypassSwitch) {
 TEST(Rb7kBlockActions, withoutAControlChangeMapOrPresetNothingIsWrittenOrSent) {
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;
-    families::rb7k::toggleBlockOn(controller, Rb7kBlockType::amp);
+    families::rb7k::toggleBlockOn(controller.commands(), Rb7kBlockType::amp);
     EXPECT_FALSE(families::rb7k::isFactoryIrSelected(controller)) << "no preset: slot 50, a user slot";
-    EXPECT_FALSE(families::rb7k::setIrBlockByteRb(controller, 3));
+    EXPECT_FALSE(families::rb7k::setIrBlockByteRb(controller.commands(), 3));
     EXPECT_FALSE(families::rb7k::blockFieldForType(controller, Rb7kBlockType::amp));
     EXPECT_EQ(families::rb7k::blockStructForType(controller, Rb7kBlockType::rout), nullptr);
 }

@@ -31,7 +31,7 @@ struct Rb7kFamilyRig : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> 
         root->show();
         controller = root->registry()->find<control::Rb7kController>();
         const QString folder = cache.path();
-        controller->irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller->commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
     }
     bool open() {
         std::optional<bool> ok;

@@ -81,7 +81,7 @@ TEST(Rb7kHomePage, againstTheVirtualDeviceThePagesOpenOnceTheFirstPresetDataIsRe
     auto *controller = root->registry()->find<control::Rb7kController>();
     ASSERT_TRUE(controller);
     const QString folder = cache.path();
-    controller->irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+    controller->commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
 
     EXPECT_TRUE(showsText(root.get(), "TARNEL"));
     vt.advanceBy(1500);

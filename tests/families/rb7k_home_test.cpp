@@ -260,7 +260,7 @@ TEST(Rb7kHomePage, theStarShowsTheFirstIndicatorFlagAndRebuildsOnlyWhenTheFlagsC
     ASSERT_TRUE(rig.openHome());
     auto *star = rig.page->headerRow()->star();
     const int before = star->rebuildCount();
-    rig.controller->refreshChainState(); // nothing of the flags changed
+    rig.controller->commands().refreshChainState(); // nothing of the flags changed
     rig.settle();
     EXPECT_EQ(star->rebuildCount(), before);
     EXPECT_FALSE(star->lit()) << "the preset is as stored";
@@ -268,8 +268,7 @@ TEST(Rb7kHomePage, theStarShowsTheFirstIndicatorFlagAndRebuildsOnlyWhenTheFlagsC
     // An edit makes the current preset differ from its stored copy: the first flag comes on.
     auto *record = blockStructForType(*rig.controller, Rb7kBlockType::amp);
     ASSERT_TRUE(record);
-    record->setByteAt(3, quint8((record->byteAt(3) + 1) % 100));
-    rig.controller->refreshChainState();
+    rig.controller->commands().setBlockByte(QStringLiteral("amp"), 3, (record->byteAt(3) + 1) % 100);
     rig.settle();
     EXPECT_TRUE(star->lit());
     EXPECT_EQ(star->rebuildCount(), before + 1);
@@ -303,7 +302,7 @@ TEST(Rb7kHomePage, theLevelSliderSendsTheLevelOnEveryMoveAndAtReleaseOnTheMapsNu
     EXPECT_TRUE(rig.controlChanges().isEmpty()) << "the P.L icon only writes a debug line";
 
     // A level the device reports moves the slider without sending it back.
-    rig.controller->setPresetLevel(12, false);
+    rig.controller->commands().setPresetLevel(12, false);
     rig.settle();
     EXPECT_EQ(slider->value(), 12);
     EXPECT_TRUE(rig.controlChanges().isEmpty());
@@ -564,12 +563,12 @@ TEST(Rb7kHomePage, aUserSlotsNameTypedIntoTheIrBoxRenamesTheSlotOnTheDevice) {
     for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
     ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *box = rig.page->irRow()->slotBox();
-    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 3));
+    ASSERT_TRUE(setIrBlockByteRb(rig.controller->commands(), 3));
     rig.settle();
     EXPECT_FALSE(box->isEditing()) << "a factory slot keeps its name";
 
-    ASSERT_TRUE(setIrBlockByteRb(*rig.controller, 51));
-    rig.controller->refreshIrNameField();
+    ASSERT_TRUE(setIrBlockByteRb(rig.controller->commands(), 51));
+    rig.controller->commands().refreshIrNameField();
     rig.settle();
     ASSERT_TRUE(box->isEditing());
     QLineEdit *field = box->field();
@@ -626,8 +625,8 @@ TEST(Rb7kIrSlotPicker, rowsHeaderAndGridFollowTheSlotNumbering) {
     mine.slot = 50;
     mine.nameBlock = QByteArray("Mine").leftJustified(32, '\0');
     entries[0] = a;
-    controller.setIrEntries(entries);
-    controller.setUserIrEntries({mine, std::nullopt});
+    controller.commands().setIrEntries(entries);
+    controller.commands().setUserIrEntries({mine, std::nullopt});
     const auto rows = rb7kIrSlotRows(controller);
     ASSERT_EQ(rows.size(), 4) << "two factory rows, then the two user slots";
     EXPECT_EQ(rows[0].text, "1. Cab A");
@@ -758,13 +757,13 @@ TEST(Rb7kHomePage, theModelButtonShowsTheModelOrForTheIrBlockTheUserIrInsideTheL
     control::IrSlotListEntry named;
     named.nameBlock = QByteArray("Room A").leftJustified(32, '\0');
     entries[1] = named;
-    rig.controller->setIrEntries(entries);
+    rig.controller->commands().setIrEntries(entries);
     const struct {
         int slot;
         QString text;
     } cases[] = {{1, "Room A"}, {0, ""}, {3, "MODEL"}, {40, "MODEL"}};
     for (const auto &c : cases) {
-        ir->setByteAt(control::kRb7kIrSlotByte, quint8(c.slot));
+        rig.controller->commands().setBlockByte(QStringLiteral("ir"), control::kRb7kIrSlotByte, c.slot);
         EXPECT_EQ(rb7kModelButtonText(*rig.controller, Rb7kBlockType::ir, QString("MODEL")), c.text) << c.slot;
     }
     rig.click(rig.page->tiles()[0]);

@@ -56,7 +56,7 @@ struct SettingsRig : Rb7kFamilyRig {
     }
     // Reads the record again from the device, as after a device-side change.
     void reread() {
-        settings::scheduleSystemSettingsRefresh(*controller);
+        settings::scheduleSystemSettingsRefresh(controller->commands());
         settle();
         settle();
     }
@@ -212,7 +212,7 @@ TEST(Rb7kSettingsPages, aTempoWriteTheDeviceDoesNotTakePutsTheRecordBackAndSaysS
     EXPECT_TRUE(page->switchValue()) << "PRESET";
     rig.device.dropReplies(virtual_devices::RequestMatch{20, 1}, -1);
     page->switchTurned(false); // to GLOBAL
-    EXPECT_FALSE(page->switchValue()) << "the page shows the change at once";
+    EXPECT_TRUE(page->switchValue()) << "the record changes only once the device takes it";
     QString toast;
     for (int i = 0; i < 30 && toast.isEmpty(); ++i) {
         rig.settle();
@@ -331,10 +331,10 @@ TEST(Rb7kSettingsPages, theFactoryResetRunsOnlyAfterYes) {
 TEST(Rb7kSettingsPages, withoutAReadyLinkTheResetSendsNothing) {
     SettingsRig rig;
     ASSERT_TRUE(rig.open());
-    rig.controller->isDeviceReady = [] { return false; };
+    rig.controller->commands().isDeviceReady = [] { return false; };
     bool done = false, result = true;
     auto run = [](control::Rb7kController *c, bool *d, bool *r) -> QCoro::Task<void> {
-        *r = co_await control::resetAllPresets(*c);
+        *r = co_await control::resetAllPresets(c->commands());
         *d = true;
     };
     auto t = run(rig.controller, &done, &result);
@@ -378,14 +378,14 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     rig.settle();
     ASSERT_EQ(reported, QStringLiteral("1.2.0"));
     testkit::Rb7kStateSeam::firmwareText(*rig.controller) = reported;
-    rig.controller->refreshChainAndNotify();
+    rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0");
     const QString model = factory->modelLine()->text();
     testkit::Rb7kStateSeam::systemSettings(*rig.controller).reset();
-    rig.controller->refreshChainAndNotify();
+    rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0") << "the settings record does not carry it";
     testkit::Rb7kStateSeam::firmwareText(*rig.controller).reset();
-    rig.controller->refreshChainAndNotify();
+    rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: (no device)");
     EXPECT_EQ(factory->modelLine()->text(), model);
     rig.reread();

@@ -36,7 +36,7 @@ namespace {
 
 // Selects the block in the chain with the model at list position `model`, as the chain and model button do.
 void selectBlock(StompHomeRig &rig, EffectBlockType type, int model) {
-    auto *preset = rig.controller.currentPreset();
+    auto *preset = testkit::StompStateSeam::currentPreset(rig.controller);
     if (auto *group = control::blockGroupOf(*preset, stompBlockKey(type)); group && type != EffectBlockType::ir && type != EffectBlockType::rout)
         group->setByteAt(1, quint8(model));
     applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{type, {}, {}, true});
@@ -298,7 +298,7 @@ TEST(StompEditorBody, thePowerAmpPageFollowsTheModelAndItsTubePickerSends) {
     selectBlock(rig, EffectBlockType::amp, 28);
     EXPECT_EQ(BlockEditorBody(rig.refs(), EffectBlockType::amp, 1).kind(), EditorBodyKind::Knobs) << "no power amp at 28";
     selectBlock(rig, EffectBlockType::amp, 27);
-    auto &amp = rig.controller.currentPreset()->amp;
+    auto &amp = testkit::StompStateSeam::currentPreset(rig.controller)->amp;
     amp.setByteAt(14, 4);
     BlockEditorBody solid(rig.refs(), EffectBlockType::amp, 1, &rig.window);
     ASSERT_EQ(solid.kind(), EditorBodyKind::PowerAmp);
@@ -334,7 +334,7 @@ TEST(StompEditorBody, sendReturnSlidersShowDecibelsAndTheBranchModeDimsTheReturn
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     selectBlock(rig, EffectBlockType::sr, 0);
-    auto &sr = rig.controller.currentPreset()->sr;
+    auto &sr = testkit::StompStateSeam::currentPreset(rig.controller)->sr;
     for (const auto &[byte, text] : {std::pair{50, "0dB"}, std::pair{0, "-15dB"}, std::pair{100, "15dB"}}) {
         sr.setByteAt(2, quint8(byte));
         BlockEditorBody body(rig.refs(), EffectBlockType::sr, 0);
@@ -382,7 +382,7 @@ TEST(StompEditorBody, eqSlidersArePagedByFourWithArrowsThatStopAtTheEnds) {
 TEST(StompEditorBody, routingSelectorAndEmptyBodies) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
-    auto *preset = rig.controller.currentPreset();
+    auto *preset = testkit::StompStateSeam::currentPreset(rig.controller);
     for (int v : {0, 1, 2}) {
         preset->rout.setByteAt(2, quint8(v));
         BlockEditorBody body(rig.refs(), EffectBlockType::rout, 0);
@@ -414,7 +414,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
     ir.setByteAt(2, 10); // left: a built-in cabinet
     ir.setByteAt(4, 6);
     ir.setByteAt(5, 50);
@@ -431,9 +431,9 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 5), 51}}));
     EXPECT_EQ(rig.deviceBlockByte("ir", 5), 51);
     EXPECT_EQ(panel->valueLabel(B::level)->text(), "+0.2");
-    EXPECT_TRUE(rig.controller.irSlotHost().leftIrBusy()) << "the side is marked as edited";
+    EXPECT_TRUE(rig.controller.commands().irSlotHost().leftIrBusy()) << "the side is marked as edited";
     rig.vt.advanceBy(control::StompIrSlotHost::kIrBusyMs + 10);
-    EXPECT_FALSE(rig.controller.irSlotHost().leftIrBusy());
+    EXPECT_FALSE(rig.controller.commands().irSlotHost().leftIrBusy());
 
     panel = body.findChild<IrCabPanel *>();
     flush(rig);
@@ -445,7 +445,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     testkit::saveScreenshot(&body, "families_stomp_cabinet_mic_editor");
 
     // The right side writes its own bytes.
-    control::setStompIrSide(rig.controller, 1);
+    control::setStompIrSide(rig.controller.commands(), 1);
     ir.setByteAt(9, 55);
     rig.controller.refreshPresetState();
     panel = body.findChild<IrCabPanel *>();
@@ -467,7 +467,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     // Without a CC list the sliders send nothing.
     testkit::StompStateSeam::ccMap(rig.controller).reset();
     flush(rig);
-    EXPECT_FALSE(control::setStompIrSideParam(rig.controller, 1, B::level, 20));
+    EXPECT_FALSE(control::setStompIrSideParam(rig.controller.commands(), 1, B::level, 20));
     EXPECT_TRUE(rig.controlChanges().isEmpty());
 }
 
@@ -475,7 +475,7 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
     ir.setByteAt(2, 58);
     selectBlock(rig, EffectBlockType::ir, 0);
     BlockEditorBody body(rig.refs(), EffectBlockType::ir, 1, &rig.window);
@@ -531,7 +531,7 @@ TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
     frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
     ASSERT_TRUE(rig.read());
-    auto &host = rig.controller.irSlotHost();
+    auto &host = rig.controller.commands().irSlotHost();
     QStringList suggested;
     host.exportPathChooser = [&](QString name) -> QCoro::Task<std::optional<QString>> {
         suggested << name;
@@ -539,12 +539,12 @@ TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     };
     host.toast = [](const QString &) {};
     host.language = [] { return ir::IrTextLanguage::English; };
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
     ir.setByteAt(2, 60);
     ir.setByteAt(3, 61); // the left side plays user IR 61
     std::optional<bool> written;
     auto wrap = [](control::StompController *c, std::optional<bool> *out) -> QCoro::Task<void> {
-        *out = co_await control::exportStompSideIr(*c, 0);
+        *out = co_await control::exportStompSideIr(c->commands(), 0);
     };
     rig.device.clearRequests();
     auto running = wrap(&rig.controller, &written);
@@ -567,12 +567,12 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
 
     // Stereo, right side selected; switching to mono moves the side to the left and sends the mode.
     ir.setByteAt(1, 1);
     testkit::StompStateSeam::irSide(rig.controller) = 1;
-    IrSideDialog dialog(&rig.controller, 460);
+    IrSideDialog dialog(&rig.controller.commands(), 460);
     EXPECT_EQ(dialog.mono(), std::optional(false));
     EXPECT_TRUE(dialog.rightButton()->isEnabled());
     EXPECT_TRUE(dialog.rightButton()->property("selected").toBool());
@@ -613,13 +613,13 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
 TEST(StompIrSideDialog, withoutAPresetTheToggleIsOffAndSendsNothing) {
     StompHomeRig rig;
     control::StompController empty;
-    IrSideDialog dialog(&empty, 460);
+    IrSideDialog dialog(&empty.commands(), 460);
     EXPECT_EQ(dialog.mono(), std::nullopt);
     EXPECT_FALSE(dialog.modeToggle()->shownState()) << "off: stereo";
     EXPECT_TRUE(dialog.rightButton()->isEnabled());
     dialog.toggleMode();
     EXPECT_TRUE(rig.controlChanges().isEmpty());
-    EXPECT_FALSE(openIrSideDialog(&rig.window, {rig.state.get(), &empty})) << "no dialog without an IR block";
+    EXPECT_FALSE(openIrSideDialog(&rig.window, {rig.state.get(), &empty.commands()})) << "no dialog without an IR block";
 }
 
 // ---------------------------------------------------------------- the home page hosts it

@@ -33,7 +33,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         controller.attachToLink(&link);
         testkit::StompStateSeam::appState(controller) = state.get();
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         window.resize(1090, 855);
         controls::DialogLayer::instance().setHost(&window);
     }
@@ -41,7 +41,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         controls::DialogLayer::instance().clearAll();
         catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
     }
-    families::vantor_stomp::StompPageRefs refs() { return {state.get(), &controller}; }
+    families::vantor_stomp::StompPageRefs refs() { return {state.get(), &controller.commands()}; }
     bool read() {
         std::optional<bool> ok;
         auto wrap = [](control::StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {

@@ -359,8 +359,8 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     ASSERT_TRUE(rig.read());
     const int left = rig.ccOf("ir", 2), right = rig.ccOf("ir", 9);
     rig.clearWire();
-    EXPECT_TRUE(rig.controller.setIrBlockByte(2, 5));
-    EXPECT_TRUE(rig.controller.setIrBlockByte(9, 6));
+    EXPECT_TRUE(rig.controller.commands().setIrBlockByte(2, 5));
+    EXPECT_TRUE(rig.controller.commands().setIrBlockByte(9, 6));
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{left, 5}, {right, 6}}));
     for (auto &place : rig.controller.currentGroup()->places) {
         EXPECT_EQ(quint8(place->ir.byteAt(2)), 5);
@@ -388,19 +388,19 @@ TEST(StompHomePage, editorPagesOfAmpAndCabinetBlocks) {
     rig.state->selectedEntry = catalog::EffectBlockInfo{EffectBlockType::amp, {}, {}, true};
     auto *set = rig.state->setFor(EffectBlockType::amp);
     set->modelNumber = 27;
-    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 2);
+    EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 2);
     set->modelNumber = 28;
-    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 1);
+    EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 1);
 
     rig.state->selectedEntry = catalog::EffectBlockInfo{EffectBlockType::ir, {}, {}, true};
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
     ir.setByteAt(3, 0);
     for (int cab : {47, 48}) {
         ir.setByteAt(2, cab);
-        EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 1) << cab;
+        EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 1) << cab;
     }
     ir.setByteAt(2, 12);
-    EXPECT_EQ(stompEditorPageCount(&rig.controller, rig.state.get(), 0), 2);
+    EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 2);
 }
 
 TEST(StompEditorLevelSlider, theShownValueIsLinearInTheStoredPercentOverTheRange) {
@@ -517,7 +517,7 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     const auto factory = rig.controller.cabModelEntries();
     const auto user = rig.controller.userIrEntries();
     ASSERT_FALSE(factory.isEmpty());
-    auto &ir = rig.controller.currentPreset()->ir;
+    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
     ir.setByteAt(2, 11);
     ir.setByteAt(3, 0);
     // The state right after connecting: the preset is read, the IR names are not.
@@ -715,7 +715,7 @@ TEST(StompHomePage, theIrBlockShowsOneSetOfIrControlsNamedAsTheSlotListNamesThem
     imported.nameBlock = QByteArray("test-ir").leftJustified(32, '\0');
     user[0] = imported;
     rig.controller.setIrLists(rig.controller.cabModelEntries(), user);
-    rig.controller.currentPreset()->ir.setByteAt(2, 60);
+    testkit::StompStateSeam::currentPreset(rig.controller)->ir.setByteAt(2, 60);
     rig.controller.notifyUnlessDisposed();
     rig.settle(300);
     EXPECT_EQ(control::stompIrSlotNameOf(rig.controller, 60), "test-ir");

@@ -47,7 +47,7 @@ TEST(StompPresetSaveAs, confirmNeedsASlotAndAnswersTheTappedOne) {
     ASSERT_TRUE(rig.read());
     rig.window.show();
     testkit::StompStateSeam::presetList(rig.controller)[5].reset(); // an entry the device list lacks
-    auto future = showPresetSaveAsDialog(rig.controller);
+    auto future = showPresetSaveAsDialog(rig.controller.commands());
     rig.settle(300);
     auto *dialog = rig.window.findChild<PresetSaveAsDialog *>();
     ASSERT_TRUE(dialog);
@@ -125,7 +125,7 @@ TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {
     ASSERT_TRUE(rig.read());
     rig.window.show();
     const auto zh = frame::L10nModule::named("ZVK5AL10n")->load(frame::AppLocale{QStringLiteral("zh")});
-    PresetSaveAsDialog chinese(rig.controller, std::nullopt, std::nullopt, zh);
+    PresetSaveAsDialog chinese(rig.controller.commands(), std::nullopt, std::nullopt, zh);
     EXPECT_EQ(chinese.titleText(), QString::fromUtf8("预设另存为"));
     EXPECT_EQ(chinese.cancelButton()->text(), QString::fromUtf8("取消"));
     EXPECT_EQ(chinese.confirmButton()->text(), QString::fromUtf8("另存为"));
@@ -133,14 +133,14 @@ TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {
     rig.settle(100);
     EXPECT_EQ(toastText(), QString::fromUtf8("请选择要覆盖的预设!"));
 
-    PresetSaveAsDialog given(rig.controller, QStringLiteral("Copy To"), QStringLiteral("Copy"), zh);
+    PresetSaveAsDialog given(rig.controller.commands(), QStringLiteral("Copy To"), QStringLiteral("Copy"), zh);
     EXPECT_EQ(given.titleText(), "Copy To");
     EXPECT_FALSE(given.showsTitleIcon());
     EXPECT_EQ(given.confirmButton()->text(), "Copy");
     EXPECT_EQ(given.cancelButton()->text(), QString::fromUtf8("取消"));
 
     // Cancel closes with no result.
-    auto future = showPresetSaveAsDialog(rig.controller);
+    auto future = showPresetSaveAsDialog(rig.controller.commands());
     rig.settle(300);
     rig.window.findChild<PresetSaveAsDialog *>()->cancel();
     const auto result = resultOf(future, rig);
@@ -153,7 +153,7 @@ TEST(StompPresetSelect, listsFactoryAndUserPresetsWithTheCurrentOneMarkedAndAnsw
     ASSERT_TRUE(rig.read());
     rig.window.resize(2100, 1200);
     rig.window.show();
-    auto future = showPresetSelectDialog(rig.controller);
+    auto future = showPresetSelectDialog(rig.controller.commands());
     rig.settle(300);
     auto *dialog = rig.window.findChild<PresetSelectDialog *>();
     ASSERT_TRUE(dialog);
@@ -174,7 +174,7 @@ TEST(StompPresetSelect, listsFactoryAndUserPresetsWithTheCurrentOneMarkedAndAnsw
     // A list of only the user presets has no factory tiles; OK closes without a number.
     testkit::StompStateSeam::presetList(rig.controller) = rig.controller.presetList().mid(0, 27);
     QPointer<PresetSelectDialog> first(dialog);
-    auto second = showPresetSelectDialog(rig.controller);
+    auto second = showPresetSelectDialog(rig.controller.commands());
     rig.settle(300);
     dialog = nullptr;
     for (auto *d : rig.window.findChildren<PresetSelectDialog *>())
@@ -192,7 +192,7 @@ TEST(StompPresetSelect, draggingAUserPresetOntoAnotherSwapsThemOnTheDeviceAfterT
     ASSERT_TRUE(rig.read());
     rig.window.resize(2100, 1200);
     rig.window.show();
-    PresetSelectDialog dialog(rig.controller, &rig.window);
+    PresetSelectDialog dialog(rig.controller.commands(), &rig.window);
     QString answer;
     QStringList asked;
     dialog.copySwapUi = models::defaultCopySwapUi();

@@ -109,7 +109,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     ASSERT_TRUE(appState);
     EXPECT_EQ(appState->context, registry);
     EXPECT_EQ(controller->appState(), appState);
-    EXPECT_EQ(control::tryGetStompDeviceModel(), controller);
+    EXPECT_EQ(control::tryGetStompDeviceModel(), &controller->commands());
     EXPECT_TRUE(showsText(root.get(), control::vk5aDescriptor().definition->name));
 
     // The router takes the controller after the next frame; the hub after one second.
@@ -139,7 +139,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     int changes = 0;
     QObject::connect(controller, &control::FamilyController::changed, [&] { ++changes; });
     rig.device.clearRequests();
-    controller->selectStatePreset(3); // a debounced read pending at the close
+    controller->commands().selectStatePreset(3); // a debounced read pending at the close
     ASSERT_TRUE(controller->selectTimerPending());
     changes = 0;
     root.reset();
@@ -208,7 +208,7 @@ TEST(StompRootPage, closingEndsTheDeviceManagersWaitingRequestAtOnce) {
     rig.device.replyDelayMs = 5000; // the device holds its answer back
     std::optional<bool> read;
     auto wait = [](control::StompController *c, std::optional<bool> *out) -> QCoro::Task<void> {
-        auto reading = c->fetchSystemSettings();
+        auto reading = c->commands().fetchSystemSettings();
         *out = bool(co_await reading);
     };
     auto w = wait(controller, &read);

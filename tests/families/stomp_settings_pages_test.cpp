@@ -46,7 +46,7 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
             bool load = true) {
         for (const auto &[offset, bytes] : at) device.settings.replace(offset, bytes.size(), bytes);
         if (load) {
-            auto reading = controller.fetchSystemSettings();
+            auto reading = controller.commands().fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
             readFirmware();
         }
@@ -97,7 +97,7 @@ TEST(StompPercentByte, positionsBecomeWholePercentsInvertedForTheFaders) {
 // ---------------------------------------------------------------- global EQ and level
 
 TEST(StompGlobalEqPage, showsTheFourBandsAndAMoveWritesTheInvertedPercent) {
-    PageRig rig([](control::StompController *c) { return newGlobalEqRoutePage(c); }, {{0, QByteArray::fromHex("32006419")}});
+    PageRig rig([](control::StompController *c) { return newGlobalEqRoutePage(&c->commands()); }, {{0, QByteArray::fromHex("32006419")}});
     auto *panel = rig.form->findChild<GlobalEqPanel *>();
     ASSERT_TRUE(panel);
     const double expected[4] = {0, -12, 12, -6};
@@ -124,7 +124,7 @@ TEST(StompGlobalEqPage, showsTheFourBandsAndAMoveWritesTheInvertedPercent) {
 
 TEST(StompGlobalEqPage, aShortOrMissingGroupShowsEveryFaderAtTheBottom) {
     EXPECT_EQ(globalEqPercents(nullptr), (std::array<int, 4>{0, 0, 0, 0}));
-    PageRig none([](control::StompController *c) { return newGlobalEqSection(c); }, {}, false);
+    PageRig none([](control::StompController *c) { return newGlobalEqSection(&c->commands()); }, {}, false);
     auto *panel = none.form->findChild<GlobalEqPanel *>();
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(panel->fader(i)->config().value, -12);
     EXPECT_EQ(panel->fader(0)->config().topEndText, "+12dB") << "the section form carries end captions";
@@ -134,7 +134,7 @@ TEST(StompGlobalEqPage, aShortOrMissingGroupShowsEveryFaderAtTheBottom) {
 }
 
 TEST(StompLevelPage, showsPhonesAndOutputAndATurnWritesThePlainPercent) {
-    PageRig rig([](control::StompController *c) { return newLevelRoutePage(c); }, {{4, QByteArray::fromHex("1e4b")}});
+    PageRig rig([](control::StompController *c) { return newLevelRoutePage(&c->commands()); }, {{4, QByteArray::fromHex("1e4b")}});
     auto *panel = rig.form->findChild<LevelPanel *>();
     ASSERT_TRUE(panel);
     EXPECT_DOUBLE_EQ(panel->knob(0)->config().value, 0.30);
@@ -207,7 +207,7 @@ TEST(StompSettingsMenu, opensOnFsAndEveryEntryShowsAPage) {
         if (i == 0 || i == 1) return new QLabel(settingsMenuEntries()[i].label); // the live tuner and looper stay off
         return buildSettingsMenuPage(i, c);
     };
-    SettingsMenuDialog dialog(&rig.controller, &rig.window);
+    SettingsMenuDialog dialog(&rig.controller.commands(), &rig.window);
     dialog.show();
     EXPECT_EQ(dialog.selectedEntry(), 2);
     EXPECT_EQ(built, QStringList{"FS"});
@@ -237,7 +237,7 @@ TEST(StompSettingsMenu, theTunerAndLoopEntriesAreTheLiveTunerAndLooperOverTheCon
     PageRig rig(nullptr);
     auto saved = SettingsMenuDialog::pageFactory();
     SettingsMenuDialog::pageFactory() = [](int i, control::StompCommands *c) -> QWidget * { return buildSettingsMenuPage(i, c); };
-    SettingsMenuDialog dialog(&rig.controller, &rig.window);
+    SettingsMenuDialog dialog(&rig.controller.commands(), &rig.window);
     dialog.resize(1300, 1178);
     dialog.show();
     const auto tunerShown = [](QWidget *p) { return p->findChild<tools::TunerSettingsPanel *>() || qobject_cast<tools::TunerSettingsPanel *>(p); };
@@ -262,7 +262,7 @@ TEST(StompSettingsMenu, theHomePageSettingsEntryOpensTheDialogAndItsCloseButtonL
     ASSERT_TRUE(stompHomeHooks().openSettingsMenu);
     auto saved = SettingsMenuDialog::pageFactory();
     SettingsMenuDialog::pageFactory() = [](int, control::StompCommands *) -> QWidget * { return new QLabel("page"); };
-    stompHomeHooks().openSettingsMenu(StompPageRefs{nullptr, &rig.controller});
+    stompHomeHooks().openSettingsMenu(StompPageRefs{nullptr, &rig.controller.commands()});
     QCoreApplication::processEvents();
     EXPECT_TRUE(DialogLayer::instance().isOpen({DialogKind::Custom}, QString::fromLatin1(SettingsMenuDialog::kTag)));
     SettingsMenuDialog *dialog = nullptr;
@@ -295,7 +295,7 @@ TEST(StompFactoryInfo, linesFollowTheControllersFirmware) {
 }
 
 TEST(StompFirmwareText, theFirmwareComesFromTheVersionRecordAndTheFirstSettingsBytesAreTheEq) {
-    PageRig rig([](control::StompController *c) { return newGlobalEqRoutePage(c); });
+    PageRig rig([](control::StompController *c) { return newGlobalEqRoutePage(&c->commands()); });
     EXPECT_EQ(control::stompFirmwareVersion(rig.controller), "2.0.1");
     // The virtual device's flat EQ reads 0 dB on every fader, not the firmware's digits.
     auto *panel = rig.form->findChild<GlobalEqPanel *>();

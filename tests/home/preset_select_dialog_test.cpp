@@ -60,7 +60,7 @@ struct SelectFixture {
         controls::DialogLayer::instance().setHost(nullptr);
     }
     PresetSelectDialog *openDialog() {
-        auto opening = openRb7kPresetSelectDialog(controller);
+        auto opening = openRb7kPresetSelectDialog(controller.commands());
         (void)opening;
         QApplication::processEvents();
         vt.advanceBy(300);
@@ -196,7 +196,7 @@ void changeCurrentPreset(SelectFixture &f, int number) {
     group->number = number;
     group->place = std::make_unique<control::ChainPresetRecord>();
     group->place->name.setData(QByteArray("Edited").leftJustified(24, '\0'));
-    f.controller.applyChainPresetGroup(group);
+    f.controller.commands().applyChainPresetGroup(group);
 }
 
 } // namespace
@@ -209,13 +209,13 @@ TEST(PresetSelectDialog, aChangedPresetIsOfferedForSavingAndNoOpensTheListWithou
     for (const Case &k : {Case{false, true, 0, 0}, Case{true, false, 1, 0}, Case{true, true, 1, 1}}) {
         SelectFixture f(3);
         if (k.changed) changeCurrentPreset(f, 3);
-        f.controller.refreshChainModifiedState();
+        f.controller.commands().refreshChainModifiedState();
         f.device.clearRequests();
         int asked = 0, saved = 0;
         Rb7kUnsavedPresetSteps steps;
         steps.askToSave = [&asked, yes = k.yes] { return answerWith(yes, &asked); };
         steps.saveCurrent = [&saved] { return answerWith(true, &saved); };
-        auto opening = openRb7kPresetSelectDialog(f.controller, std::move(steps));
+        auto opening = openRb7kPresetSelectDialog(f.controller.commands(), std::move(steps));
         QApplication::processEvents();
         EXPECT_EQ(asked, k.asked) << k.changed << k.yes;
         EXPECT_EQ(saved, k.saved) << k.changed << k.yes;

@@ -43,7 +43,7 @@ struct StompMenuFixture {
         c.setSelection(std::make_unique<control::StompSelection>());
         for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
         device.selectPreset(current);
-        c.selection()->presetNumber.setValue(current);
+        testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
         c.applyDevicePresetGroup(group(current));
         hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
             ++chooserAsked;
@@ -54,7 +54,7 @@ struct StompMenuFixture {
         return control::devicePresetGroupFromScenes(n, {device.presets[n][0], device.presets[n][1], device.presets[n][2]});
     }
     void run(StompToolEntry entry) {
-        auto running = runStompToolEntry(c, entry, hooks, nullptr);
+        auto running = runStompToolEntry(c.commands(), entry, hooks, nullptr);
         (void)running;
         vt.advanceBy(10000);
     }
@@ -115,7 +115,7 @@ struct OpenedMenu {
     OpenedMenu(StompMenuFixture &f) {
         window.resize(900, 700);
         controls::DialogLayer::instance().setHost(&window);
-        auto *button = new StompToolMenuButton(f.c, f.hooks, &window);
+        auto *button = new StompToolMenuButton(f.c.commands(), f.hooks, &window);
         button->move(600, 20);
         window.show();
         QApplication::processEvents();

@@ -264,7 +264,7 @@ TEST_F(MidiPort, aZrb7kIsReadOnItsPortToo) {
     control::Rb7kController c;
     c.setLink(&editor.link);
     const QString folder = cache.path();
-    c.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+    c.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
     const auto read = testkit::awaitTask(c.runInitialRead(), 60000);
     ASSERT_TRUE(read) << "the ZRB-7K's initial read did not end";
     EXPECT_TRUE(read->success);

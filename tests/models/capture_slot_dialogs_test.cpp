@@ -452,8 +452,8 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
     control::StompController stomp;
     const QList<std::pair<const char *, CaptureSlotDialogSpec>> specs = {
         {"QT-40", families::qt40::qt40CaptureSlotDialogSpec(qt40.commands())},
-        {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k)},
-        {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp)},
+        {"ZRB-7K", families::rb7k::imageSlotDialogSpec(rb7k.commands())},
+        {"ZVK", families::vantor_stomp::stompImageSlotDialogSpec(stomp.commands())},
     };
     for (auto [family, spec] : specs) {
         SCOPED_TRACE(family);
@@ -493,7 +493,7 @@ TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     control::Rb7kController controller;
     testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
     for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
-    auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller));
+    auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);
     EXPECT_EQ(dialog->cellText(0), "1. Clean");
@@ -518,7 +518,7 @@ TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
 TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     DialogHost host;
     control::StompController controller;
-    auto *empty = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    auto *empty = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->cellCount(), 0);
     click(empty->deleteButton());
@@ -530,7 +530,7 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     ASSERT_FALSE(gone);
 
     for (int i = 0; i < 30; ++i) testkit::StompStateSeam::blackBoxList0(controller) << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
-    auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller));
+    auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 30);
     EXPECT_EQ(dialog->cellText(0), "1. Amp 1");

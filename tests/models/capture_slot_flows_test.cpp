@@ -148,7 +148,7 @@ protected:
 TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheData) {
     ASSERT_GE(rig.controller.blackBoxList0().size(), 4);
     rig.ui.pick = modelFile("Crunch.NAM");
-    ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller, *loader, 3, rig.ui.ui()), native), std::optional(true));
+    ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller.commands(), *loader, 3, rig.ui.ui()), native), std::optional(true));
 
     // The device holds the new header and the data; statuses loadSuccess [0, 3] then end, no start.
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][3].left(32)), "Crunch");
@@ -169,7 +169,7 @@ TEST_F(CaptureImport, secondFamilyImportStoresTheHeaderShowsTheSlotAndSendsTheDa
 
 TEST_F(CaptureImport, secondFamilyImportRefusalsEndWithTheEndStatusAndTheirToast) {
     // Cancelled pick: nothing shown, still "end".
-    ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller, *loader, 1, rig.ui.ui()), native), std::optional(false));
+    ASSERT_EQ(rig.run(importCaptureToSlot(rig.controller.commands(), *loader, 1, rig.ui.ui()), native), std::optional(false));
     EXPECT_TRUE(rig.ui.toasts.isEmpty());
     EXPECT_EQ(rig.device.statuses, QList<QByteArray>{status(11)});
 
@@ -196,7 +196,7 @@ TEST_F(CaptureImport, secondFamilyImportRefusalsEndWithTheEndStatusAndTheirToast
             f.write("not a model");
         }
         rig.ui.pick = path;
-        EXPECT_EQ(rig.run(importCaptureToSlot(rig.controller, *loader, 1, rig.ui.ui(c.language)), native), std::optional(false))
+        EXPECT_EQ(rig.run(importCaptureToSlot(rig.controller.commands(), *loader, 1, rig.ui.ui(c.language)), native), std::optional(false))
             << c.file;
         EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8(c.toast)}) << c.file;
         EXPECT_EQ(rig.device.statuses, QList<QByteArray>{status(11)}) << c.file;
@@ -210,7 +210,7 @@ TEST_F(CaptureImport, secondFamilyImportRefusalsEndWithTheEndStatusAndTheirToast
 TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     Rb7kRig rig;
     ASSERT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "Capture A3");
-    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 2, rig.ui.ui())), std::optional(true));
+    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller.commands(), 2, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted, QList<int>{2});
     EXPECT_EQ(rig.controller.blackBoxList0()[2]->slotName(), "--");
     EXPECT_EQ(rig.device.statuses, (QList<QByteArray>{status(10), status(18, hex("0002")), status(11)}));
@@ -219,7 +219,7 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     // Beyond the list: the command goes out, the list is untouched, the success toast shows.
     const auto before = rig.controller.blackBoxList0().size();
     rig.ui.toasts.clear();
-    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 40, rig.ui.ui())), std::optional(true));
+    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller.commands(), 40, rig.ui.ui())), std::optional(true));
     EXPECT_EQ(rig.device.deleted.last(), 40);
     EXPECT_EQ(rig.controller.blackBoxList0().size(), before);
     EXPECT_EQ(rig.ui.toasts, QStringList{"The Image file has been deleted.!"});
@@ -228,7 +228,7 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
     rig.device.refuseDeletes = true;
     rig.device.statuses.clear();
     rig.ui.toasts.clear();
-    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller, 0, rig.ui.ui(CaptureTextLanguage::TraditionalChinese))),
+    ASSERT_EQ(rig.run(deleteCaptureSlot(rig.controller.commands(), 0, rig.ui.ui(CaptureTextLanguage::TraditionalChinese))),
               std::optional(false));
     EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8("刪除失敗！!")});
@@ -244,7 +244,7 @@ TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
     const int entry = int(rig.controller.ampModels().size()) - catalog::kStompUserAmpSlots + 1;
     testkit::StompStateSeam::ampModels(rig.controller)[entry].name = "Capture A2";
 
-    ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller, 1, rig.ui.ui())), std::optional(true));
+    ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller.commands(), 1, rig.ui.ui())), std::optional(true));
     // The delete payload on the wire: 0, 1, 6 under command 88.
     bool sent = false;
     for (const auto &r : rig.device.requestsOf(VirtualRequest::Kind::packagedWrite, 88)) sent = sent || r.data == hex("000106");
@@ -256,14 +256,14 @@ TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
 
     rig.device.refuseDeletes = true;
     rig.ui.toasts.clear();
-    ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller, 0, rig.ui.ui(CaptureTextLanguage::SimplifiedChinese))),
+    ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller.commands(), 0, rig.ui.ui(CaptureTextLanguage::SimplifiedChinese))),
               std::optional(false));
     EXPECT_EQ(rig.ui.toasts, QStringList{QString::fromUtf8("删除失败!")});
     EXPECT_EQ(rig.controller.blackBoxList0()[0]->slotName(), "Capture A1");
     EXPECT_EQ(rig.ui.shown, rig.ui.closed);
 
     // The header read of a slot.
-    const auto info = rig.run(readUserAmpSlotInfo(rig.controller, 2));
+    const auto info = rig.run(readUserAmpSlotInfo(rig.controller.commands(), 2));
     ASSERT_TRUE(info && *info);
     EXPECT_EQ((*info)->slotName(), "Capture A3");
 }
@@ -309,7 +309,7 @@ protected:
 TEST_F(UserAmpCaptureUpload, thirdFamilyUploadStoresTheHeaderNamesTheAmpEntryAndSendsTheData) {
     ASSERT_GE(rig.controller.blackBoxList0().size(), 3);
     rig.ui.pick = modelFile("Crunch.nam");
-    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 2, ui()), native), std::optional(true));
+    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller.commands(), *loader, 2, ui()), native), std::optional(true));
 
     EXPECT_EQ(codec::bytesToText(rig.device.blackbox[0][2].left(32)), "Crunch");
     EXPECT_EQ(rig.device.dataBytes[2].size(), 2048 * 4);
@@ -327,7 +327,7 @@ TEST_F(UserAmpCaptureUpload, thirdFamilyUploadStoresTheHeaderNamesTheAmpEntryAnd
 
 TEST_F(UserAmpCaptureUpload, thirdFamilyUploadRefusalsToastAndCloseTheOverlay) {
     // A cancelled pick shows nothing at all.
-    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 1, ui()), native), std::optional(false));
+    ASSERT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller.commands(), *loader, 1, ui()), native), std::optional(false));
     EXPECT_TRUE(rig.ui.toasts.isEmpty());
     EXPECT_EQ(rig.ui.shown, 0);
 
@@ -354,7 +354,7 @@ TEST_F(UserAmpCaptureUpload, thirdFamilyUploadRefusalsToastAndCloseTheOverlay) {
         rig.device.refuseHeaders = c.refuseHeader;
         rig.device.refuseData = c.refuseData;
         rig.ui.pick = c.path;
-        EXPECT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller, *loader, 1, ui(c.language)), native),
+        EXPECT_EQ(rig.run(uploadCaptureToUserAmpSlot(rig.controller.commands(), *loader, 1, ui(c.language)), native),
                   std::optional(false))
             << c.path.toStdString();
         EXPECT_EQ(rig.ui.toasts, QStringList{c.toast}) << c.path.toStdString();

@@ -91,7 +91,7 @@ TEST(PresetCopySwap, labelsNameTheBankTheLetterAndTheFirstPreset) {
 
 TEST(PresetCopySwap, swappingSendsBothNumbersAndLeavesTheListAsTheDeviceHoldsItWhenItRefuses) {
     SwapRig rig;
-    auto result = rig.run(swapUserPresets(rig.controller, 2, 5));
+    auto result = rig.run(swapUserPresets(rig.controller.commands(), 2, 5));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->ok);
     ASSERT_EQ(rig.device.swaps.size(), 1);
@@ -102,14 +102,14 @@ TEST(PresetCopySwap, swappingSendsBothNumbersAndLeavesTheListAsTheDeviceHoldsItW
     EXPECT_EQ(rig.controller.presetList()[5]->number, 5);
 
     rig.device.refuse = true;
-    auto refused = rig.run(swapUserPresets(rig.controller, 0, 1));
+    auto refused = rig.run(swapUserPresets(rig.controller.commands(), 0, 1));
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->ok);
     EXPECT_EQ(rig.nameAt(0), "Preset 0"); // the device did not swap them
     EXPECT_EQ(rig.nameAt(1), "Preset 1");
     EXPECT_GE(rig.device.swaps.size(), 2);
 
-    auto missing = rig.run(swapUserPresets(rig.controller, 0, 40));
+    auto missing = rig.run(swapUserPresets(rig.controller.commands(), 0, 40));
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->ok);
 }
@@ -128,7 +128,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
     ui.closeLoading = [&] { ++closed; };
     auto src = rig.controller.presetList()[2], dst = rig.controller.presetList()[5];
     auto none = rig.run([&]() -> QCoro::Task<bool> {
-        co_await presetCopySwapDialog(&rig.controller, nullptr, dst, src, ui);
+        co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, dst, src, ui);
         co_return true;
     }());
     EXPECT_EQ(labels, (QStringList{"U1C - Preset 2", "U2C - Preset 5"}));
@@ -137,7 +137,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
 
     answer = QString("Swap");
     auto swapped = rig.run([&]() -> QCoro::Task<bool> {
-        co_await presetCopySwapDialog(&rig.controller, nullptr, dst, src, ui);
+        co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, dst, src, ui);
         co_return true;
     }());
     EXPECT_EQ(shown, 1);
@@ -145,7 +145,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
     EXPECT_EQ(rig.device.swaps.size(), 1);
     answer = QString("copy");
     auto copied = rig.run([&]() -> QCoro::Task<bool> {
-        co_await presetCopySwapDialog(&rig.controller, nullptr, rig.controller.presetList()[1], rig.controller.presetList()[0], ui);
+        co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, rig.controller.presetList()[1], rig.controller.presetList()[0], ui);
         co_return true;
     }());
     EXPECT_EQ(shown, 2);
@@ -154,7 +154,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
     EXPECT_EQ(rig.nameAt(1), "Preset 0");
     EXPECT_EQ(rig.controller.presetList()[1]->number, 1);
     auto nothing = rig.run([&]() -> QCoro::Task<bool> {
-        co_await presetCopySwapDialog(&rig.controller, nullptr, nullptr, src, ui);
+        co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, nullptr, src, ui);
         co_return true;
     }());
     EXPECT_EQ(shown, 2);

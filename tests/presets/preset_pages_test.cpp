@@ -74,7 +74,7 @@ void fillRb7k(control::Rb7kController &c) {
     for (int n = 0; n < control::Rb7kController::kPresetTotal; ++n) {
         QByteArray place(112, '\0');
         place.replace(88, 24, nameBytes(n == 4 ? QString() : QStringLiteral("Rig %1").arg(n + 1, 2, 10, QChar('0')), 24));
-        c.storePreset(n, control::chainPresetGroupFromBytes(n, place));
+        c.commands().storePreset(n, control::chainPresetGroupFromBytes(n, place));
     }
 }
 
@@ -84,7 +84,7 @@ TEST(ImportSlotPicker, thirdFamilyPageListsTwentySixSlotsAndReturnsTheMarkedOne)
     PageRig rig;
     control::StompController stomp;
     fillStomp(stomp);
-    auto *page = rig.show(new ImportSlotPickerPage(stompSlotPickerConfig(&stomp, true), rig.hooks()));
+    auto *page = rig.show(new ImportSlotPickerPage(stompSlotPickerConfig(&stomp.commands(), true), rig.hooks()));
     ASSERT_EQ(page->rowCount(), 26);
     EXPECT_EQ(page->row(0)->label(), "U1A");
     EXPECT_EQ(page->row(2)->label(), "U1C");
@@ -114,7 +114,7 @@ TEST(ImportSlotPicker, withoutPickOnlyTheThirdAndSecondFamilyButtonsDoNothing) {
     PageRig rig;
     control::Rb7kController rb7k;
     fillRb7k(rb7k);
-    auto *page = rig.show(new ImportSlotPickerPage(rb7kSlotPickerConfig(&rb7k, false), rig.hooks()));
+    auto *page = rig.show(new ImportSlotPickerPage(rb7kSlotPickerConfig(&rb7k.commands(), false), rig.hooks()));
     EXPECT_EQ(page->row(0)->label(), "P01");
     EXPECT_EQ(page->row(9)->label(), "P10");
     EXPECT_EQ(page->row(4)->name(), "--");
@@ -125,7 +125,7 @@ TEST(ImportSlotPicker, withoutPickOnlyTheThirdAndSecondFamilyButtonsDoNothing) {
     EXPECT_TRUE(rig.results.isEmpty());
     testkit::saveScreenshot(&rig.window, "presets_import_slot_picker_rb7k");
 
-    auto titled = rb7kSlotPickerConfig(&rb7k, true, QStringLiteral("Import to"));
+    auto titled = rb7kSlotPickerConfig(&rb7k.commands(), true, QStringLiteral("Import to"));
     EXPECT_EQ(titled.title, "Import to");
     EXPECT_EQ(titled.rowCount, 99);
 }
@@ -172,7 +172,7 @@ TEST(PresetExportSelection, secondFamilyPageExportsChosenOrAllAndToastsAnEmptyCh
     control::Rb7kController rb7k;
     fillRb7k(rb7k);
     testkit::Rb7kStateSeam::presetNumber(rb7k) = 6;
-    auto config = rb7kExportSelectionConfig(&rb7k);
+    auto config = rb7kExportSelectionConfig(&rb7k.commands());
     QList<QList<int>> chosen;
     int all = 0;
     config.exportChosen = [&chosen](QList<int> indices, std::function<void()> done) -> QCoro::Task<void> {
@@ -222,8 +222,8 @@ TEST(PresetExportSelection, overBleMidiTheThirdFamilyPageHasNoSelectAllAndOneCho
     PageRig rig;
     control::StompController stomp;
     fillStomp(stomp);
-    stomp.isBleMidiLink = [] { return true; };
-    auto *page = rig.show(new PresetExportSelectionPage(stompExportSelectionConfig(&stomp)));
+    stomp.commands().isBleMidiLink = [] { return true; };
+    auto *page = rig.show(new PresetExportSelectionPage(stompExportSelectionConfig(&stomp.commands())));
     EXPECT_EQ(page->selectAllRow(), nullptr);
     EXPECT_EQ(page->row(0)->label(), "U1A");
     EXPECT_EQ(page->row(4)->label(), "U2B");

@@ -51,7 +51,7 @@ struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
         device.irSlots[7].samples = ramp(0.75f);
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         std::optional<bool> ok;
         auto wrap = [](control::Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
             auto reading = c->runInitialRead();
@@ -105,7 +105,7 @@ TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     Rb7kExportOptions options;
     options.folder = f.out.path();
     auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
         co_await e;
         co_return true;
     };
@@ -132,7 +132,7 @@ TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     f.device.presets[5][0].fill('\0');
     f.device.irSlots[7].samples.clear();
     f.device.clearRequests();
-    const auto result = f.finish(importRb7kPresetFile(f.controller, path));
+    const auto result = f.finish(importRb7kPresetFile(f.controller.commands(), path));
     ASSERT_TRUE(result);
     ASSERT_TRUE(result->success) << result->message.value_or("").toStdString();
     EXPECT_EQ(f.device.presets[5][0], original);
@@ -144,7 +144,7 @@ TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
     Rb7kExportOptions options;
     options.folder = f.out.path();
     auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
         co_await e;
         co_return true;
     };
@@ -186,14 +186,14 @@ TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
     for (const auto &[what, bytes] : cases) {
         controls::DialogLayer::instance().clearAll();
         f.device.clearRequests();
-        const auto result = f.finish(importRb7kPresetFile(f.controller, f.writeFile("case.zrb7kPreset", bytes)));
+        const auto result = f.finish(importRb7kPresetFile(f.controller.commands(), f.writeFile("case.zrb7kPreset", bytes)));
         ASSERT_TRUE(result) << what;
         EXPECT_FALSE(result->success) << what;
         EXPECT_FALSE(f.toast().isEmpty()) << what;
         EXPECT_TRUE(f.device.requests().isEmpty()) << what;
     }
     controls::DialogLayer::instance().clearAll();
-    const auto wrongName = f.finish(importRb7kPresetFile(f.controller, f.writeFile("case.qt40Preset", good)));
+    const auto wrongName = f.finish(importRb7kPresetFile(f.controller.commands(), f.writeFile("case.qt40Preset", good)));
     ASSERT_TRUE(wrongName);
     EXPECT_FALSE(wrongName->success);
     EXPECT_EQ(f.toast(), "Invalid preset file!");
@@ -223,7 +223,7 @@ TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePi
     Rb7kExportOptions options;
     options.folder = f.out.path();
     auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(*c, QList<int>{5}, std::move(o));
+        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
         co_await e;
         co_return true;
     };
@@ -232,11 +232,11 @@ TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePi
     const QByteArray original = f.device.presets[5][0];
 
     Rb7kImportOptions importOptions;
-    importOptions.choose = rb7kImportChooser(&f.controller);
+    importOptions.choose = rb7kImportChooser(&f.controller.commands());
     std::optional<frame::OperationResult<>> result;
     auto wrap = [](control::Rb7kController *c, QString p, Rb7kImportOptions o,
                    std::optional<frame::OperationResult<>> *out) -> QCoro::Task<void> {
-        auto t = importRb7kPresetFile(*c, p, std::move(o));
+        auto t = importRb7kPresetFile(c->commands(), p, std::move(o));
         *out = co_await t;
     };
     auto task = wrap(&f.controller, path, importOptions, &result);
@@ -303,7 +303,7 @@ TEST(Rb7kPresetSlotSave, aSaveTheDeviceDoesNotConfirmSaysSoAndOffersToWriteAgain
             f.device.writeProtected.clear(); // the device takes writes again
             return choice;
         });
-        const auto ok = f.finish(saveRb7kPresetToSlot(f.controller, fresh, kSlot));
+        const auto ok = f.finish(saveRb7kPresetToSlot(f.controller.commands(), fresh, kSlot));
         ASSERT_TRUE(ok.has_value());
         EXPECT_EQ(*ok, choice == control::SlotSaveChoice::writeAgain);
         ASSERT_EQ(answers.asked().size(), 1);
@@ -363,7 +363,7 @@ TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
         auto content = readRb7kBundle(rb7kBundle(chunks, c.info));
         ASSERT_TRUE(content) << c.what;
         f.device.clearRequests();
-        const auto result = f.finish(importRb7kBundle(f.controller, c.choice, *content));
+        const auto result = f.finish(importRb7kBundle(f.controller.commands(), c.choice, *content));
         ASSERT_TRUE(result) << c.what;
         EXPECT_FALSE(result->success) << c.what;
         EXPECT_EQ(result->message.value_or(""), c.message) << c.what;
@@ -381,7 +381,7 @@ TEST(Rb7kBundleImport, aChosenSettingsChunkIsWrittenToTheDeviceAndARefusedOneFai
     settingsOnly.presetIndex = 3;
     settingsOnly.isGlobalSettingData = true;
     Rb7kImportOptions options;
-    options.sendGlobalSettings = importedSettingsWriter(f.controller);
+    options.sendGlobalSettings = importedSettingsWriter(f.controller.commands());
 
     const QByteArray preset = f.controller.presetList()[0]->place->toBytes();
     QList<std::pair<QString, std::pair<QByteArray, int>>> chunks{{QStringLiteral("PRE_"), {preset, 3}}};
@@ -389,14 +389,14 @@ TEST(Rb7kBundleImport, aChosenSettingsChunkIsWrittenToTheDeviceAndARefusedOneFai
     ASSERT_TRUE(read);
     Rb7kBundleContent content = *read;
     content.globalSettings = {changed};
-    const auto taken = f.finish(importRb7kBundle(f.controller, settingsOnly, content, options));
+    const auto taken = f.finish(importRb7kBundle(f.controller.commands(), settingsOnly, content, options));
     ASSERT_TRUE(taken);
     EXPECT_TRUE(taken->success) << taken->message.value_or("").toStdString();
     EXPECT_EQ(f.device.settings, changed);
 
     // A record of the wrong size is refused by the device: the import reports it and the device keeps its own.
     content.globalSettings = {changed.left(changed.size() - 1)};
-    const auto refused = f.finish(importRb7kBundle(f.controller, settingsOnly, content, options));
+    const auto refused = f.finish(importRb7kBundle(f.controller.commands(), settingsOnly, content, options));
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->success);
     EXPECT_EQ(f.device.settings, changed);

@@ -62,7 +62,7 @@ struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         device.irSlots[61].samples = ramp(-0.25f);
         controller.setLink(&link);
         const QString folder = cache.path();
-        controller.irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         std::optional<bool> ok;
         auto wrap = [](control::StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
             auto reading = c->runInitialRead();
@@ -89,7 +89,7 @@ struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         auto exporting = [](control::StompController *c, QList<int> g, QString folder) -> QCoro::Task<bool> {
             StompExportOptions o;
             o.folder = folder;
-            auto e = exportStompPresetsToFiles(*c, g, o);
+            auto e = exportStompPresetsToFiles(c->commands(), g, o);
             co_await e;
             co_return true;
         };
@@ -143,7 +143,7 @@ TEST(StompPresetFiles, anExportedGroupImportedBackGivesTheDeviceTheSameBytes) {
     f.device.irSlots[60].samples.clear();
     f.device.irSlots[61].samples.clear();
     f.device.clearRequests();
-    const auto ok = f.finish(importStompPresetFile(f.controller, path));
+    const auto ok = f.finish(importStompPresetFile(f.controller.commands(), path));
     ASSERT_EQ(ok, std::optional<bool>(true)) << f.toast().toStdString();
     for (int s = 0; s < 3; ++s) EXPECT_EQ(f.device.presets[kGroup][s], f.original[std::size_t(s)]) << s;
     EXPECT_EQ(f.device.irSlots[60].samples, ramp(0.5f));
@@ -200,13 +200,13 @@ TEST(StompPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
     for (const auto &[what, bytes] : cases) {
         controls::DialogLayer::instance().clearAll();
         f.device.clearRequests();
-        const auto ok = f.finish(importStompPresetFile(f.controller, f.writeFile("case.ampvk5aPreset", bytes)));
+        const auto ok = f.finish(importStompPresetFile(f.controller.commands(), f.writeFile("case.ampvk5aPreset", bytes)));
         EXPECT_EQ(ok, std::optional<bool>(false)) << what;
         EXPECT_FALSE(f.toast().isEmpty()) << what;
         EXPECT_TRUE(f.device.requests().isEmpty()) << what;
     }
     controls::DialogLayer::instance().clearAll();
-    EXPECT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("case.zrb7kPreset", good))), std::optional<bool>(false));
+    EXPECT_EQ(f.finish(importStompPresetFile(f.controller.commands(), f.writeFile("case.zrb7kPreset", good))), std::optional<bool>(false));
     EXPECT_EQ(f.toast(), "Invalid preset file!");
     EXPECT_TRUE(f.device.requests().isEmpty());
 }
@@ -214,7 +214,7 @@ TEST(StompPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
 TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
     StompFiles f;
     EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
-        auto t = onStompExportPressed(*c, {}, false);
+        auto t = onStompExportPressed(c->commands(), {}, false);
         co_await t;
         co_return true;
     }(&f.controller)));
@@ -222,7 +222,7 @@ TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
     controls::DialogLayer::instance().clearAll();
     testkit::StompStateSeam::presetList(f.controller)[3] = nullptr;
     EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
-        auto t = onStompExportPressed(*c, QList<int>{3}, false);
+        auto t = onStompExportPressed(c->commands(), QList<int>{3}, false);
         co_await t;
         co_return true;
     }(&f.controller)));
@@ -240,10 +240,10 @@ TEST(StompPresetFiles, declinedIrsStayAndThePresetGoesToThePickedGroup) {
     const QString path = f.out.path() + "/U2B Stomp 05.ampvk5aPreset";
     f.device.irSlots[60].samples.clear();
     StompImportOptions options;
-    options.choose = stompImportChooser(&f.controller);
+    options.choose = stompImportChooser(&f.controller.commands());
     std::optional<bool> result;
     auto wrap = [](control::StompController *c, QString p, StompImportOptions o, std::optional<bool> *out) -> QCoro::Task<void> {
-        auto t = importStompPresetFile(*c, p, std::move(o));
+        auto t = importStompPresetFile(c->commands(), p, std::move(o));
         *out = co_await t;
     };
     auto task = wrap(&f.controller, path, options, &result);
@@ -287,7 +287,7 @@ TEST(StompPresetFiles, aLongUserAmpIsCutToTheRecordAndReadsBack) {
     ASSERT_FALSE(f.controller.blackBoxList0().isEmpty());
     f.controller.blackBoxList0()[0]->blackBoxData = std::vector<float>(120000, 0.5f);
     for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 98);
-    const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    const auto record = f.finish(buildStompExportData(f.controller.commands(), QList<int>{kGroup}));
     ASSERT_TRUE(record && *record);
     ASSERT_EQ((*record)->userAmps.size(), 1u);
     EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 112640);
@@ -334,7 +334,7 @@ TEST(StompPresetFiles, oldPlainRecordFilesImportAsOnePresetEach) {
     ASSERT_EQ(withIrs.size(), 16873);
 
     f.device.clearRequests();
-    ASSERT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("old.ampvk5aPreset", plain))),
+    ASSERT_EQ(f.finish(importStompPresetFile(f.controller.commands(), f.writeFile("old.ampvk5aPreset", plain))),
               std::optional<bool>(true))
         << f.toast().toStdString();
     auto converted = catalog::convertLegacyPresetAt(*catalog::decodeLegacyFile(plain), 0);
@@ -343,7 +343,7 @@ TEST(StompPresetFiles, oldPlainRecordFilesImportAsOnePresetEach) {
         EXPECT_TRUE(f.device.presets[7][s].contains("OLD CLEAN")) << s;
     }
 
-    ASSERT_EQ(f.finish(importStompPresetFile(f.controller, f.writeFile("oldir.ampvk5aPreset", withIrs))),
+    ASSERT_EQ(f.finish(importStompPresetFile(f.controller.commands(), f.writeFile("oldir.ampvk5aPreset", withIrs))),
               std::optional<bool>(true))
         << f.toast().toStdString();
     EXPECT_TRUE(f.device.presets[8][0].contains("OLD LEAD"));
@@ -358,7 +358,7 @@ TEST(StompPresetFiles, aTruncatedOldFileSaysDamagedAfterAPauseAndSendsNothing) {
     f.device.clearRequests();
     std::optional<bool> result;
     auto wrap = [](control::StompController *c, QString p, std::optional<bool> *out) -> QCoro::Task<void> {
-        auto t = importStompPresetFile(*c, p);
+        auto t = importStompPresetFile(c->commands(), p);
         *out = co_await t;
     };
     auto task = wrap(&f.controller, f.writeFile("cut.ampvk5aPreset", cut), &result);
@@ -379,7 +379,7 @@ TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheEx
     for (int i = 0; i < 1000; ++i) qToLittleEndian<float>(float(i) / 8.0f, stored.data() + 4 * i);
     f.device.blackboxData[0][1] = stored;
     for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 99);
-    const auto record = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    const auto record = f.finish(buildStompExportData(f.controller.commands(), QList<int>{kGroup}));
     ASSERT_TRUE(record && *record);
     ASSERT_EQ((*record)->userAmps.size(), 1u);
     EXPECT_EQ(stompUserAmpWeightCount(*(*record)->userAmps[0]), 1000);
@@ -390,7 +390,7 @@ TEST(StompPresetFiles, aUserAmpTheAppHasNotReadIsDownloadedFromTheDeviceForTheEx
     f.controller.blackBoxList0()[2]->blackBoxData.reset();
     f.device.blackboxData[0].erase(2);
     for (auto &place : f.controller.presetList()[kGroup]->places) place->amp.setByteAt(1, 100);
-    const auto none = f.finish(buildStompExportData(f.controller, QList<int>{kGroup}));
+    const auto none = f.finish(buildStompExportData(f.controller.commands(), QList<int>{kGroup}));
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
 }
@@ -404,7 +404,7 @@ TEST(StompPresetFiles, theExportSaysWhereItWroteAndTheImportSaysItWorked) {
     EXPECT_EQ(f.toast(), "Saved in: " + QDir::toNativeSeparators(f.out.path()));
 
     controls::DialogLayer::instance().clearAll();
-    const auto ok = f.finish(importStompPresetFile(f.controller, f.out.path() + "/U2B Stomp 05.ampvk5aPreset"));
+    const auto ok = f.finish(importStompPresetFile(f.controller.commands(), f.out.path() + "/U2B Stomp 05.ampvk5aPreset"));
     ASSERT_EQ(ok, std::optional<bool>(true));
     EXPECT_EQ(f.toast(), "Import complete.");
 }
@@ -449,7 +449,7 @@ TEST(StompPresetFiles, theImportShowsTheFamilysOwnProgressPanelFromInProgressToS
     });
     std::optional<bool> ok;
     auto wrap = [](QCoro::Task<bool> t, std::optional<bool> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-    auto run = wrap(importStompPresetFile(f.controller, f.out.path() + "/U2B Stomp 05.ampvk5aPreset"), &ok);
+    auto run = wrap(importStompPresetFile(f.controller.commands(), f.out.path() + "/U2B Stomp 05.ampvk5aPreset"), &ok);
     bool outcomeShown = false;
     int successAt = -1;
     for (int spent = 0; !ok && spent < 60000; spent += 10) {

@@ -128,7 +128,7 @@ TEST(StompUserAmpUpload, sendsEachRecordToItsSlotAndStoresHeaderNameAndWeightsOn
     ASSERT_GE(rig.controller.blackBoxList0().size(), 3);
     auto a = userAmp("Crunch A", 1, 2, 1, 5, 10.0f);   // odd count: the extra float goes to the second half
     auto b = userAmp("Clean B", 2, 1, 3, 4, 100.0f);
-    ASSERT_EQ(rig.run(sendStompUserAmpsToDevice(rig.controller, {a.get(), b.get()})), std::optional(true));
+    ASSERT_EQ(rig.run(sendStompUserAmpsToDevice(rig.controller.commands(), {a.get(), b.get()})), std::optional(true));
 
     EXPECT_EQ(rig.device.headers, (QList<int>{1, 2}));
     EXPECT_EQ(rig.device.headerBytes[1].size(), 128);
@@ -158,7 +158,7 @@ TEST(StompUserAmpUpload, aFailureOnTheSecondRecordKeepsTheFirstSendsNothingForTh
     rig.device.refuseHeaderOfSlot = 1;
     std::vector<UserAmpUpload> ups{stompUserAmpUpload(*a), stompUserAmpUpload(*b), stompUserAmpUpload(*c)};
     QStringList toasts;
-    UserAmpUploadSink sink = stompUserAmpSink(rig.controller, true);
+    UserAmpUploadSink sink = stompUserAmpSink(rig.controller.commands(), true);
     sink.toast = [&toasts](const QString &t) { toasts << t; };
     ASSERT_EQ(rig.run(sendStompUserAmpsToDevice(rig.link, std::move(ups), std::move(sink))), std::optional(false));
 
@@ -173,9 +173,9 @@ TEST(StompUserAmpUpload, aRecordOfAnotherLayoutOrNoLinkSendsNothing) {
     Rig rig;
     auto a = userAmp("One", 0, 1, 0, 2, 1.0f);
     codec::BlackboxData other(std::make_unique<codec::BlackboxModelBodyQt40>());
-    EXPECT_EQ(rig.run(sendStompUserAmpsToDevice(rig.controller, {a.get(), &other})), std::optional(false));
+    EXPECT_EQ(rig.run(sendStompUserAmpsToDevice(rig.controller.commands(), {a.get(), &other})), std::optional(false));
     EXPECT_TRUE(rig.device.headers.isEmpty());
 
     control::StompController unlinked;
-    EXPECT_EQ(rig.run(sendStompUserAmpsToDevice(unlinked, {a.get()})), std::optional(false));
+    EXPECT_EQ(rig.run(sendStompUserAmpsToDevice(unlinked.commands(), {a.get()})), std::optional(false));
 }

@@ -27,7 +27,7 @@ using StompRig = testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
 using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 void loadRecord(StompRig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     rig.controller.storeSettings(std::move(*testkit::awaitTask(reading)));
     rig.device.clearRequests();
 }
@@ -89,7 +89,7 @@ TEST(DisplayLevelRules, TapPositionsRoundUpToTheNextStep) {
 TEST(StompDisplayLevels, ATapHalfWayWritesLevelFiveAndShowsIt) {
     StompRig rig;
     loadRecord(rig);
-    Shown shown(newDisplaySettingPage(&rig.controller));
+    Shown shown(newDisplaySettingPage(&rig.controller.commands()));
     shown.tapAt(displayBrightness, 0.5);
     const auto writes = rig.settingsWrites();
     ASSERT_EQ(writes.size(), 1);
@@ -115,8 +115,8 @@ TEST(StompDisplayLevels, DragsWriteEachStepOnUsbAndAtMostOnePer200MsOnBle) {
     for (const bool ble : {false, true}) {
         StompRig rig;
         loadRecord(rig);
-        rig.controller.isBleMidiLink = [ble] { return ble; };
-        StompDisplayLevels logic(&rig.controller);
+        rig.controller.commands().isBleMidiLink = [ble] { return ble; };
+        StompDisplayLevels logic(&rig.controller.commands());
         // A drag from 0 % to 100 %, a step every 50 ms.
         for (int k = 1; k <= 10; ++k) {
             logic.position[displayBrightness].setValue(k / 10.0);
@@ -138,7 +138,7 @@ TEST(StompDisplayLevels, DragsWriteEachStepOnUsbAndAtMostOnePer200MsOnBle) {
 
 TEST(StompDisplayLevels, WithoutARecordBothShowZeroAndNothingIsSent) {
     StompRig rig;
-    Shown shown(newDisplaySettingDialogWidget(&rig.controller));
+    Shown shown(newDisplaySettingDialogWidget(&rig.controller.commands()));
     EXPECT_EQ(shown.slider(0)->label(), "0%");
     EXPECT_EQ(shown.slider(1)->label(), "0%");
     shown.tapAt(displayBrightness, 0.7);
@@ -163,7 +163,7 @@ TEST(StompDisplayLevels, LevelsBeyondTheirRangeOpenWithTheThumbsAtTheEnds) {
     rig.device.settings[7] = 14;
     rig.device.settings[31] = 7;
     loadRecord(rig);
-    StompDisplayLevels logic(&rig.controller);
+    StompDisplayLevels logic(&rig.controller.commands());
     EXPECT_DOUBLE_EQ(logic.position[displayBrightness].value(), 1.0);
     EXPECT_DOUBLE_EQ(logic.position[ctrlIconLevel].value(), 1.0);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
@@ -172,10 +172,10 @@ TEST(StompDisplayLevels, LevelsBeyondTheirRangeOpenWithTheThumbsAtTheEnds) {
 TEST(StompDisplayLevels, ADeviceSideChangeMovesTheSliderWithoutAWrite) {
     StompRig rig;
     loadRecord(rig);
-    Shown shown(newDisplaySettingDialogWidget(&rig.controller));
+    Shown shown(newDisplaySettingDialogWidget(&rig.controller.commands()));
     rig.device.settings[7] = 8;
     rig.device.settings[31] = 3;
-    scheduleSystemSettingsRefresh(rig.controller);
+    scheduleSystemSettingsRefresh(rig.controller.commands());
     rig.vt.advanceBy(200);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(shown.slider(displayBrightness)->position(), 0.8);

@@ -88,7 +88,7 @@ TEST(FactoryResetReports, theSecondFamilyReadsTheStatusFirstAndTheThirdOpensNoDi
     {
         tools::test::Rb7kTunerRig rig;
         DialogHost host;
-        settings::followFactoryResetReports(*rig.controller);
+        settings::followFactoryResetReports(rig.controller->commands());
         deliver(rig, QByteArray(6, '\0'));
         EXPECT_TRUE(settings::isFactoryResetDialogOpen());
         EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetRunning);
@@ -96,7 +96,7 @@ TEST(FactoryResetReports, theSecondFamilyReadsTheStatusFirstAndTheThirdOpensNoDi
     {
         tools::test::StompTunerRig rig;
         DialogHost host;
-        settings::followFactoryResetReports(*rig.controller);
+        settings::followFactoryResetReports(rig.controller->commands());
         deliver(rig, slotFrame(101, 0));
         EXPECT_FALSE(settings::isFactoryResetDialogOpen());
         EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetRunning);

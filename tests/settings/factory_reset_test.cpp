@@ -59,7 +59,7 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     control::Rb7kController controller;
     int notifications = 0;
     QObject::connect(&controller, &control::FamilyController::changed, [&] { ++notifications; });
-    onFactoryResetStatus(controller, status(0, 0));
+    onFactoryResetStatus(controller.commands(), status(0, 0));
     host.settle(0);
     EXPECT_TRUE(isFactoryResetDialogOpen());
     EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
@@ -72,7 +72,7 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     EXPECT_EQ(view->shownLoadingText(), "Reset");
     testkit::saveScreenshot(&host.window, "settings_factory_reset_loading_rb7k");
 
-    onFactoryResetStatus(controller, status(0, 2));
+    onFactoryResetStatus(controller.commands(), status(0, 2));
     EXPECT_EQ(controller.factoryResetState, factoryResetDone);
     EXPECT_TRUE(view->showsSuccess());
     EXPECT_LT(view->switchProgress(), 1);
@@ -110,7 +110,7 @@ TEST(FactoryReset, TheResettingTextTypesAtItsFamilysPace) {
         Host host;
         control::Rb7kController rb7k;
         control::Qt40Controller qt40;
-        if (c.secondFamily) onFactoryResetStatus(rb7k, status(0, 0));
+        if (c.secondFamily) onFactoryResetStatus(rb7k.commands(), status(0, 0));
         else onFactoryResetStatus(qt40.commands(), status(2, 0));
         host.settle(0);
         auto *view = host.view();
@@ -161,15 +161,15 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     control::StompController controller;
     int notifications = 0;
     QObject::connect(&controller, &control::FamilyController::changed, [&] { ++notifications; });
-    onFactoryResetStatus(controller, status(2, 0));
+    onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
     EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
     EXPECT_GE(notifications, 1);
     EXPECT_FALSE(isFactoryResetDialogOpen());
 
     control::Rb7kController rb;
-    onFactoryResetStatus(rb, QByteArray());
-    onFactoryResetStatus(rb, status(0, 1));
+    onFactoryResetStatus(rb.commands(), QByteArray());
+    onFactoryResetStatus(rb.commands(), status(0, 1));
     control::Qt40Controller qt;
     onFactoryResetStatus(qt.commands(), QByteArray(2, '\0')); // byte 2 missing
     host.settle();
@@ -217,7 +217,7 @@ TEST(FactoryReset, TheBackGuard) {
         Host host;
         control::Rb7kController controller;
         if (c.dialogOpen) {
-            showFactoryResetDialog(controller);
+            showFactoryResetDialog(controller.commands());
             host.settle();
         }
         Calls calls;

@@ -24,13 +24,13 @@ struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
     explicit FsRig(bool withSettings = true) {
         testkit::StompStateSeam::appState(controller) = state.get();
         if (withSettings) {
-            auto reading = controller.fetchSystemSettings();
+            auto reading = controller.commands().fetchSystemSettings();
             auto record = testkit::awaitTask(reading);
             controller.storeSettings(std::move(*record));
         }
     }
     void openSection() {
-        auto opening = openFootswitchSection(controller);
+        auto opening = openFootswitchSection(controller.commands());
         EXPECT_TRUE(runFor(opening));
         device.clearRequests();
     }
@@ -101,7 +101,7 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
     for (const Case c : {Case{fsMode, int(FootswitchMode::stomp), 2}, Case{fsStomp2, 9, 9},
                          Case{fsRing, ctrlFunctionLabels().indexOf("TUNER"), 13},
                          Case{fsStomp1, pickedIndexOrZero(stompFootswitchLabels(), 40), 0}}) {
-        auto writing = setFootswitchByte(rig.controller, c.index, c.value);
+        auto writing = setFootswitchByte(rig.controller.commands(), c.index, c.value);
         const auto r = testkit::awaitTask(writing);
         EXPECT_TRUE(r->written) << c.index;
         EXPECT_EQ(footswitchByte(rig.controller, c.index), c.stored) << c.index;
@@ -113,7 +113,7 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
     EXPECT_EQ(rig.ui.loadings.count("show "), 4);
     EXPECT_EQ(rig.ui.loadings.count("close "), 4);
 
-    auto io = setIoMode(rig.controller, true);
+    auto io = setIoMode(rig.controller.commands(), true);
     EXPECT_TRUE(testkit::awaitTask(io)->written);
     EXPECT_EQ(quint8(rig.device.settings[18]), 1);
 }
@@ -121,7 +121,7 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
 TEST(FootswitchBlock, WithoutASettingsRecordNothingIsSent) {
     FsRig rig(false);
     EXPECT_EQ(footswitchByte(rig.controller, fsMode), 0);
-    auto writing = setFootswitchByte(rig.controller, fsMode, 1);
+    auto writing = setFootswitchByte(rig.controller.commands(), fsMode, 1);
     EXPECT_FALSE(testkit::awaitTask(writing)->applied);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
     EXPECT_EQ(rig.ui.loadings.count("show "), 0);
@@ -132,7 +132,7 @@ TEST(ExpAssignment, OpeningReadsBothRecordsAndKeepsTheAssignment) {
     rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0405021464"));
     rig.device.modelInfo[0] = 2;
     rig.device.clearRequests();
-    auto opening = openFootswitchSection(rig.controller);
+    auto opening = openFootswitchSection(rig.controller.commands());
     ASSERT_TRUE(rig.runFor(opening));
     QList<int> headers;
     for (const auto &r : rig.device.requestsOf(Kind::packagedRead, 14))
@@ -146,7 +146,7 @@ TEST(ExpAssignment, OpeningReadsBothRecordsAndKeepsTheAssignment) {
     EXPECT_EQ(rec->paramBlock()->data(), QByteArray::fromHex("021464"));
     EXPECT_EQ(expAssignedBlockType(rig.controller), EffectBlockType::amp);
     EXPECT_EQ(expJackState(rig.controller), ExpJackState::expressionPedal);
-    ASSERT_NE(modelListForExpBlock(rig.controller), nullptr);
+    ASSERT_NE(modelListForExpBlock(rig.controller.commands()), nullptr);
 }
 
 TEST(ExpAssignment, AShortAssignmentReplyGivesNoRecordAndSetFsDoesNothing) {
@@ -155,7 +155,7 @@ TEST(ExpAssignment, AShortAssignmentReplyGivesNoRecordAndSetFsDoesNothing) {
     EXPECT_FALSE(expAssignmentOf(rig.controller));
     FsChange change;
     change.minimum = 10;
-    auto setting = setFs(rig.controller, change);
+    auto setting = setFs(rig.controller.commands(), change);
     EXPECT_FALSE(*testkit::awaitTask(setting));
     EXPECT_EQ(rig.ui.loadings.count("show "), 0);
     EXPECT_TRUE(rig.device.requestsOf(Kind::packagedWrite, 14).isEmpty());
@@ -165,7 +165,7 @@ TEST(ExpAssignment, PickingNoBlockSendsBlockZeroWithAnEmptyRange) {
     FsRig rig;
     rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0405021464"));
     rig.openSection();
-    auto picking = pickExpBlock(rig.controller, 0);
+    auto picking = pickExpBlock(rig.controller.commands(), 0);
     ASSERT_TRUE(rig.runFor(picking));
     EXPECT_TRUE(QCoro::waitFor(picking));
     ASSERT_EQ(rig.expWrites().size(), 1);
@@ -181,17 +181,17 @@ TEST(ExpAssignment, ParameterAndRangeEditsKeepTheOtherValuesAndRememberThemOnThe
     FsChange param;
     param.blockType = EffectBlockType::amp;
     param.paramIndex = 4;
-    auto a = setFs(rig.controller, param);
+    auto a = setFs(rig.controller.commands(), param);
     ASSERT_TRUE(rig.runFor(a));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0403041464"));
     FsChange range;
     range.blockType = EffectBlockType::amp;
     range.minimum = 50;
     range.maximum = 60;
-    auto b = setFs(rig.controller, range);
+    auto b = setFs(rig.controller.commands(), range);
     ASSERT_TRUE(rig.runFor(b));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("040304323c"));
-    const auto *list = modelListForExpBlock(rig.controller);
+    const auto *list = modelListForExpBlock(rig.controller.commands());
     ASSERT_TRUE(list && list->size() > 3);
     EXPECT_EQ((*list)[3].third, 4);
     EXPECT_EQ((*list)[3].second, 50);
@@ -204,7 +204,7 @@ TEST(ExpAssignment, ChoosingAModelTakesItsRememberedRangeAndAUserSlotTheFullRang
     FsRig rig;
     rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0403021464"));
     rig.openSection();
-    auto *list = modelListForExpBlock(rig.controller);
+    auto *list = modelListForExpBlock(rig.controller.commands());
     ASSERT_TRUE(list && list->size() > 6);
     (*list)[6].third = 1;
     (*list)[6].second = 5;
@@ -213,12 +213,12 @@ TEST(ExpAssignment, ChoosingAModelTakesItsRememberedRangeAndAUserSlotTheFullRang
     model.blockType = EffectBlockType::amp;
     model.modelNumber = 6;
     model.addOne = false;
-    auto a = setFs(rig.controller, model);
+    auto a = setFs(rig.controller.commands(), model);
     ASSERT_TRUE(rig.runFor(a));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("040601055f"));
 
     model.modelNumber = 98;
-    auto b = setFs(rig.controller, model);
+    auto b = setFs(rig.controller.commands(), model);
     ASSERT_TRUE(rig.runFor(b));
     const QByteArray sent = rig.deviceExp();
     EXPECT_EQ(sent.mid(2), QByteArray::fromHex("000064"));
@@ -232,7 +232,7 @@ TEST(ExpAssignment, ARefusedWriteClosesTheOverlayAndDoesNotRefresh) {
     const int before = rig.notifications;
     FsChange range;
     range.minimum = 1;
-    auto a = setFs(rig.controller, range);
+    auto a = setFs(rig.controller.commands(), range);
     ASSERT_TRUE(rig.runFor(a, 60000));
     EXPECT_FALSE(QCoro::waitFor(a));
     EXPECT_EQ(rig.ui.loadings.count("show "), 1);

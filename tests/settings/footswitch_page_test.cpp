@@ -40,12 +40,12 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
         if (!footswitch.isEmpty()) device.settings.replace(8, footswitch.size(), footswitch);
         if (!exp.isEmpty()) device.settingsInfo.replace(0, exp.size(), exp);
         testkit::StompStateSeam::appState(controller) = state.get();
-        auto reading = controller.fetchSystemSettings();
+        auto reading = controller.commands().fetchSystemSettings();
         controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        form = routed ? newFootswitchSettingsRoutePage(&controller) : newFootswitchSettingsTab(&controller);
+        form = routed ? newFootswitchSettingsRoutePage(&controller.commands()) : newFootswitchSettingsTab(&controller.commands());
         l->addWidget(form);
         window.show();
         DialogLayer::instance().setHost(&window);

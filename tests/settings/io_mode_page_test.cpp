@@ -22,14 +22,14 @@ struct IoRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
     IoRig(std::optional<int> stored, bool routed = false) {
         if (stored) {
             device.settings[18] = char(*stored);
-            auto reading = controller.fetchSystemSettings();
+            auto reading = controller.commands().fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         }
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(routed ? newIoModeRoutePage(&controller) : newIoModeSettingsTab(&controller));
+        l->addWidget(routed ? newIoModeRoutePage(&controller.commands()) : newIoModeSettingsTab(&controller.commands()));
         window.show();
         QCoreApplication::processEvents();
         page = window.findChild<IoModePage *>();

@@ -31,14 +31,14 @@ struct MidiRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
     explicit MidiRig(QByteArray group = {}, bool load = true, bool routed = false) {
         if (!group.isEmpty()) device.settings.replace(27, group.size(), group);
         if (load) {
-            auto reading = controller.fetchSystemSettings();
+            auto reading = controller.commands().fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         }
         device.clearRequests();
         window.resize(1090, 855);
         auto *l = new QVBoxLayout(&window);
         l->setContentsMargins(0, 0, 0, 0);
-        form = routed ? newMidiSettingsRoutePage(&controller) : newMidiSettingsTab(&controller);
+        form = routed ? newMidiSettingsRoutePage(&controller.commands()) : newMidiSettingsTab(&controller.commands());
         l->addWidget(form);
         window.show();
         DialogLayer::instance().setHost(&window);

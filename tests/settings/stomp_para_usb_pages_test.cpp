@@ -34,7 +34,7 @@ struct StompRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::St
              bool load = true) {
         for (const auto &[offset, bytes] : at) device.settings.replace(offset, bytes.size(), bytes);
         if (load) {
-            auto reading = controller.fetchSystemSettings();
+            auto reading = controller.commands().fetchSystemSettings();
             controller.storeSettings(std::move(*testkit::awaitTask(reading)));
             readFirmware();
         }
@@ -75,7 +75,7 @@ TEST(StompParaPage, showsTheParaSwitchAndMarksTheTapTargetOfTheRecord) {
         std::optional<int> marked;
     };
     for (const auto &c : {Case{1, 0, true, 0}, Case{0, 1, false, 1}, Case{2, 2, false, 2}, Case{1, 3, true, std::nullopt}}) {
-        StompRig rig([](control::StompController *ctl) { return newParaRoutePage(ctl); },
+        StompRig rig([](control::StompController *ctl) { return newParaRoutePage(&ctl->commands()); },
                      {{16, QByteArray(1, char(c.para))}, {17, QByteArray(1, char(c.tap))}});
         auto *page = rig.form->findChild<ParaSettingsPage *>();
         ASSERT_TRUE(page);
@@ -87,13 +87,13 @@ TEST(StompParaPage, showsTheParaSwitchAndMarksTheTapTargetOfTheRecord) {
             EXPECT_EQ(marker->property("marked").toBool(), c.marked == i) << c.tap << " row " << i;
         }
     }
-    StompRig shot([](control::StompController *ctl) { return newParaRoutePage(ctl); }, {{17, QByteArray(1, '\1')}});
+    StompRig shot([](control::StompController *ctl) { return newParaRoutePage(&ctl->commands()); }, {{17, QByteArray(1, '\1')}});
     EXPECT_EQ(static_cast<controls::TitledPage *>(shot.form)->config().title, "PARA");
     testkit::saveScreenshot(&shot.window, "settings_para_page_vk5a");
 }
 
 TEST(StompParaPage, movingTheSwitchToOnStoresOneAndSendsTheWholeRecordBehindTheOverlay) {
-    StompRig rig([](control::StompController *ctl) { return newParaSettingsTab(ctl); }, {{16, QByteArray(1, '\2')}});
+    StompRig rig([](control::StompController *ctl) { return newParaSettingsTab(&ctl->commands()); }, {{16, QByteArray(1, '\2')}});
     auto *page = rig.form->findChild<ParaSettingsPage *>();
     page->paraSwitch()->tap();
     rig.settle();
@@ -110,7 +110,7 @@ TEST(StompParaPage, movingTheSwitchToOnStoresOneAndSendsTheWholeRecordBehindTheO
 }
 
 TEST(StompParaPage, theTapTargetChosenHereScopesTheNextTempoWrite) {
-    StompRig rig([](control::StompController *ctl) { return newParaRoutePage(ctl); }, {{17, QByteArray(1, '\1')}});
+    StompRig rig([](control::StompController *ctl) { return newParaRoutePage(&ctl->commands()); }, {{17, QByteArray(1, '\1')}});
     auto *page = rig.form->findChild<ParaSettingsPage *>();
     QTest::mouseClick(page->tapRow(2), Qt::LeftButton);
     rig.settle();
@@ -121,7 +121,7 @@ TEST(StompParaPage, theTapTargetChosenHereScopesTheNextTempoWrite) {
 
     testkit::StompStateSeam::tempo(rig.controller) = control::TempoTriple::fromBpm(100, 1);
     rig.device.clearRequests();
-    auto writing = rig.controller.setStateTempo(120, true);
+    auto writing = rig.controller.commands().setStateTempo(120, true);
     ASSERT_TRUE(rig.runFor(writing));
     const auto requests = rig.device.requests();
     auto it = std::find_if(requests.begin(), requests.end(), [](const auto &r) { return r.command == 3 && r.dir == 1; });
@@ -136,7 +136,7 @@ TEST(StompParaPage, theTapTargetChosenHereScopesTheNextTempoWrite) {
 }
 
 TEST(StompParaPage, withoutARecordItShowsOffAndPresetAndSendsNothing) {
-    StompRig rig([](control::StompController *ctl) { return newParaRoutePage(ctl); }, {}, false);
+    StompRig rig([](control::StompController *ctl) { return newParaRoutePage(&ctl->commands()); }, {}, false);
     auto *page = rig.form->findChild<ParaSettingsPage *>();
     EXPECT_TRUE(page->paraSwitch()->shownValue());
     EXPECT_EQ(page->markedTap(), 0);
@@ -173,7 +173,7 @@ TEST(StompUsbRouting, showsTheModeAndTheLoopbackColumnOnlyInNormal) {
     };
     for (const auto &c : {Case{0x12, "REAMP", 0, false, true}, Case{0x11, "Normal", 1, true, true},
                           Case{0x01, "Normal", 1, true, false}, Case{0x00, "DRY OUT", 2, false, false}}) {
-        StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(ctl); },
+        StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(&ctl->commands()); },
                      {{19, QByteArray::fromHex("4b00")}, {21, QByteArray(1, char(c.routing))}});
         auto *page = rig.form->findChild<UsbRoutingPage *>();
         EXPECT_EQ(page->modeName()->text(), c.name) << int(c.routing);
@@ -187,7 +187,7 @@ TEST(StompUsbRouting, showsTheModeAndTheLoopbackColumnOnlyInNormal) {
 }
 
 TEST(StompUsbRouting, modeAndLoopbackWritesStoreTheWholeRoutingByte) {
-    StompRig rig([](control::StompController *ctl) { return newUsbRoutingSettingsTab(ctl); }, {{21, QByteArray(1, '\x11')}});
+    StompRig rig([](control::StompController *ctl) { return newUsbRoutingSettingsTab(&ctl->commands()); }, {{21, QByteArray(1, '\x11')}});
     auto *page = rig.form->findChild<UsbRoutingPage *>();
     // Normal with loopback on -> off stores 0x01.
     page->loopbackSwitch()->tap();
@@ -211,7 +211,7 @@ TEST(StompUsbRouting, modeAndLoopbackWritesStoreTheWholeRoutingByte) {
 }
 
 TEST(StompUsbRouting, everyReportedLevelPositionWritesTheRecordWithoutTheOverlay) {
-    StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(ctl); });
+    StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(&ctl->commands()); });
     auto *page = rig.form->findChild<UsbRoutingPage *>();
     page->setLevel(0, 0.25);
     page->setLevel(1, 1.0);
@@ -225,7 +225,7 @@ TEST(StompUsbRouting, everyReportedLevelPositionWritesTheRecordWithoutTheOverlay
 }
 
 TEST(StompUsbRouting, withoutARecordItShowsDefaultsAndTheWritesSendNothing) {
-    StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(ctl); }, {}, false);
+    StompRig rig([](control::StompController *ctl) { return newUsbRoutingRoutePage(&ctl->commands()); }, {}, false);
     auto *page = rig.form->findChild<UsbRoutingPage *>();
     EXPECT_EQ(page->modeName()->text(), "DRY OUT");
     EXPECT_FALSE(page->loopbackColumn()->isVisible());
@@ -244,12 +244,12 @@ TEST(StompOtherPage, showsTheAppVersionAndTheFirmwareWithoutItsV) {
     EXPECT_EQ(stompFirmwareLine(QStringLiteral("V2.0.1")), "Firmware: v2.0.1");
     EXPECT_EQ(stompFirmwareLine(QStringLiteral("2.0.1")), "Firmware: v2.0.1");
 
-    StompRig none([](control::StompController *ctl) { return newStompOtherRoutePage(ctl); }, {}, false);
+    StompRig none([](control::StompController *ctl) { return newStompOtherRoutePage(&ctl->commands()); }, {}, false);
     auto *page = none.form->findChild<StompOtherPage *>();
     EXPECT_EQ(page->firmwareLabel()->text(), "Firmware: (no device)");
     EXPECT_TRUE(page->versionLabel()->text().startsWith("Version: v"));
 
-    StompRig rig([](control::StompController *ctl) { return newStompOtherRoutePage(ctl); });
+    StompRig rig([](control::StompController *ctl) { return newStompOtherRoutePage(&ctl->commands()); });
     page = rig.form->findChild<StompOtherPage *>();
     EXPECT_EQ(page->firmwareLabel()->text(), "Firmware: v2.0.1");
     EXPECT_EQ(static_cast<controls::TitledPage *>(rig.form)->config().title, "Other");

@@ -25,7 +25,7 @@ using Rb7kRig = testkit::SettingsRig<virtual_devices::VirtualRb7k, control::Rb7k
 using Qt40Rig = testkit::SettingsRig<virtual_devices::VirtualQt40, control::Qt40Controller>;
 
 void loadStomp(StompRig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     rig.controller.storeSettings(std::move(*record));
@@ -33,7 +33,7 @@ void loadStomp(StompRig &rig) {
 }
 
 void loadRb7k(Rb7kRig &rig) {
-    auto reading = rig.controller.fetchSystemSettings();
+    auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
     testkit::Rb7kStateSeam::systemSettings(rig.controller) = std::move(*record);
@@ -65,10 +65,12 @@ TEST(SystemSettingsRequests, ReadAnswersThePackedRecordAndAFailureMapWhenTheDevi
 TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
     StompRig rig;
     loadStomp(rig);
-    blockField(rig.controller.systemSettings(), vk5a::kMidi)->setByteAt(2, 1);
-    auto writing = writeSystemSettings(rig.controller);
+    auto copy = rig.controller.commands().settingsCopy();
+    blockField(copy.get(), vk5a::kMidi)->setByteAt(2, 1);
+    auto writing = rig.controller.commands().writeSettingsCopy(std::move(copy));
     auto r = testkit::awaitTask(writing);
-    ASSERT_TRUE(r && r->ok);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(blockByte(rig.controller.systemSettings(), vk5a::kMidi, 2), 1) << "the model took what the device confirmed";
     const auto frames = rig.device.requestsOf(Kind::framed, 20);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].dir, 1);
@@ -79,10 +81,10 @@ TEST(SystemSettingsRequests, WriteSendsTheWholeRecordPackedAsSubCommandOne) {
 
 TEST(SystemSettingsRequests, WriteBeforeTheFirstReadSendsNothingAndFails) {
     StompRig stomp;
-    auto a = writeSystemSettings(stomp.controller);
-    EXPECT_FALSE(testkit::awaitTask(a)->ok);
+    auto a = stomp.controller.commands().writeSettingsCopy(stomp.controller.commands().settingsCopy());
+    EXPECT_FALSE(*testkit::awaitTask(a));
     Rb7kRig rb;
-    auto b = writeSystemSettings(rb.controller);
+    auto b = writeSystemSettings(rb.controller.commands());
     EXPECT_FALSE(testkit::awaitTask(b)->ok);
     Qt40Rig qt;
     auto c = writeSystemSettings(qt.controller.commands());
@@ -106,7 +108,7 @@ TEST(SystemSettingsRequests, GivenBundleBytesAreWrittenAsTheyAre) {
 TEST(SystemSettingsRequests, ARefusedWriteIsAFailure) {
     Rb7kRig rig;
     // A record of the wrong size is refused by the device with [1].
-    auto writing = writeSystemSettings(rig.controller, QByteArray(5, '\x02'));
+    auto writing = writeSystemSettings(rig.controller.commands(), QByteArray(5, '\x02'));
     const auto r = testkit::awaitTask(writing);
     EXPECT_FALSE(r->ok);
     EXPECT_EQ(r->data, QByteArray(1, '\x01'));
@@ -121,7 +123,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     SettingTarget t;
     t.index = 2;
     t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
-    auto edit = setSystemFlagAndWrite(rig.controller, true, t);
+    auto edit = setSystemFlagAndWrite(rig.controller.commands(), true, t);
     const auto r = testkit::awaitTask(edit);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->applied);
@@ -136,7 +138,7 @@ TEST(SystemSettingsEdits, FlagOnTheMidiBlockStoresNotifiesAndWritesBehindTheOver
     EXPECT_EQ(quint8(rig.device.settings[29]), 1);
 }
 
-TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
+TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndKeepsTheRecord) {
     StompRig rig;
     testkit::RecordingUiPort ui;
     loadStomp(rig);
@@ -144,9 +146,9 @@ TEST(SystemSettingsEdits, ATimedOutWriteClosesTheOverlayAndPutsTheRecordBack) {
     rig.device.silence(20);
     SettingTarget t;
     t.intField = intField(rig.controller.systemSettings(), vk5a::kPara);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
-    // Shown at once while the write waits.
-    EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 1);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 1, t);
+    // Not shown while the write waits: the device has not taken it.
+    EXPECT_EQ(intValue(rig.controller.systemSettings(), vk5a::kPara), 0);
     ASSERT_TRUE(rig.runFor(edit));
     const auto r = QCoro::waitFor(edit);
     EXPECT_TRUE(r.applied);
@@ -162,17 +164,17 @@ TEST(SystemSettingsEdits, SecondFamilyByteBlockAndFlagEdits) {
     loadRb7k(rig);
     auto *block = blockField(rig.controller.systemSettings(), 6);
     ASSERT_NE(block, nullptr);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 9, 3, block);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 9, 3, block);
     EXPECT_TRUE(testkit::awaitTask(edit)->written);
     EXPECT_EQ(quint8(rig.device.settings[13 + 3]), 9);
 
-    auto flag = setSystemFlagAndWrite(rig.controller, true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
+    auto flag = setSystemFlagAndWrite(rig.controller.commands(), true, intField(rig.controller.systemSettings(), rb7k::kParaFollow));
     EXPECT_TRUE(testkit::awaitTask(flag)->written);
     EXPECT_EQ(quint8(rig.device.settings[9]), 1);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
 
     // No block: nothing stored, nothing sent, no overlay.
-    auto none = applyAndWriteSystemSetting(rig.controller, 9, 0, nullptr);
+    auto none = applyAndWriteSystemSetting(rig.controller.commands(), 9, 0, nullptr);
     EXPECT_FALSE(testkit::awaitTask(none)->applied);
     EXPECT_EQ(rig.settingsWrites().size(), 2);
     EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 2);
@@ -184,7 +186,7 @@ TEST(SystemSettingsEdits, AnIndexOutsideTheBlockChangesNothing) {
     SettingTarget t;
     t.index = 9;
     t.byteBlock = blockField(rig.controller.systemSettings(), vk5a::kMidi);
-    auto edit = applyAndWriteSystemSetting(rig.controller, 1, t);
+    auto edit = applyAndWriteSystemSetting(rig.controller.commands(), 1, t);
     EXPECT_FALSE(testkit::awaitTask(edit)->applied);
     EXPECT_TRUE(rig.settingsWrites().isEmpty());
 }
@@ -196,11 +198,11 @@ TEST(SystemSettingsRefresh, BurstsWithinTheDebounceGiveOneRead) {
     };
     for (const Case c : {Case{false, 160}, Case{true, 500}}) {
         StompRig rig;
-        rig.controller.isBleMidiLink = [c] { return c.ble; };
+        rig.controller.commands().isBleMidiLink = [c] { return c.ble; };
         rig.device.settings[7] = 4;
-        scheduleSystemSettingsRefresh(rig.controller);
+        scheduleSystemSettingsRefresh(rig.controller.commands());
         rig.vt.advanceBy(c.debounceMs - 10);
-        scheduleSystemSettingsRefresh(rig.controller);
+        scheduleSystemSettingsRefresh(rig.controller.commands());
         rig.vt.advanceBy(c.debounceMs - 1);
         EXPECT_EQ(rig.settingsReads(), 0) << c.ble;
         EXPECT_TRUE(systemSettingsRefreshPending(rig.controller));
@@ -218,7 +220,7 @@ TEST(SystemSettingsRefresh, AFailedOrShortReReadStoresNone) {
     Rb7kRig rig;
     loadRb7k(rig);
     rig.device.settings = QByteArray(10, '\x01'); // too short for the record
-    scheduleSystemSettingsRefresh(rig.controller);
+    scheduleSystemSettingsRefresh(rig.controller.commands());
     rig.vt.advanceBy(160);
     EXPECT_EQ(rig.settingsReads(), 1);
     EXPECT_FALSE(rig.controller.systemSettings());

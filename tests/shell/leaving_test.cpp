@@ -101,7 +101,7 @@ TEST(Leaving, backAtAFamilysRootLeavesTheDeviceModelAsThatFamilyDoes) {
         int flushes = 0;
         selection.flushPendingNotify = [&flushes] { ++flushes; };
         if (c.resetDialogOpen) {
-            settings::showFactoryResetDialog(*rig.controller);
+            settings::showFactoryResetDialog(rig.controller->commands());
             rig.settle();
             ASSERT_TRUE(settings::isFactoryResetDialogOpen()) << c.what;
         }
@@ -203,7 +203,7 @@ TEST(Leaving, theZrb7kResetDialogWatchesTheConnectionWhileItIsUp) {
     for (bool secondFamily : {true, false}) {
         control::Rb7kController rb7k;
         control::Qt40Controller qt40;
-        if (secondFamily) settings::showFactoryResetDialog(rb7k);
+        if (secondFamily) settings::showFactoryResetDialog(rb7k.commands());
         else settings::showFactoryResetDialog(qt40.commands());
         QApplication::processEvents();
         settings::FactoryResetView *view = nullptr;

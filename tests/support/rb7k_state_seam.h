@@ -33,4 +33,11 @@ struct Rb7kStateSeam {
     static QList<control::Rb7kCaptureSlotName> &captureSlotNames(M &m) { return m.m_captureSlotNames; }
 };
 
+// The part of a family controller that takes the link's hooks and the writes: its commands where it has
+// them apart (ZRB-7K, QT-40), else the controller itself.
+template <class C> auto &commandsOf(C &c) {
+    if constexpr (requires { c.commands(); }) return c.commands();
+    else return c;
+}
+
 } // namespace zyvo::testkit

@@ -44,6 +44,9 @@ struct StompStateSeam {
     static std::optional<int> &modeValue(M &m) { return m.m_modeValue; }
     static QByteArray &tunerFields(M &m) { return m.m_tunerFields; }
     static std::unique_ptr<control::StompSelection> &selection(M &m) { return m.m_selection; }
+    // The current scene copy as the device holds it, for a case that sets its bytes.
+    static codec::BlockPresetRecord *currentPreset(M &m) { return m.editablePreset(); }
+    static control::DevicePresetGroup *currentGroup(M &m) { return m.m_group.get(); }
 };
 
 } // namespace zyvo::testkit

@@ -62,7 +62,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
-        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
+        controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
         control::CcMap map;
         map.singles["looper"] = 42;
         map.singles["looperField2"] = 43;
@@ -331,7 +331,7 @@ TEST(LooperPageLife, theSecondFamilySendsTheWholeRecordWithEnable1WhateverTheSta
     Rb7kRig rig;
     rig.device.loop = QByteArray::fromHex("012802000000"); // on already, level 40, playing
     {
-        tools::LooperSession session(tools::makeLooperPort(rig.controller));
+        tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
         rig.runVoid(session.open());
         EXPECT_EQ(rig.controller.looperValue(), 2);
         EXPECT_EQ(rig.controller.looperLevel(), 40);
@@ -347,7 +347,7 @@ TEST(LooperPageLife, theSecondFamilySendsTheWholeRecordWithEnable1WhateverTheSta
 
 TEST(LooperPageLife, theSecondFamilysPressesOptionsAndLevelGoOutOnItsControlChanges) {
     Rb7kRig rig;
-    tools::LooperSession session(tools::makeLooperPort(rig.controller));
+    tools::LooperSession session(tools::makeLooperPort(rig.controller.commands()));
     rig.runVoid(session.open());
     rig.vt.advanceBy(350);
     rig.device.clearRequests();
@@ -380,7 +380,7 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
     StompRig rig;
     rig.device.loop = QByteArray::fromHex("000a00000000");
     {
-        tools::LooperSection section(rig.controller);
+        tools::LooperSection section(rig.controller.commands());
         rig.vt.advanceBy(50);
         rig.vt.advanceBy(300);
         ASSERT_FALSE(loopWrites(rig.device).isEmpty());
@@ -403,19 +403,19 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     tools::ToolViewState view;
     int ticks = 0;
     view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    tools::disposeSecondFamilyLooperView(view, &rig.controller);
-    tools::disposeSecondFamilyLooperView(view, &rig.controller);
+    tools::disposeSecondFamilyLooperView(view, &rig.controller.commands());
+    tools::disposeSecondFamilyLooperView(view, &rig.controller.commands());
     rig.vt.advanceBy(500);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(loopWrites(rig.device), (QList<QByteArray>{QByteArray::fromHex("000000000000")}));
 
     StompRig stomp;
     tools::ToolViewState none;
-    tools::disposeThirdFamilyLooperView(none, &stomp.controller, true); // no record: nothing to send
+    tools::disposeThirdFamilyLooperView(none, &stomp.controller.commands(), true); // no record: nothing to send
     testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
     tools::ToolViewState third;
-    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
-    tools::disposeThirdFamilyLooperView(third, &stomp.controller);
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
+    tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
     stomp.vt.advanceBy(500);
     EXPECT_EQ(loopWrites(stomp.device), (QList<QByteArray>{QByteArray::fromHex("000000000001")}));
 }
@@ -463,7 +463,7 @@ TEST(LooperReports, theSecondFamilysReportReadsTheLooperAndFollowsByte7) {
     Rb7kRig rig;
     DialogHost host(frame::FamilySlot::Second);
     host.registry.provideUnowned(&rig.controller);
-    tools::Rb7kToolReports reports(rig.controller);
+    tools::Rb7kToolReports reports(rig.controller.commands());
     rig.device.loop = QByteArray::fromHex("011e03000000");
     rig.device.sendUnsolicited(rig.device.frame(24, 3, rig.device.loop));
     rig.vt.advanceBy(100);
@@ -530,7 +530,7 @@ TEST(LooperPageView, thePageShowsTheLooperStateAndAPressFromEmptyShowsRecordingA
 TEST(LooperPageView, theSecondFamilysPageCarriesItsOwnTexts) {
     Rb7kRig rig;
     rig.device.loop = QByteArray::fromHex("003200000000");
-    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    tools::LooperPage page(tools::makeLooperPort(rig.controller.commands()), tools::looperPageStyle(LooperFamily::Second));
     page.resize(900, 700);
     page.show();
     rig.vt.advanceBy(400);
@@ -547,12 +547,12 @@ TEST(LooperPageView, theSecondFamilysPageCarriesItsOwnTexts) {
 TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsStart) {
     Rb7kRig rig;
     rig.device.loop = QByteArray::fromHex("0102");
-    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
+    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller.commands())), nullptr);
     EXPECT_FALSE(rig.controller.loopState());
     EXPECT_EQ(rig.controller.looperValue(), 0);
 
     rig.device.loop = QByteArray::fromHex("0150120001007f7f");
-    const auto record = rig.run(tools::getLooperState(rig.controller));
+    const auto record = rig.run(tools::getLooperState(rig.controller.commands()));
     ASSERT_TRUE(record && *record);
     EXPECT_EQ(rig.controller.loopState(), (tools::LoopValues{1, 80, 18, 0, 1, 0}));
     EXPECT_EQ(rig.controller.looperValue(), 18);
@@ -560,7 +560,7 @@ TEST(LooperCommands, aTruncatedLoopReplyGivesNoRecordAndALongerOneIsReadFromItsS
 
     // No device: a failed result, the record dropped.
     rig.device.silence(24);
-    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller)), nullptr);
+    EXPECT_EQ(rig.run(tools::getLooperState(rig.controller.commands())), nullptr);
     EXPECT_FALSE(rig.controller.loopState());
     control::Rb7kController unlinked;
     EXPECT_EQ(rig.run(tools::getLoop(unlinked.link())), nullptr);
@@ -593,7 +593,7 @@ QList<std::pair<int, int>> controlChangePairs(const virtual_devices::VirtualDevi
 
 TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogIsShownAndNotAfter) {
     Rb7kRig rig;
-    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    auto *page = new tools::LooperPage(tools::makeLooperPort(rig.controller.commands()), tools::looperPageStyle(LooperFamily::Second));
     page->resize(900, 700);
     page->show();
     rig.vt.advanceBy(400);
@@ -614,7 +614,7 @@ TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogI
         {9, QString(), {}},                                      // a state with no Space step sends nothing
     };
     for (const auto &step : steps) {
-        rig.controller.setLooperStateValueB(step.reported, false, true);
+        rig.controller.commands().setLooperStateValueB(step.reported, false, true);
         rig.vt.advanceBy(10);
         QCoreApplication::processEvents();
         if (!step.mainPicture.isEmpty()) {
@@ -631,7 +631,7 @@ TEST(LooperSpaceKey, spaceStartsRecordingThenStopsItWhileTheSecondFamilysDialogI
     testkit::saveScreenshot(page, QStringLiteral("looper_page_rb7k_space"));
 
     // Hidden (covered or closed), the page no longer answers Space.
-    rig.controller.setLooperStateValueB(0, false, true);
+    rig.controller.commands().setLooperStateValueB(0, false, true);
     page->hide();
     rig.device.clearRequests();
     EXPECT_FALSE(frame::runSpaceKeyAction());
@@ -666,7 +666,7 @@ TEST(LooperPageView, theSecondFamilysTitlePromptAndCaptionsFollowTheAppLanguage)
     // The simplified Chinese page as a user sees it.
     frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"zh", "", ""});
     Rb7kRig rig;
-    tools::LooperPage page(tools::makeLooperPort(rig.controller), tools::looperPageStyle(LooperFamily::Second));
+    tools::LooperPage page(tools::makeLooperPort(rig.controller.commands()), tools::looperPageStyle(LooperFamily::Second));
     page.resize(900, 700);
     page.show();
     rig.vt.advanceBy(400);

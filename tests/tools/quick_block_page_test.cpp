@@ -58,7 +58,7 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new QuickBlockPage(&controller, QuickBlockPageHooks{[zvk5m] { return zvk5m; }}, &window);
+        page = new QuickBlockPage(&controller.commands(), QuickBlockPageHooks{[zvk5m] { return zvk5m; }}, &window);
         layout->addWidget(page);
         window.show();
         DialogLayer::instance().setHost(&window);
@@ -220,7 +220,7 @@ TEST(QuickBlockPage, WithoutASettingsRecordAllSlotsAreEmptyAndAPickChangesNothin
     EXPECT_EQ(f.pictures(), QStringList(4, picturePath("add")));
 }
 
-TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndKeepsTheNewValueShown) {
+TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndShowsWhatTheDeviceHolds) {
     QuickBlockFixture f;
     f.device.silence(20);
     QuickBlockPicker *picker = f.tapSlot(3);
@@ -231,7 +231,7 @@ TEST(QuickBlockPage, AFailedSendClosesTheOverlayAndKeepsTheNewValueShown) {
     EXPECT_EQ(f.ui.loadings.count("close "), 0) << "still waiting for the device";
     f.vt.advanceBy(10000);
     EXPECT_EQ(f.ui.loadings.count("close "), 1);
-    EXPECT_EQ(f.pictures()[3], picturePath("NG"));
+    EXPECT_EQ(f.pictures()[3], picturePath("SR")) << "the device kept its record";
     EXPECT_EQ(DialogLayer::instance().currentToast(), nullptr) << "nothing is reported on this page";
 }
 
@@ -263,7 +263,7 @@ TEST(QuickBlockPage, TheFamilyRouterBuildsItForItsSettingsRoute) {
     testkit::StompStateSeam::systemSettings(controller) = std::make_unique<codec::SystemSettingsVk5a>();
     controller.systemSettings()->fieldAs<codec::ByteBlockField>(8)->setData(QByteArray::fromHex("02030405"));
     families::vantor_stomp::StompPageContext context;
-    context.controller = &controller;
+    context.controller = &controller.commands();
     std::unique_ptr<QWidget> page(builder(context));
     auto *quick = qobject_cast<QuickBlockPage *>(page.get());
     ASSERT_NE(quick, nullptr);

@@ -126,13 +126,13 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
     auto controller = control::newRb7kController(o);
     testkit::RecordingUiPort ui;
     rig.device.tuner = hex("0103090100");
-    auto read = tools::readTuner(*controller);
+    auto read = tools::readTuner(controller->commands());
     rig.vt.advanceBy(100);
-    tools::setTunerReading(*controller, {1, 2, 3, -4});
+    tools::setTunerReading(controller->commands(), {1, 2, 3, -4});
     tools::ToolViewState state;
     int ticks = 0;
     state.timer = engine::timers().singleShot(100, [&] { ++ticks; });
-    const auto port = tools::tunerDevice(*controller); // the tuner page's own port
+    const auto port = tools::tunerDevice(controller->commands()); // the tuner page's own port
     tools::disposeFirstFamilyTunerView(state, port.get());
     tools::disposeFirstFamilyTunerView(state, port.get());
     rig.vt.advanceBy(1000);
@@ -157,7 +157,7 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     auto controller = control::newStompController(o);
     testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     testkit::StompStateSeam::tunerFields(*controller) = hex("0102030102");
-    tools::setTunerReading(*controller, {1, 9, 1, 30});
+    tools::setTunerReading(controller->commands(), {1, 9, 1, 30});
     QWidget host;
     host.resize(400, 300);
     host.show();
@@ -169,7 +169,7 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     layer.showAttached(target, new QWidget, attach);
     ASSERT_EQ(layer.openCount(controls::DialogKind::Attach), 1);
     tools::ToolViewState state;
-    const auto port = tools::tunerDevice(*controller);
+    const auto port = tools::tunerDevice(controller->commands());
     tools::disposeFirstFamilyTunerView(state, port.get(), true);
     tools::disposeFirstFamilyTunerView(state, port.get(), true);
     rig.vt.advanceBy(1000);

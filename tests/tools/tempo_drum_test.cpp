@@ -23,7 +23,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     Rb7kRig() {
         controller.setLink(&link);
         testkit::Rb7kStateSeam::ccMap(controller) = control::rb7kCcMapFrom(codec::ParamIndexMapRb7k());
-        controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
+        controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
     }
     QList<VirtualRequest> framed(int command) const { return device.requestsOf(VirtualRequest::Kind::framed, command); }
     int presetTempo() {
@@ -59,7 +59,7 @@ TEST(TempoCommands, aTempoOf240TravelsAs1_112_1AndReadsBackAs240) {
     EXPECT_EQ(codec::tempoLowByte(240), 112);
     EXPECT_EQ(codec::tempoFromBytes(1, 112), 240);
 
-    EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 240)), true);
+    EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 240)), true);
     const auto sent = rig.framed(3);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].dir, 1);
@@ -68,7 +68,7 @@ TEST(TempoCommands, aTempoOf240TravelsAs1_112_1AndReadsBackAs240) {
     EXPECT_EQ(rig.controller.tempoOption(), 1);
 
     // The device now holds 240: a fresh read of another preset record gets it back.
-    rig.controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
+    rig.controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, QByteArray(112, '\0')));
     EXPECT_EQ(rig.run(rig.controller.readTempo()), true);
     EXPECT_EQ(rig.presetTempo(), 240);
     EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("240"));
@@ -80,7 +80,7 @@ TEST(TempoCommands, aTimedOutSetBpmV2FailsWithAnErrorAndLeavesThePresetUnchanged
     testkit::Rb7kStateSeam::tempoOption(rig.controller) = 0;
     rig.device.silence(3);
     std::optional<bool> result;
-    const auto error = errorOf(rig.vt, tools::setBpm(rig.controller, 180), &result);
+    const auto error = errorOf(rig.vt, tools::setBpm(rig.controller.commands(), 180), &result);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, QStringLiteral("setBpmV2 timeout"));
     EXPECT_FALSE(result.has_value());
@@ -89,7 +89,7 @@ TEST(TempoCommands, aTimedOutSetBpmV2FailsWithAnErrorAndLeavesThePresetUnchanged
 
     // No link: the error of a missing device, the record again unchanged.
     rig.controller.setLink(nullptr);
-    const auto noDevice = errorOf(rig.vt, tools::setBpm(rig.controller, 180), &result);
+    const auto noDevice = errorOf(rig.vt, tools::setBpm(rig.controller.commands(), 180), &result);
     EXPECT_EQ(noDevice, QStringLiteral("no connect"));
     EXPECT_EQ(rig.presetTempo(), before);
 }
@@ -103,16 +103,16 @@ TEST(TempoCommands, theOtherToolCommandsFailAsResultsAndWritesWithoutSendKeepThe
     EXPECT_EQ(read->reply.value("data").toString(), QStringLiteral("getBPM timeout"));
     EXPECT_EQ(rig.run(rig.controller.readTempo()), false);
 
-    EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 97, std::nullopt, false)), true);
+    EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 97, std::nullopt, false)), true);
     EXPECT_EQ(rig.presetTempo(), 97);
     testkit::Rb7kStateSeam::tempoOption(rig.controller) = 5;
-    EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 98, std::nullopt, false)), true);
+    EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 98, std::nullopt, false)), true);
     EXPECT_EQ(rig.controller.tempoOption(), 5);
-    EXPECT_EQ(rig.run(tools::setBpm(rig.controller, 99, 0, false)), true);
+    EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 99, 0, false)), true);
     EXPECT_EQ(rig.controller.tempoOption(), 0);
 
     control::Rb7kController empty;
-    EXPECT_EQ(rig.run(tools::setBpm(empty, 120)), false);
+    EXPECT_EQ(rig.run(tools::setBpm(empty.commands(), 120)), false);
 }
 
 TEST(DrumMachine, thePatternTableHasTenCategoriesOfTen) {
@@ -131,10 +131,10 @@ TEST(DrumMachine, thePatternTableHasTenCategoriesOfTen) {
 
 TEST(DrumMachine, thePageClosedWithin300msLeavesTheDrumModeOff) {
     Rb7kRig rig;
-    ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
+    ASSERT_EQ(rig.run(tools::getDrum(rig.controller.commands())), true);
     ASSERT_TRUE(rig.controller.drum());
     {
-        tools::DrumPage page(rig.controller);
+        tools::DrumPage page(rig.controller.commands());
         page.open();
         rig.vt.advanceBy(200);
         page.close();
@@ -154,8 +154,8 @@ TEST(DrumMachine, thePageClosedWithin300msLeavesTheDrumModeOff) {
 
 TEST(DrumMachine, thePageLeftOpenSwitchesTheDrumModeOnOnceAndOffOnClosing) {
     Rb7kRig rig;
-    ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
-    tools::DrumPage page(rig.controller);
+    ASSERT_EQ(rig.run(tools::getDrum(rig.controller.commands())), true);
+    tools::DrumPage page(rig.controller.commands());
     page.open();
     rig.vt.advanceBy(350);
     EXPECT_EQ(rig.device.drum[0], 1);
@@ -168,26 +168,26 @@ TEST(DrumMachine, thePageLeftOpenSwitchesTheDrumModeOnOnceAndOffOnClosing) {
     control::Rb7kController bare;
     bare.setLink(&rig.link);
     rig.device.clearRequests();
-    tools::DrumPage other(bare);
+    tools::DrumPage other(bare.commands());
     other.open();
     rig.vt.advanceBy(400);
     other.close();
     rig.vt.advanceBy(1000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::framed, 25).isEmpty());
-    EXPECT_EQ(rig.run(tools::setDrumSettings(bare, 1)), false);
+    EXPECT_EQ(rig.run(tools::setDrumSettings(bare.commands(), 1)), false);
 }
 
 TEST(DrumMachine, drumControlsSendTheWholeRecord) {
     Rb7kRig rig;
-    ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
+    ASSERT_EQ(rig.run(tools::getDrum(rig.controller.commands())), true);
     tools::DrumValues v;
     v.pattern = 42;
     v.treble = 7;
-    EXPECT_EQ(rig.run(tools::setDrumValues(rig.controller, v)), true);
+    EXPECT_EQ(rig.run(tools::setDrumValues(rig.controller.commands(), v)), true);
     EXPECT_EQ(rig.device.drum[2], 42);
     EXPECT_EQ(rig.device.drum[6], 7);
     rig.device.silence(25);
-    EXPECT_EQ(rig.run(tools::setDrumSettings(rig.controller, 1)), false);
+    EXPECT_EQ(rig.run(tools::setDrumSettings(rig.controller.commands(), 1)), false);
 }
 
 TEST(DrumMachine, theDrumReportsTempoFallsBackOneByteAndOnly17ByteReportsMoveTheDialog) {
@@ -206,15 +206,15 @@ TEST(DrumMachine, theDrumReportsTempoFallsBackOneByteAndOnly17ByteReportsMoveThe
     testkit::Rb7kStateSeam::drum(c) = std::make_unique<codec::DrumState>();
     QByteArray r = report({2, 1, 112});
     r[7] = 1;
-    EXPECT_EQ(tools::onDrumReport(c, r), true);
+    EXPECT_EQ(tools::onDrumReport(c.commands(), r), true);
     EXPECT_EQ(c.drum()->tempo(), 240);
     r[7] = 0;
-    EXPECT_EQ(tools::onDrumReport(c, r), false);
+    EXPECT_EQ(tools::onDrumReport(c.commands(), r), false);
     r[7] = 2;
-    EXPECT_EQ(tools::onDrumReport(c, r), std::nullopt);
+    EXPECT_EQ(tools::onDrumReport(c.commands(), r), std::nullopt);
     QByteArray longer = report({0, 100, 0}, 18);
     longer[7] = 1;
-    EXPECT_EQ(tools::onDrumReport(c, longer), std::nullopt);
+    EXPECT_EQ(tools::onDrumReport(c.commands(), longer), std::nullopt);
     EXPECT_EQ(c.drum()->tempo(), 100);
 }
 
@@ -261,33 +261,34 @@ TEST(TapTempo, tapsGiveTheIntervalTheScaleAndTheTempo) {
 TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumRecord) {
     Rb7kRig rig;
     tools::TapTempoDetector d;
-    const auto first = rig.run(tools::tapTempoRb7k(d, rig.controller, 10.0));
+    const auto first = rig.run(tools::tapTempoRb7k(d, rig.controller.commands(), 10.0));
     ASSERT_TRUE(first);
     EXPECT_FALSE(*first);
-    EXPECT_EQ(rig.run(tools::tapTempoRb7k(d, rig.controller, 10.5)), 121);
+    EXPECT_EQ(rig.run(tools::tapTempoRb7k(d, rig.controller.commands(), 10.5)), 121);
     EXPECT_EQ(rig.presetTempo(), 121);
     EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("121"));
 
     // Fast taps are held to 240 at most, then to the drum record with the drum option.
-    ASSERT_EQ(rig.run(tools::getDrum(rig.controller)), true);
+    ASSERT_EQ(rig.run(tools::getDrum(rig.controller.commands())), true);
     tools::TapTempoDetector fast;
-    rig.run(tools::tapTempoRb7k(fast, rig.controller, 20.0, true));
-    EXPECT_EQ(rig.run(tools::tapTempoRb7k(fast, rig.controller, 20.05, true)), 240);
+    rig.run(tools::tapTempoRb7k(fast, rig.controller.commands(), 20.0, true));
+    EXPECT_EQ(rig.run(tools::tapTempoRb7k(fast, rig.controller.commands(), 20.05, true)), 240);
     EXPECT_EQ(rig.controller.drum()->tempo(), 240);
     EXPECT_EQ(quint8(rig.device.drum[7]), 1);
     EXPECT_EQ(quint8(rig.device.drum[8]), 112);
 
-    // A failed send still leaves the tapped tempo in the preset and the field; only the refresh is skipped.
+    // A tempo the device did not take changes neither the preset nor the field: they show what it keeps.
     rig.device.silence(3);
     tools::TapTempoDetector slow;
-    rig.run(tools::tapTempoRb7k(slow, rig.controller, 30.0));
+    rig.run(tools::tapTempoRb7k(slow, rig.controller.commands(), 30.0));
     int refreshes = 0;
     QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++refreshes; });
-    const auto failed = rig.run(tools::tapTempoRb7k(slow, rig.controller, 31.5));
+    const auto failed = rig.run(tools::tapTempoRb7k(slow, rig.controller.commands(), 31.5));
     ASSERT_TRUE(failed);
     EXPECT_FALSE(*failed);
-    EXPECT_EQ(rig.presetTempo(), 60);
-    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("60"));
+    EXPECT_EQ(rig.presetTempo(), 121);
+    EXPECT_EQ(rig.controller.tempoText().text(), QStringLiteral("121"));
+    EXPECT_EQ(rig.controller.commands().tempoEntry().text(), QStringLiteral("121"));
     EXPECT_EQ(refreshes, 0);
 }
 
@@ -295,11 +296,11 @@ TEST(TapTempo, withoutTheCcMapOrACurrentPresetATapOnlyCounts) {
     for (bool noCcMap : {false, true}) {
         Rb7kRig rig;
         if (noCcMap) testkit::Rb7kStateSeam::ccMap(rig.controller).reset();
-        else rig.controller.applyChainPresetGroup(nullptr);
+        else rig.controller.commands().applyChainPresetGroup(nullptr);
         const int before = int(rig.framed(3).size());
         tools::TapTempoDetector d;
-        rig.run(tools::tapTempoRb7k(d, rig.controller, 10.0));
-        const auto second = rig.run(tools::tapTempoRb7k(d, rig.controller, 10.5));
+        rig.run(tools::tapTempoRb7k(d, rig.controller.commands(), 10.0));
+        const auto second = rig.run(tools::tapTempoRb7k(d, rig.controller.commands(), 10.5));
         ASSERT_TRUE(second) << noCcMap;
         EXPECT_FALSE(*second) << noCcMap;
         EXPECT_EQ(int(rig.framed(3).size()), before) << "nothing sent";

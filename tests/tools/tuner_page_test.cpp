@@ -146,7 +146,7 @@ TEST(TunerPage, theFlatButtonIsAbsentInChromaticAndDimmedWhileOff) {
     pump();
     EXPECT_FALSE(page->flatButton()->isVisible());
     testkit::StompStateSeam::tunerFields(*rig.controller)[1] = 3; // Bass
-    rig.controller->bumpRevision();
+    rig.controller->commands().bumpRevision();
     EXPECT_TRUE(page->flatButton()->isVisible());
     EXPECT_DOUBLE_EQ(page->flatButton()->opacity(), 0.4);
     EXPECT_TRUE(page->flatButton()->picture().endsWith(QStringLiteral("/flat.png")));
@@ -160,7 +160,7 @@ TEST(TunerPage, theFlatButtonIsAbsentInChromaticAndDimmedWhileOff) {
     for (const auto &r : rig.tunerRequests()) sent << quint8(r.payload.at(4));
     EXPECT_EQ(sent, (QList<int>{1, 2, 0}));
     testkit::StompStateSeam::tunerFields(*rig.controller)[4] = 2;
-    rig.controller->bumpRevision();
+    rig.controller->commands().bumpRevision();
     EXPECT_TRUE(page->flatButton()->picture().endsWith(QStringLiteral("/flat2.png")));
     EXPECT_DOUBLE_EQ(page->flatButton()->opacity(), 1.0);
 }

@@ -3,6 +3,7 @@
 // The three families' controllers on links to their virtual devices, for the tuner tests.
 
 #include "tests/support/stomp_state_seam.h"
+#include "tests/support/rb7k_state_seam.h"
 #include "app/control/qt40_controller.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/rb7k_start_host.h"
@@ -30,7 +31,7 @@ struct Rb7kTunerRig : DeviceRig<virtual_devices::VirtualRb7k> {
         o.start = false;
         controller = control::newRb7kController(o);
     }
-    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }
 };
 
@@ -44,7 +45,7 @@ struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
         // The initial read has run: the settings are held.
         testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
     }
-    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(*controller); }
+    std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }
 };
 
@@ -59,5 +60,5 @@ QList<std::pair<int, QByteArray>> tunerTraffic(const Rig &rig) {
 
 // The QT-40 reading goes in through its commands; the other families hold it themselves.
 inline void setReading(control::Qt40Controller &c, tools::TunerReading r) { tools::setTunerReading(c.commands(), r); }
-template <class C> void setReading(C &c, tools::TunerReading r) { tools::setTunerReading(c, r); }
+template <class C> void setReading(C &c, tools::TunerReading r) { tools::setTunerReading(testkit::commandsOf(c), r); }
 } // namespace zyvo::tools::test

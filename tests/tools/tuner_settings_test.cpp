@@ -108,10 +108,10 @@ TEST(TunerSettingsPanel, bassStringsPitchListAndTheDimmedDisplay) {
     PanelRig rig("00030a0000");
     rig.vt.advanceBy(400);
     pump();
-    tools::setTunerReading(*rig.controller, {1, 5, 5, 12});
+    tools::setTunerReading(rig.controller->commands(), {1, 5, 5, 12});
     EXPECT_TRUE(rig.panel->noteDisplay()->numberPicture().endsWith(QStringLiteral("/Tuner_Number_L.png")));
     EXPECT_EQ(rig.panel->meter()->picture(), tools::MeterPicture::sharp);
-    tools::setTunerReading(*rig.controller, {1, 5, 6, 12});
+    tools::setTunerReading(rig.controller->commands(), {1, 5, 6, 12});
     EXPECT_TRUE(rig.panel->noteDisplay()->numberPicture().isEmpty());
     EXPECT_EQ(rig.panel->referenceSelector()->shownText(), QStringLiteral("440Hz"));
     EXPECT_EQ(rig.panel->displaySelector()->shownText(), QStringLiteral("Flowing Display"));

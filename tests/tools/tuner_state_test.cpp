@@ -62,22 +62,22 @@ TEST(TunerOperations, secondFamilyUpdateSetsTheGivenFieldsWithTheLoadingOverlayW
     // Nothing read yet: no record, nothing sent, the overlay still opens and closes.
     tools::TunerUpdate early;
     early.tunerMode = 2;
-    auto none = rig.run(tools::updateTunerSettings(*rig.controller, early));
+    auto none = rig.run(tools::updateTunerSettings(rig.controller->commands(), early));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->ok);
     EXPECT_TRUE(rig.tunerRequests().isEmpty());
 
-    ASSERT_TRUE(rig.runVoid(tools::readTuner(*rig.controller)));
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
     ASSERT_NE(tools::tunerState(*rig.controller), nullptr);
     tools::TunerUpdate u;
     u.tunerMode = 3;
     u.tunerPitch = 15;
-    auto result = rig.run(tools::updateTunerSettings(*rig.controller, u));
+    auto result = rig.run(tools::updateTunerSettings(rig.controller->commands(), u));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->ok);
     tools::TunerUpdate off;
     off.status = 0;
-    auto quiet = rig.run(tools::updateTunerSettings(*rig.controller, off, false));
+    auto quiet = rig.run(tools::updateTunerSettings(rig.controller->commands(), off, false));
     ASSERT_TRUE(quiet);
     EXPECT_EQ(tunerTraffic(rig), (Traffic{{0, {}}, {1, hex("00030f0100")}, {1, hex("00030f0100")}}));
     EXPECT_EQ(ui.loadings.count(QStringLiteral("show ")), 2);
@@ -87,10 +87,10 @@ TEST(TunerOperations, secondFamilyUpdateSetsTheGivenFieldsWithTheLoadingOverlayW
 
 TEST(TunerOperations, aFailedSecondFamilyReadDropsTheRecord) {
     Rb7kTunerRig rig;
-    ASSERT_TRUE(rig.runVoid(tools::readTuner(*rig.controller)));
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
     ASSERT_NE(tools::tunerState(*rig.controller), nullptr);
     rig.device.silence(111);
-    ASSERT_TRUE(rig.runVoid(tools::readTuner(*rig.controller)));
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
     EXPECT_EQ(tools::tunerState(*rig.controller), nullptr);
     EXPECT_FALSE(tools::tunerValues(*rig.controller).held);
 }
@@ -100,15 +100,15 @@ TEST(TunerOperations, theReadingLivesOnTheControllerAndClearsToZeros) {
     StompTunerRig third;
     Qt40TunerRig first;
     const tools::TunerReading r{1, 4, 6, -12};
-    tools::setTunerReading(*second.controller, r);
-    tools::setTunerReading(*third.controller, r);
+    tools::setTunerReading(second.controller->commands(), r);
+    tools::setTunerReading(third.controller->commands(), r);
     tools::setTunerReading(first.controller->commands(), r);
     // The second and third families keep it in their start state's four-number record.
     EXPECT_EQ(control::rb7kStartState(*second.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(control::stompStartState(*third.controller)->tunerRecord, (std::array<int, 4>{1, 4, 6, -12}));
     EXPECT_EQ(tools::tunerReading(*first.controller), r);
-    tools::clearTunerReading(*second.controller);
-    tools::clearTunerReading(*third.controller);
+    tools::clearTunerReading(second.controller->commands());
+    tools::clearTunerReading(third.controller->commands());
     tools::clearTunerReading(first.controller->commands());
     EXPECT_EQ(tools::tunerReading(*second.controller), tools::TunerReading{});
     EXPECT_EQ(tools::tunerReading(*third.controller), tools::TunerReading{});

@@ -24,16 +24,16 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
         };
     }
     auto made = control::newRb7kHomeController(std::move(options.controller), std::move(options.startHooks));
-    const std::shared_ptr<control::Rb7kCommands> controller = made.commands;
+    control::Rb7kCommands *const controller = made.commands;
     Rb7kRootConfig config;
     config.descriptorText = control::rb7kDescriptorText();
-    config.provideController = [controller, locale](frame::ServiceRegistry &registry) {
-        control::provideRb7kController(registry, controller);
+    config.provideController = [owner = made.controller, locale](frame::ServiceRegistry &registry) {
+        control::provideRb7kController(registry, owner);
         registry.provide<Rb7kPageLocale>(locale);
     };
     config.startHost = made.startHost;
     // The device's tuner reports open and close the tuner dialog while the family is open.
-    auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
+    auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, controller->familyPart());
     // Its looper and drum reports open and close the looper and drum dialogs (for the controller's life).
     new tools::Rb7kToolReports(*controller);
     // A factory reset run on the device shows its progress dialog.

@@ -65,7 +65,7 @@ QString errorText(const std::exception &e) { return QString::fromUtf8(e.what());
 void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::BlackboxInfoT *info) {
     const int modelIndex = slot + kCaptureModelOffset;
     QList<control::Rb7kCaptureSlotName> names;
-    for (const auto &n : c.captureSlotNames()) {
+    for (const auto &n : c.model().captureSlotNames()) {
         if (n.modelIndex != modelIndex) names << n;
     }
     if (info) {
@@ -76,8 +76,8 @@ void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::Bla
         entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
-        if (c.modelCatalogue() && modelIndex < c.modelCatalogue()->amp.models.size())
-            c.modelCatalogue()->amp.models[modelIndex].name = entry.name;
+        if (c.model().modelCatalogue() && modelIndex < c.model().modelCatalogue()->amp.models.size())
+            c.model().modelCatalogue()->amp.models[modelIndex].name = entry.name;
     }
     c.storeCaptureSlotNames(names);
 }
@@ -444,7 +444,7 @@ QCoro::Task<bool> deleteCaptureSlot(control::Rb7kCommands &controller, int slot,
     bool deleted = false;
     std::optional<QString> error;
     try {
-        const bool listed = slot >= 0 && slot < controller.blackBoxList0().size();
+        const bool listed = slot >= 0 && slot < controller.model().blackBoxList0().size();
         auto clearing = clearSlotAndReadBack(*link, ble, slot, listed);
         const SlotClear clear = co_await clearing;
         if (clear.accepted) {
@@ -477,7 +477,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
     const std::optional<QString> path = ui.pickFile(false);
     if (!path) co_return false;
     ui.showLoading();
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -521,7 +521,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
                 } else {
                     auto record = std::make_shared<codec::BlackboxInfoT>();
                     if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
-                    if (record && slot >= 0 && slot < controller.blackBoxList0().size()) {
+                    if (record && slot >= 0 && slot < controller.model().blackBoxList0().size()) {
                         controller.storeBlackBoxSlot(slot, record);
                         control::setUserAmpModelEntry(controller, slot, *record);
                     }
@@ -555,8 +555,8 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
 
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompCommands &controller, int slot) {
     std::shared_ptr<codec::BlackboxInfoT> none;
-    if (!controller.link() || slot < 0 || slot > 255) co_return none;
-    auto read = links::getBlackboxInfo(*controller.link(), 0, slot);
+    if (!controller.model().link() || slot < 0 || slot > 255) co_return none;
+    auto read = links::getBlackboxInfo(*controller.model().link(), 0, slot);
     auto info = co_await read;
     co_return info;
 }
@@ -565,7 +565,7 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();
-    links::ProtocolLink *link = controller.link();
+    links::ProtocolLink *link = controller.model().link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -575,7 +575,7 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
         auto request = sendCaptureSlotDelete(*link, slot);
         const bool accepted = co_await request;
         if (accepted) {
-            if (slot >= 0 && slot < controller.blackBoxList0().size()) {
+            if (slot >= 0 && slot < controller.model().blackBoxList0().size()) {
                 auto read = readUserAmpSlotInfo(controller, slot);
                 auto info = co_await read;
                 controller.storeBlackBoxSlot(slot, info);

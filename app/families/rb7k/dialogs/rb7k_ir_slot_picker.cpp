@@ -86,7 +86,9 @@ IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, Q
     new QGridLayout(m_grid);
     column->addWidget(m_grid);
     rebuild();
-    connect(&controller, &control::FamilyController::changed, this, &IrSlotPicker::rebuild);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
+                             [this] { rebuild(); });
 }
 
 QString IrSlotPicker::headerText() const { return m_header->text(); }
@@ -110,14 +112,14 @@ void IrSlotPicker::tapRow(int slot) {
 }
 
 void IrSlotPicker::rebuild() {
-    m_header->setText(rb7kIrSlotHeader(m_controller, m_current));
+    m_header->setText(rb7kIrSlotHeader(m_controller.model(), m_current));
     for (auto *row : m_rows) row->deleteLater();
     m_rows.clear();
     auto *grid = static_cast<QGridLayout *>(m_grid->layout());
     grid->setContentsMargins(units(30), units(20), units(30), 0);
     grid->setHorizontalSpacing(units(20));
     grid->setVerticalSpacing(0);
-    const auto rows = rb7kIrSlotRows(m_controller);
+    const auto rows = rb7kIrSlotRows(m_controller.model());
     // Rows flow top to bottom in columns of 19. Where the grid's column count (rows ÷ 20 + 1) is one short
     // (39 rows and the like), the last rows still get a column of their own, so every slot can be reached.
     const int columnWidth = units(2180 / 6.0);
@@ -152,7 +154,7 @@ void IrSlotPicker::paintEvent(QPaintEvent *) {
 }
 
 controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kCommands &controller) {
-    auto *view = new IrSlotPicker(controller, currentSlotOf(controller));
+    auto *view = new IrSlotPicker(controller, currentSlotOf(controller.model()));
     QPointer<control::Rb7kCommands> guard(&controller);
     // The before-close check sets the slot the row names, then lets the dialog close.
     view->setBeforeClose([guard](std::optional<int> index, const QVariantMap &) -> std::optional<bool> {

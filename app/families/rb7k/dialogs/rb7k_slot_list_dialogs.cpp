@@ -34,7 +34,7 @@ template <typename Fill>
 controls::PickerSource *followingSource(control::Rb7kCommands &controller, Fill fill) {
     auto *source = new controls::PickerSource;
     fill(*source);
-    QObject::connect(&controller, &control::FamilyController::changed, source, [source, fill] {
+    QObject::connect(&controller.model(), &control::FamilyController::changed, source, [source, fill] {
         fill(*source);
         source->notify();
     });
@@ -68,12 +68,12 @@ controls::DialogFuturePtr openRb7kModelChooser(control::Rb7kCommands &controller
     const auto type = editor.selectedBlockType();
     QPointer<control::Rb7kCommands> guard(&controller);
     if (type == catalog::Rb7kBlockType::ir) {
-        if (controller.irTaskState() != 2) {
+        if (controller.model().irTaskState() != 2) {
             controls::showToast(kRb7kIrLoadingToast);
             return nullptr;
         }
         auto *source = followingSource(controller, [guard](controls::PickerSource &s) {
-            if (guard) fillRb7kIrSlotSource(s, *guard);
+            if (guard) fillRb7kIrSlotSource(s, guard->model());
         });
         auto *view = new controls::CabIrSlotPicker(source);
         source->setParent(view);
@@ -85,10 +85,10 @@ controls::DialogFuturePtr openRb7kModelChooser(control::Rb7kCommands &controller
         });
         return future;
     }
-    if (type == catalog::Rb7kBlockType::none || rb7kModelEntries(controller, type).size() <= 1) return nullptr;
+    if (type == catalog::Rb7kBlockType::none || rb7kModelEntries(controller.model(), type).size() <= 1) return nullptr;
     const std::optional<int> current = editor.currentModel();
     auto *source = followingSource(controller, [guard, type, current](controls::PickerSource &s) {
-        if (guard) fillRb7kEntrySource(s, *guard, type, current);
+        if (guard) fillRb7kEntrySource(s, guard->model(), type, current);
     });
     auto *view = new controls::ModelPicker(source);
     source->setParent(view);

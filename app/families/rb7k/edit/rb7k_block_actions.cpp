@@ -15,9 +15,9 @@ QString rb7kBlockRecordName(catalog::Rb7kBlockType type) {
     return i >= 0 && i < names.size() ? names[i] : QString();
 }
 
-codec::ByteBlockField *blockStructForType(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
+const codec::ByteBlockField *blockStructForType(const control::Rb7kStateModel &model, catalog::Rb7kBlockType type) {
     const QString name = rb7kBlockRecordName(type);
-    return name.isEmpty() ? nullptr : controller.blockForEdit(name);
+    return name.isEmpty() ? nullptr : model.currentBlockByName(name);
 }
 
 std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
@@ -25,7 +25,7 @@ std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &contr
     return controller.ccMap()->block(rb7kBlockRecordName(type));
 }
 
-bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type) {
+bool isBlockOn(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type) {
     const auto *record = blockStructForType(controller, type);
     constexpr int onOff = control::Rb7kCcKey::blockOnOffPosition;
     return record && record->length() > onOff && record->byteAt(onOff) == 1;
@@ -37,7 +37,7 @@ void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType typ
 
 void onChainChanged(control::Rb7kCommands &controller, bool) { controller.refreshChainState(); }
 
-bool isFactoryIrSelected(control::Rb7kCommands &controller) {
+bool isFactoryIrSelected(const control::Rb7kStateModel &controller) {
     const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
     const int slot = ir && ir->length() > control::kRb7kIrSlotByte ? ir->byteAt(control::kRb7kIrSlotByte)
                                                                   : control::kRb7kFirstUserIrSlot;
@@ -45,30 +45,24 @@ bool isFactoryIrSelected(control::Rb7kCommands &controller) {
 }
 
 bool setIrBlockByteRb(control::Rb7kCommands &controller, int value) {
-    const auto numbers = blockFieldForType(controller, catalog::Rb7kBlockType::ir);
+    const auto numbers = blockFieldForType(controller.model(), catalog::Rb7kBlockType::ir);
     constexpr int slotByte = control::kRb7kIrSlotByte;
-    if (auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir); ir && ir->length() > slotByte) {
-        ir->setByteAt(slotByte, quint8(value));
-        controller.refreshChainState();
-    }
+    controller.setBlockByte(rb7kBlockRecordName(catalog::Rb7kBlockType::ir), slotByte, value);
     if (!numbers || numbers->size() <= slotByte) return false;
     controller.sendChainCc(quint8(numbers->at(slotByte)), value);
     return true;
 }
 
-bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, codec::ByteBlockField *target,
+bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, catalog::Rb7kBlockType target,
                            std::optional<int> cc, bool send) {
     if (!cc) {
-        const auto selected = controller.selectedBlockValue();
-        const auto &chain = controller.chainList();
+        const auto selected = controller.model().selectedBlockValue();
+        const auto &chain = controller.model().chainList();
         const auto type = selected && *selected >= 0 && *selected < chain.size() ? chain[*selected].type : catalog::Rb7kBlockType::none;
-        if (const auto numbers = blockFieldForType(controller, type); numbers && index >= 0 && index < numbers->size())
+        if (const auto numbers = blockFieldForType(controller.model(), type); numbers && index >= 0 && index < numbers->size())
             cc = quint8(numbers->at(index));
     }
-    if (target && index >= 0 && index < target->length()) {
-        target->setByteAt(index, quint8(value));
-        controller.refreshChainState();
-    }
+    if (const QString name = rb7kBlockRecordName(target); !name.isEmpty()) controller.setBlockByte(name, index, value);
     if (!cc) return false;
     if (send) controller.sendChainCc(*cc, value);
     return true;

@@ -24,13 +24,13 @@ namespace zyvo::families::rb7k {
 QString rb7kBlockRecordName(catalog::Rb7kBlockType type);
 
 // The current preset's block record of a type (none without a preset or for a type without a record).
-codec::ByteBlockField *blockStructForType(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
+const codec::ByteBlockField *blockStructForType(const control::Rb7kStateModel &model, catalog::Rb7kBlockType type);
 // The control-change numbers of a type's bytes (byte 0 the on/off switch, byte 2 the value byte 2); none
 // while the controller holds no map.
 std::optional<QByteArray> blockFieldForType(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type);
 
 // Whether the block is on: the first byte of its record is 1.
-bool isBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
+bool isBlockOn(const control::Rb7kStateModel &controller, catalog::Rb7kBlockType type);
 // Switches the block off when it is on and on when it is off: stored, sent, chain state refreshed. Nothing
 // before the control-change map is loaded or without the block's record.
 void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType type);
@@ -39,15 +39,15 @@ void onChainChanged(control::Rb7kCommands &controller, bool flag);
 
 // The IR slot number (the slot byte of the current preset's ir record) is a factory slot (0..49); false without
 // a preset.
-bool isFactoryIrSelected(control::Rb7kCommands &controller);
+bool isFactoryIrSelected(const control::Rb7kStateModel &controller);
 // Stores the IR slot in the ir record's slot byte and sends it on that byte's number; false without that
 // number.
 bool setIrBlockByteRb(control::Rb7kCommands &controller, int value);
 
-// Stores a value in byte `index` of a block's record and sends it as one control change: the number is the
+// Stores a value in byte `index` of a block type's record (through the commands) and sends it as one control change: the number is the
 // given one, else byte `index` of the selected block type's list in the CC map. The chain state is refreshed
 // after the store. False (nothing sent) without a number; nothing stored without the record or the byte.
-bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, codec::ByteBlockField *target,
+bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, catalog::Rb7kBlockType target,
                            std::optional<int> cc = std::nullopt, bool send = true);
 
 // The byte count of the family's preset record as it is encoded.

@@ -9,6 +9,7 @@
 #include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_ir_slot_host.h"
+#include "app/control/rb7k_wiring.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/param_attach.h"
@@ -252,10 +253,10 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(30), 0, units(30), 0);
     column->setSpacing(0);
-    auto *controller = qobject_cast<control::Rb7kCommands *>(source.controller());
+    const auto *model = qobject_cast<const control::Rb7kStateModel *>(source.controller());
     const auto slot = source.value(control::Rb7kBlockParams::address(Rb7kBlockType::ir, control::kRb7kIrSlotByte));
     // A built-in cabinet has a microphone in front of it: which one and where.
-    if (rb7kIrShowsMicRow(controller, slot)) {
+    if (rb7kIrShowsMicRow(model, slot)) {
         auto *micRow = new QHBoxLayout;
         micRow->addStretch(1);
         const auto captioned = [this](const QString &text, QWidget *control) {
@@ -298,7 +299,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     }
     // A user slot takes an IR from a file and gives its own back as one.
     if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
-        QPointer<control::Rb7kCommands> c(controller);
+        QPointer<control::Rb7kCommands> c(control::rb7kCommandsOf(source.controller()));
         const QSize box(units(150), units(190));
         m_import = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Import IR")), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
                                         [host, c] { control::importRb7kUserIr(host, c); }, this);
@@ -380,7 +381,9 @@ Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kCommands &controller, cont
     setMinimumHeight(units(560));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, units(20), 0, 0);
-    connect(&controller, &control::FamilyController::changed, this, &Rb7kBlockEditorView::refresh);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .chain = true, .shownBlock = [this]() -> std::optional<int> { return int(currentKey().type); }},
+                             [this] { refresh(); });
     refresh();
 }
 
@@ -390,10 +393,10 @@ Rb7kBlockEditorView::Key Rb7kBlockEditorView::currentKey() const {
     Key key;
     if (!m_controller) return key;
     key.type = m_editor.selectedBlockType();
-    const auto *block = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type));
+    const auto *block = m_controller->model().currentBlockByName(control::rb7kBlockGroupName(key.type));
     constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
     key.model = block && block->byteSize() > modelByte ? int(quint8(block->byteAt(modelByte))) : -1;
-    if (const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model)) key.params = int(params->size());
+    if (const auto params = control::rb7kEditorParams(m_controller->model(), key.type, key.model)) key.params = int(params->size());
     if (key.type == Rb7kBlockType::amp && block && block->byteSize() >= Rb7kPowerAmpSection::kMinRecordSize)
         key.tube = quint8(block->byteAt(Rb7kPowerAmpSection::kTubeByte));
     return key;
@@ -416,8 +419,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     m_content = nullptr;
     if (!m_controller) return;
     QWidget *content = nullptr;
-    const auto params = control::rb7kEditorParams(*m_controller, key.type, key.model);
-    const bool hasBlock = m_controller->currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
+    const auto params = control::rb7kEditorParams(m_controller->model(), key.type, key.model);
+    const bool hasBlock = m_controller->model().currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
     // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
     if (key.type == Rb7kBlockType::rout) {
         content = buildRoutingChoicePanel(*m_controller, this);
@@ -432,8 +435,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);
         } else {
             QString modelName;
-            if (m_controller->modelCatalogue())
-                if (const auto *set = m_controller->modelCatalogue()->setFor(key.type); set && key.model < set->models.size())
+            if (m_controller->model().modelCatalogue())
+                if (const auto *set = m_controller->model().modelCatalogue()->setFor(key.type); set && key.model < set->models.size())
                     modelName = set->models[key.model].name;
             QWidget *extra = key.tube >= 0 ? new Rb7kPowerAmpSection(*m_params, key.tube) : nullptr;
             // Delay times follow the tempo, so every delay page ends with the tap tile.

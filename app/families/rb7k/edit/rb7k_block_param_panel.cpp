@@ -591,10 +591,10 @@ QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockP
         picture->setPixmap(controls::assetPixmapForWidth(QStringLiteral("assets/image/ir/ir_picture.png"), units(900)));
         return picture;
     }
-    auto *record = blockStructForType(controller, type);
+    auto *record = blockStructForType(controller.model(), type);
     constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
     const int model = record && record->length() > modelByte ? int(quint8(record->byteAt(modelByte))) : -1;
-    const auto params = control::rb7kEditorParams(controller, type, model);
+    const auto params = control::rb7kEditorParams(controller.model(), type, model);
     const bool sendReturn = type == Rb7kBlockType::sr;
     // The send/return block has no parameter list of its own: its record alone gives it the Mode choice.
     if (!record || (!sendReturn && (!params || params->isEmpty()))) {
@@ -605,8 +605,8 @@ QWidget *buildBlockParamPanel(control::Rb7kCommands &controller, control::BlockP
     }
     const QList<catalog::Rb7kModelParam> list = params.value_or(QList<catalog::Rb7kModelParam>{});
     QString modelName;
-    if (controller.modelCatalogue())
-        if (const auto *set = controller.modelCatalogue()->setFor(type); set && model >= 0 && model < set->models.size())
+    if (controller.model().modelCatalogue())
+        if (const auto *set = controller.model().modelCatalogue()->setFor(type); set && model >= 0 && model < set->models.size())
             modelName = set->models[model].name;
     BlockParamPanelParts parts;
     parts.gap = rb7kRowTileGap(type, int(list.size()));

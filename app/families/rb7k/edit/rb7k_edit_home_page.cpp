@@ -45,11 +45,11 @@ namespace {
 constexpr int kSettingsTab = 4;
 
 QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::optional<int> slot) {
-    if (!controller || !controller->currentChainPreset()) co_return;
-    const int target = slot.value_or(controller->presetNumber().value_or(-1));
+    if (!controller || !controller->model().currentChainPreset()) co_return;
+    const int target = slot.value_or(controller->model().presetNumber().value_or(-1));
     if (target < 0) co_return;
     control::uiPort().showLoading();
-    auto saving = presets::saveRb7kPresetToSlot(*controller, controller->currentChainPreset()->toBytes(), target);
+    auto saving = presets::saveRb7kPresetToSlot(*controller, controller->model().currentChainPreset()->toBytes(), target);
     const bool ok = co_await saving;
     if (!controller) co_return;
     control::uiPort().dismissLoading();
@@ -60,8 +60,8 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::op
 // The home page's save: a save while the device's presets are still being read would race that read, so it
 // only says so.
 QCoro::Task<void> savePresetIfLoaded(QPointer<control::Rb7kCommands> controller) {
-    if (!controller || !controller->currentChainPreset()) co_return;
-    if (controller->presetTaskState() == 1) {
+    if (!controller || !controller->model().currentChainPreset()) co_return;
+    if (controller->model().presetTaskState() == 1) {
         controls::showToast(rb7kTextsOf().text(QStringLiteral("Preset is loading, please wait!")));
         co_return;
     }
@@ -160,7 +160,7 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = buildZrb7kHeaderRow(controller, hooks, true, this);
+    m_header = buildZrb7kHeaderRow(controller.model(), hooks, true, this);
     column->addWidget(m_header);
     // Between the header and the footer the regions scroll: the chain, the selected block and the IR area
     // are taller together than a window.
@@ -244,7 +244,9 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
-    connect(&controller, &control::FamilyController::changed, this, &EditHomePage::rebuild);
+    control::followRb7kParts(controller.model(), this, {.preset = true, .chain = true, .irLists = true}, [this] { rebuild(); });
+    control::followRb7kParts(controller.model(), this, {.shownBlock = [this]() -> std::optional<int> { return int(selectedType()); }},
+                             [this] { refreshSelectedBlock(); });
     rebuild();
     home::installConnectionOverlay(this, home::HomeFamily::rb7k);
 }
@@ -255,19 +257,25 @@ QList<Rb7kChainTile *> EditHomePage::tiles() const { return m_strip->tiles(); }
 
 catalog::Rb7kBlockType EditHomePage::selectedType() const {
     if (!m_controller) return catalog::Rb7kBlockType::none;
-    const auto &list = m_controller->chainList();
-    const auto index = m_controller->selectedBlockValue();
+    const auto &list = m_controller->model().chainList();
+    const auto index = m_controller->model().selectedBlockValue();
     return index && *index >= 0 && *index < list.size() ? list[*index].type : catalog::Rb7kBlockType::none;
 }
 
 void EditHomePage::selectTile(int index) {
     if (!m_controller) return;
-    const auto &list = m_controller->chainList();
+    const auto &list = m_controller->model().chainList();
     if (index < 0 || index >= list.size()) return;
     m_editor->applyBlockSelection(list[index], index, true);
 }
 
 void EditHomePage::rebuild() {
+    if (!m_controller) return;
+    refreshSelectedBlock();
+    m_strip->rebuild();
+}
+
+void EditHomePage::refreshSelectedBlock() {
     if (!m_controller) return;
     const auto type = selectedType();
     // The ir block's own editor holds its slot, microphone, position and filters: the IR area would show the
@@ -277,24 +285,23 @@ void EditHomePage::rebuild() {
     const QString icon = rb7kSectionIcon(type);
     m_blockIcon->setProperty("icon", icon);
     m_blockIcon->setPixmap(controls::assetPixmap(icon, m_blockIcon->size()));
-    const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(*m_controller, type);
+    const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(m_controller->model(), type);
     m_bypass->setOn(on);
     // Lit green while on; the picture as drawn while off.
     m_bypass->setTint(on ? std::optional<QColor>(QColor(0xFF96ED51u)) : std::nullopt);
     // The editor follows the block the device or another page selected.
     if (const auto entry = m_editor->selectedEntry(); type != catalog::Rb7kBlockType::none && (!entry || entry->type != type)) {
-        const auto index = m_controller->selectedBlockValue();
-        if (index) m_editor->applyBlockSelection(m_controller->chainList()[*index], *index, false);
+        const auto index = m_controller->model().selectedBlockValue();
+        if (index) m_editor->applyBlockSelection(m_controller->model().chainList()[*index], *index, false);
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
     m_editorView->refresh();
-    const auto entries = rb7kModelEntries(*m_controller, type);
+    const auto entries = rb7kModelEntries(m_controller->model(), type);
     const int model = m_editor->currentModel().value_or(-1);
-    m_modelButton->setText(rb7kModelButtonText(*m_controller, type,
+    m_modelButton->setText(rb7kModelButtonText(m_controller->model(), type,
                                                model >= 0 && model < entries.size() ? std::optional<QString>(entries[model].name) : std::nullopt));
     m_irRow->setVisible(type == catalog::Rb7kBlockType::ir);
-    m_strip->rebuild();
 }
 
 namespace {

@@ -71,7 +71,10 @@ public:
     control::Rb7kBlockEditor &editor() const { return *m_editor; }
 
 private:
+    // The whole page (a preset, chain or IR list change); the selected block's section alone when only its
+    // parameters changed.
     void rebuild();
+    void refreshSelectedBlock();
     void selectTile(int index);
 
     QPointer<control::Rb7kCommands> m_controller;

@@ -104,20 +104,20 @@ void RoutingChoicePanel::choose(int index) {
 }
 
 RoutingChoicePanel *buildRoutingChoicePanel(control::Rb7kCommands &controller, QWidget *parent) {
-    auto *record = blockStructForType(controller, catalog::Rb7kBlockType::rout);
+    auto *record = blockStructForType(controller.model(), catalog::Rb7kBlockType::rout);
     const std::optional<int> routing = record && record->length() > kRoutingByte ? std::optional<int>(record->byteAt(kRoutingByte)) : std::nullopt;
     QPointer<control::Rb7kCommands> guard(&controller);
     return new RoutingChoicePanel(
         routing,
         [guard](int index) {
             if (!guard) return;
-            const auto numbers = blockFieldForType(*guard, catalog::Rb7kBlockType::rout);
+            const auto numbers = blockFieldForType(guard->model(), catalog::Rb7kBlockType::rout);
             const std::optional<int> cc =
                 numbers && numbers->size() > kRoutingByte ? std::optional<int>(quint8(numbers->at(kRoutingByte))) : std::nullopt;
             // Without the routing list the default number would be the selected block's byte 1: another block's
             // model. So nothing is stored or sent.
             if (!cc) return;
-            setBlockByteAndSendRb(*guard, index, kRoutingByte, blockStructForType(*guard, catalog::Rb7kBlockType::rout), cc);
+            setBlockByteAndSendRb(*guard, index, kRoutingByte, catalog::Rb7kBlockType::rout, cc);
         },
         parent);
 }

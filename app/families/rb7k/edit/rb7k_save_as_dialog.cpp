@@ -241,7 +241,7 @@ void PresetSaveAsDialog::paintEvent(QPaintEvent *) {
 
 QCoro::Task<std::optional<int>> pickRb7kSaveAsSlot(QPointer<control::Rb7kCommands> controller) {
     if (!controller) co_return std::nullopt;
-    auto *view = new PresetSaveAsDialog(*controller);
+    auto *view = new PresetSaveAsDialog(controller->model());
     controls::DialogOptions o;
     o.tag = kRb7kSaveAsDialogTag;
     o.maskColour = QColor(0, 0, 0, 150);

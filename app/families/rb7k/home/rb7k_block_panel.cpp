@@ -279,7 +279,7 @@ void Rb7kSelectedBlockPanel::refresh() {
     setVisible(!ir);
     setFixedHeight(ir ? 0 : units(260));
     const bool routing = type == catalog::Rb7kBlockType::rout;
-    const auto entries = rb7kModelEntries(*m_controller, type);
+    const auto entries = rb7kModelEntries(m_controller->model(), type);
     const int current = m_editor.currentModel().value_or(0);
     const bool pictures = !routing && !ir && entries.size() >= 2;
     m_carousel->setVisible(pictures);
@@ -294,7 +294,7 @@ void Rb7kSelectedBlockPanel::refresh() {
 void Rb7kSelectedBlockPanel::buildModelPickerPopup() {
     if (!m_controller) return;
     const auto type = m_editor.selectedBlockType();
-    const auto entries = rb7kModelEntries(*m_controller, type);
+    const auto entries = rb7kModelEntries(m_controller->model(), type);
     if (entries.isEmpty()) return;
     // The model list picker numbers its rows ("1. " and the name).
     QStringList names;
@@ -349,11 +349,11 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidg
     top->addWidget(m_slot);
     top->addStretch(1);
     column->addLayout(top);
-    // A user slot's name is typed into the box: the field follows the controller's IR name text, and
-    // submitting it (or leaving it) renames the slot on the device.
+    // A user slot's name is typed into the box: the field follows the commands' IR name entry (the slot's
+    // name unless something is being typed), and submitting it (or leaving it) renames the slot on the device.
     QLineEdit *field = m_slot->field();
-    field->setText(controller.irNameText().text());
-    connect(&controller.irNameText(), &control::TextHolder::changed, field, [field](const QString &t) {
+    field->setText(controller.irNameEntry().text());
+    connect(&controller.irNameEntry(), &control::TextHolder::changed, field, [field](const QString &t) {
         if (field->text() != t) field->setText(t);
     });
     connect(field, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -362,7 +362,9 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidg
     connect(field, &QLineEdit::editingFinished, this, [this] {
         if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();
     });
-    connect(&controller, &control::FamilyController::changed, this, &Rb7kIrRow::refresh);
+    control::followRb7kParts(controller.model(), this,
+                             {.preset = true, .chain = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
+                             [this] { refresh(); });
     refresh();
 }
 
@@ -382,11 +384,11 @@ void Rb7kIrRow::openSlotList() {
 
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
-    m_slot->setText(rb7kIrSlotName(*m_controller).value_or(QString()));
-    const auto *preset = m_controller->currentChainPreset();
+    m_slot->setText(rb7kIrSlotName(m_controller->model()).value_or(QString()));
+    const auto *preset = m_controller->model().currentChainPreset();
     const int slot = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : 0;
     const bool user = slot >= control::kRb7kFirstUserIrSlot &&
-                      slot - control::kRb7kFirstUserIrSlot < m_controller->userIrEntries().size();
+                      slot - control::kRb7kFirstUserIrSlot < m_controller->model().userIrEntries().size();
     if (m_slot->isEditing() != user) m_slot->setEditing(user);
 }
 

@@ -47,11 +47,11 @@ models::CaptureSlotDialogSpec imageSlotDialogSpec(control::Rb7kCommands &c) {
     spec.rows = 10;
     spec.designSize = QSize(1400, 1150);
     spec.titleHeight = 160;
-    spec.controller = &c;
+    spec.controller = &c.familyPart();
     spec.slotCount = [] { return kRb7kImageSlots; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {
-        if (!controller || slot < 0 || slot >= controller->blackBoxList0().size()) return std::nullopt;
-        const auto &record = controller->blackBoxList0()[slot];
+        if (!controller || slot < 0 || slot >= controller->model().blackBoxList0().size()) return std::nullopt;
+        const auto &record = controller->model().blackBoxList0()[slot];
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };

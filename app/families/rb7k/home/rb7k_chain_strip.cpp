@@ -55,7 +55,7 @@ Rb7kChainTile::Rb7kChainTile(control::Rb7kCommands &controller, catalog::Rb7kBlo
     setToolTip(catalog::rb7kBlockLabel(m_entry.type).toUpper());
 }
 
-bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(*m_controller, m_entry.type); }
+bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(m_controller->model(), m_entry.type); }
 
 void Rb7kChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
@@ -161,7 +161,7 @@ void Rb7kChainStrip::rebuild() {
     m_tiles.clear();
     m_pressIndex = -1;
     if (!m_controller) return;
-    const auto &list = m_controller->chainList();
+    const auto &list = m_controller->model().chainList();
     const double pad = padding();
     const double gap = controls::w(kTileGap);
     m_tile = rb7kHomeTileWidth(std::max(0.0, width() - 2 * pad), int(list.size()), gap);

@@ -41,8 +41,8 @@ QCoro::Task<bool> askToSaveChangedRb7kPreset() {
 
 // Saves the current preset in its own place; true when the device took it.
 QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kCommands> c) {
-    if (!c || !c->currentChainPreset() || !c->presetNumber()) co_return false;
-    const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->currentChainPreset()->toBytes(), *c->presetNumber());
+    if (!c || !c->model().currentChainPreset() || !c->model().presetNumber()) co_return false;
+    const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->model().currentChainPreset()->toBytes(), *c->model().presetNumber());
     if (c) c->refreshChainState();
     co_return saved;
 }
@@ -61,10 +61,9 @@ QCoro::Task<void> commitEntry(QPointer<control::Rb7kCommands> controller, Entry 
     if (!controller) co_return;
     auto state = std::make_shared<control::Rb7kFooterState>();
     state->controller = controller.data();
-    state->loadedGroup = controller->groupForEdit();
-    state->currentNumber = controller->presetNumber();
-    state->tempoText = controller->tempoText().text();
-    state->nameText = controller->presetNameText().text();
+    state->currentNumber = controller->model().presetNumber();
+    state->tempoText = controller->tempoEntry().text();
+    state->nameText = controller->presetNameEntry().text();
     state->refreshEditState = [controller] {
         if (controller) controller->refreshChainState();
     };
@@ -175,13 +174,13 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     m_more = more;
     row->addWidget(more);
 
-    // The texts live in the controller's holders: a rebuild never loses what is being typed.
-    m_name->setText(controller.presetNameText().text());
-    m_tempo->setText(controller.tempoText().text());
-    connect(&controller.presetNameText(), &control::TextHolder::changed, m_name, [this](const QString &t) {
+    // The texts live in the commands' entry holders: a rebuild never loses what is being typed.
+    m_name->setText(controller.presetNameEntry().text());
+    m_tempo->setText(controller.tempoEntry().text());
+    connect(&controller.presetNameEntry(), &control::TextHolder::changed, m_name, [this](const QString &t) {
         if (m_name->text() != t) m_name->setText(t);
     });
-    connect(&controller.tempoText(), &control::TextHolder::changed, m_tempo, [this](const QString &t) {
+    connect(&controller.tempoEntry(), &control::TextHolder::changed, m_tempo, [this](const QString &t) {
         if (m_tempo->text() != t) m_tempo->setText(t);
     });
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -215,15 +214,15 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     connect(m_level, &QSlider::sliderReleased, this, [this] {
         if (m_controller) m_controller->setPresetLevel(m_level->value());
     });
-    connect(&controller, &control::FamilyController::changed, this, &Rb7kHomeFooter::refresh);
+    control::followRb7kParts(controller.model(), this, {.preset = true}, [this] { refresh(); });
     refresh();
 }
 
 void Rb7kHomeFooter::refresh() {
     if (!m_controller) return;
-    m_tile->setText(rb7kPresetTileText(m_controller->presetNumber().value_or(0)));
+    m_tile->setText(rb7kPresetTileText(m_controller->model().presetNumber().value_or(0)));
     m_refreshing = true;
-    if (!m_level->isSliderDown()) m_level->setValue(m_controller->presetLevel());
+    if (!m_level->isSliderDown()) m_level->setValue(m_controller->model().presetLevel());
     m_levelValue->setText(QString::number(m_level->value()));
     m_refreshing = false;
 }

@@ -27,13 +27,13 @@ home::IrSideState rb7kIrSideState(control::Rb7kCommands &c) {
     home::IrSideState s;
     s.caption = QStringLiteral("IR:");
     s.left = true;
-    const control::Rb7kIrSide side = control::rb7kIrSide(c);
+    const control::Rb7kIrSide side = control::rb7kIrSide(c.model());
     int slot = side.slot;
     // A slot beyond the lists stands at their last place.
-    const int last = control::rb7kLastIrSlot(c);
+    const int last = control::rb7kLastIrSlot(c.model());
     if (last >= 0) slot = std::min(slot, last);
     s.slot = slot;
-    s.name = control::rb7kIrSlotNameOf(c, slot);
+    s.name = control::rb7kIrSlotNameOf(c.model(), slot);
     s.userSlot = side.userSlot;
     s.greyed = false;
     const bool named = !s.name.isEmpty() && !control::isEmptyIrSlotName(s.name);
@@ -57,9 +57,9 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kCommands &controller) {
         QStringList names;
         if (!c) return names;
         // Row n is slot n: the built-in IRs, empty rows up to 49, then the user IRs from "51.".
-        const int rows = control::rb7kLastIrSlot(*c) + 1;
+        const int rows = control::rb7kLastIrSlot(c->model()) + 1;
         for (int slot = 0; slot < rows; ++slot) {
-            const QString name = control::rb7kIrSlotNameOf(*c, slot);
+            const QString name = control::rb7kIrSlotNameOf(c->model(), slot);
             const bool user = slot >= Rb7kIrByte::firstUserSlot;
             names << (user ? QStringLiteral("U") : QString()) + QString::number(slot + 1) + QStringLiteral(". ") +
                          (name.isEmpty() ? kEmptyName : name);
@@ -106,7 +106,7 @@ home::IrPanelActions rb7kIrPanelActions(control::Rb7kCommands &controller) {
 
 home::IrSlotPanel *buildRb7kIrSlotPanel(control::Rb7kCommands &controller, QWidget *parent) {
     const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::singleRow);
-    auto *panel = new home::IrSlotPanel(&controller, rb7kIrPanelActions(controller), style, parent);
+    auto *panel = new home::IrSlotPanel(&controller.familyPart(), rb7kIrPanelActions(controller), style, parent);
     panel->setObjectName(QStringLiteral("rb7kIrSlotPanel"));
     return panel;
 }

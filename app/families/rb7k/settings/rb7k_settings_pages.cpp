@@ -44,14 +44,14 @@ QLabel *textLabel(const QString &text, QWidget *parent, int size = 42, bool bold
 // the page then tells the user.
 QCoro::Task<void> writeFlag(QPointer<control::Rb7kCommands> c, Rb7kSettingFlag flag, bool on) {
     if (!c) co_return;
-    auto writing = settings::setSystemFlagAndWrite(*c, on, control::rb7kSettingsFlagField(*c, flag));
+    auto writing = settings::setSystemFlagAndWrite(*c, on, control::rb7kSettingsFlagField(c->model(), flag));
     const settings::SettingWriteResult r = co_await writing;
     if (r.applied && !r.written) showRb7kSettingNotSaved();
 }
 
 QCoro::Task<void> writeUsbByte(QPointer<control::Rb7kCommands> c, int position, int value) {
     if (!c) co_return;
-    auto writing = settings::applyAndWriteSystemSetting(*c, value, position, control::rb7kSettingsBlock(*c, Rb7kLevelGroup::usb));
+    auto writing = settings::applyAndWriteSystemSetting(*c, value, position, control::rb7kSettingsBlock(c->model(), Rb7kLevelGroup::usb));
     const settings::SettingWriteResult r = co_await writing;
     if (r.applied && !r.written) showRb7kSettingNotSaved();
 }
@@ -74,7 +74,7 @@ Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *p
 control::Rb7kCommands *Rb7kSettingsBody::controller() const { return m_controller.data(); }
 
 void Rb7kSettingsBody::follow() {
-    if (m_controller) connect(m_controller, &control::FamilyController::changed, this, [this] { refresh(); });
+    if (m_controller) control::followRb7kParts(m_controller->model(), this, {.settings = true}, [this] { refresh(); });
     refresh();
 }
 
@@ -113,7 +113,7 @@ GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, QW
 
 void GlobalEqSettingsPage::refresh() {
     for (int band = 0; band < 3; ++band)
-        m_sliders[std::size_t(band)]->setValue(m_controller ? control::rb7kSettingsByte(*m_controller, Rb7kLevelGroup::globalEq, band) : 0);
+        m_sliders[std::size_t(band)]->setValue(m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::globalEq, band) : 0);
 }
 
 void GlobalEqSettingsPage::bandMoved(int band, double fromTop) {
@@ -149,11 +149,11 @@ MicPodOutPage::MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent)
 }
 
 void MicPodOutPage::refresh() {
-    const auto *block = m_controller ? control::rb7kSettingsBlock(*m_controller, Rb7kLevelGroup::micPod) : nullptr;
+    const auto *block = m_controller ? control::rb7kSettingsBlock(m_controller->model(), Rb7kLevelGroup::micPod) : nullptr;
     engine::zdebug(QStringLiteral(" serialVM.zyvoSystem?.mic ") +
                  (block ? QString::fromLatin1(block->data().toHex(' ')) : QStringLiteral("null")));
     for (int i = 0; i < 3; ++i) {
-        const int raw = m_controller ? control::rb7kSettingsByte(*m_controller, Rb7kLevelGroup::micPod, i) : 0;
+        const int raw = m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::micPod, i) : 0;
         auto *knob = m_knobs[std::size_t(i)]->knob();
         auto c = knob->config();
         if (std::lround(c.value * 100) == raw) continue;
@@ -163,7 +163,7 @@ void MicPodOutPage::refresh() {
 }
 
 void MicPodOutPage::knobChanged(int index, double position) {
-    if (!m_controller || !m_controller->ccMap()) return;
+    if (!m_controller || !m_controller->model().ccMap()) return;
     control::rb7kSetSettingsLevel(*m_controller, Rb7kLevelGroup::micPod, index,
                                   int(std::lround(std::clamp(position, 0.0, 1.0) * 100.0)));
 }
@@ -225,7 +225,7 @@ SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kCommands *control
 
 bool SettingsSwitchPage::switchValue() const {
     const auto flag = m_kind == Kind::paraFollow ? Rb7kSettingFlag::paraFollow : Rb7kSettingFlag::tempoMode;
-    return !m_controller || control::rb7kSettingsFlag(*m_controller, flag) != 1;
+    return !m_controller || control::rb7kSettingsFlag(m_controller->model(), flag) != 1;
 }
 
 void SettingsSwitchPage::refresh() {
@@ -309,7 +309,7 @@ UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, QWidget *par
 }
 
 void UsbSettingsPage::refresh() {
-    const auto byte = [this](int i) { return m_controller ? control::rb7kSettingsByte(*m_controller, Rb7kLevelGroup::usb, i) : 0; };
+    const auto byte = [this](int i) { return m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::usb, i) : 0; };
     m_in->setValue(byte(control::Rb7kSettingsField::usbInLevel));
     m_out->setValue(byte(control::Rb7kSettingsField::usbOutLevel));
     m_inText->setText(settingsDbText(m_in->value()));
@@ -413,7 +413,7 @@ FactoryPage::FactoryPage(control::Rb7kCommands *controller, QWidget *parent, boo
 }
 
 void FactoryPage::refresh() {
-    const QString text = factoryFirmwareLine(m_controller ? control::rb7kFirmwareText(*m_controller) : std::nullopt);
+    const QString text = factoryFirmwareLine(m_controller ? control::rb7kFirmwareText(m_controller->model()) : std::nullopt);
     // Only the firmware line follows the controller.
     if (m_firmware->text() != text) m_firmware->setText(text);
 }

@@ -52,11 +52,11 @@ models::CaptureSlotDialogSpec stompImageSlotDialogSpec(control::StompCommands &c
     spec.rows = 10;
     spec.scrollBar = true;
     spec.designSize = QSize(1700, 1150);
-    spec.controller = &c;
-    spec.slotCount = [controller] { return controller ? int(controller->blackBoxList0().size()) : 0; };
+    spec.controller = &c.familyPart();
+    spec.slotCount = [controller] { return controller ? int(controller->model().blackBoxList0().size()) : 0; };
     spec.slotName = [controller](int slot) -> std::optional<QString> {
-        if (!controller || slot < 0 || slot >= controller->blackBoxList0().size()) return std::nullopt;
-        const auto &record = controller->blackBoxList0()[slot];
+        if (!controller || slot < 0 || slot >= controller->model().blackBoxList0().size()) return std::nullopt;
+        const auto &record = controller->model().blackBoxList0()[slot];
         if (!record) return std::nullopt;
         return codec::blackboxSlotName(*record);
     };

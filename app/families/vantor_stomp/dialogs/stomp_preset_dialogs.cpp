@@ -185,7 +185,7 @@ PresetSaveAsDialog::PresetSaveAsDialog(control::StompCommands &controller, std::
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     body->addLayout(buttonRow(m_cancel, m_confirm));
     body->addSpacing(controls::wi(72));
-    connect(&controller, &control::FamilyController::changed, this, &PresetSaveAsDialog::rebuild);
+    connect(&controller.model(), &control::FamilyController::presetChanged, this, &PresetSaveAsDialog::rebuild);
     rebuild();
 }
 
@@ -199,7 +199,7 @@ QString PresetSaveAsDialog::tileText(int slot) const {
 void PresetSaveAsDialog::rebuild() {
     for (int n = 0; n < m_tiles.size(); ++n) {
         auto *t = static_cast<QLabel *>(m_tiles[n]);
-        t->setText(m_controller ? stompUserSlotLabel(*m_controller, n) : QString());
+        t->setText(m_controller ? stompUserSlotLabel(m_controller->model(), n) : QString());
         styleTile(t, m_selected == n);
     }
 }
@@ -359,7 +359,7 @@ PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, QWidg
     connect(m_ok, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     body->addLayout(buttonRow(m_cancel, m_ok));
     body->addSpacing(controls::wi(72));
-    connect(&controller, &control::FamilyController::changed, this, &PresetSelectDialog::rebuild);
+    connect(&controller.model(), &control::FamilyController::presetChanged, this, &PresetSelectDialog::rebuild);
     rebuild();
 }
 
@@ -388,9 +388,9 @@ QString PresetSelectDialog::tileText(int number) const {
 void PresetSelectDialog::rebuild() {
     if (!m_controller) return;
     const auto &c = *m_controller;
-    m_selected = c.selection() && c.currentPreset() ? int(c.selection()->presetNumber.value()) : 0;
+    m_selected = c.model().selection() && c.model().currentPreset() ? int(c.model().selection()->presetNumber.value()) : 0;
     // Factory tiles follow the length of the device's list.
-    const int factory = std::max(0, int(c.presetList().size()) - kUserSlots);
+    const int factory = std::max(0, int(c.model().presetList().size()) - kUserSlots);
     auto *fg = static_cast<QGridLayout *>(m_factoryHalf->layout());
     while (m_factoryTiles.size() > factory) delete m_factoryTiles.takeLast();
     while (m_factoryTiles.size() < factory) {
@@ -401,11 +401,11 @@ void PresetSelectDialog::rebuild() {
     }
     for (int k = 0; k < m_factoryTiles.size(); ++k) {
         auto *t = static_cast<QLabel *>(m_factoryTiles[k]);
-        t->setText(stompFactorySlotLabel(c, kUserSlots + k));
+        t->setText(stompFactorySlotLabel(c.model(), kUserSlots + k));
         styleTile(t, m_selected == kUserSlots + k);
     }
     for (int n = 0; n < kUserSlots; ++n) {
-        const auto *g = entry(c, n);
+        const auto *g = entry(c.model(), n);
         if (g) {
             std::array<std::optional<QByteArray>, 3> bytes;
             for (int s = 0; s < 3; ++s)

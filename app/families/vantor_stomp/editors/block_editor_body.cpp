@@ -250,7 +250,12 @@ BlockEditorBody::BlockEditorBody(StompPageRefs page, EffectBlockType type, int e
     setObjectName(QStringLiteral("blockEditorBody"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    if (page.controller) connect(page.controller, &control::FamilyController::changed, this, &BlockEditorBody::rebuild);
+    if (page.controller) {
+        const control::StompStateModel &model = page.controller->model();
+        control::followBlockChanges(model, int(type), this, [this] { rebuild(); });
+        // The IR block's editor names the slots from the IR lists.
+        if (type == EffectBlockType::ir) connect(&model, &control::FamilyController::irListsChanged, this, &BlockEditorBody::rebuild);
+    }
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &BlockEditorBody::rebuild);
     rebuild();
 }
@@ -300,7 +305,7 @@ QWidget *BlockEditorBody::build() {
 
     if (m_type == EffectBlockType::rout) {
         m_kind = EditorBodyKind::Routing;
-        const QByteArray b = c->presetBlockBytesOrDefault(QStringLiteral("rout"));
+        const QByteArray b = c->model().presetBlockBytesOrDefault(QStringLiteral("rout"));
         const bool parallel = m_bindings.value(EffectBlockType::rout, kRoutingByte, b) == 1;
         auto *box = new QWidget;
         auto *row = new QHBoxLayout(box);
@@ -318,10 +323,10 @@ QWidget *BlockEditorBody::build() {
         return box;
     }
     if (m_type == EffectBlockType::ir) {
-        const int side = c->irSide();
+        const int side = c->model().irSide();
         // The second editor page of a built-in cabinet is its input panel.
         c->setIrInputPanel(m_editorPage == 1);
-        if (c->irInputPanel()) {
+        if (c->model().irInputPanel()) {
             m_kind = EditorBodyKind::CabInput;
             return new CabInputPanel(side, c);
         }
@@ -330,14 +335,14 @@ QWidget *BlockEditorBody::build() {
     }
 
     catalog::BlockModelSet *set = m_page.state->setFor(m_type);
-    const QByteArray bytes = c->presetBlockBytesOrDefault(stompBlockKey(m_type));
+    const QByteArray bytes = c->model().presetBlockBytesOrDefault(stompBlockKey(m_type));
     auto model = set ? catalog::currentModelEntryStomp(*set) : std::nullopt;
     if (!set || !model || bytes.isEmpty()) return empty();
     const int position = catalog::modelListPosition(*set, m_type);
     QList<catalog::StompModelParam> params = model->params;
     if (m_type == EffectBlockType::amp) {
         if (const auto slot = stompUserAmpSlotOf(position)) {
-            const auto &list = c->blackBoxList0();
+            const auto &list = c->model().blackBoxList0();
             if (*slot >= list.size() || !list[*slot]) return empty();
             const auto &info = *list[*slot];
             catalog::UserAmpHeaderCodes header;
@@ -730,7 +735,7 @@ QWidget *BlockEditorBody::newEqSliderPanel(const catalog::StompEffectModel &mode
 void BlockEditorBody::openOptionList(int byte) {
     const auto param = m_params.value(byte);
     if (param.optionLabels.isEmpty()) return;
-    const QByteArray bytes = m_page.controller ? m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
+    const QByteArray bytes = m_page.controller ? m_page.controller->model().presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
     const int value = m_bindings.value(m_type, byte, bytes);
     ListPickerConfig config;
     config.kind = ListPickerKind::A;
@@ -748,7 +753,7 @@ void BlockEditorBody::openOptionList(int byte) {
 }
 
 void BlockEditorBody::openKeyGrid(int byte) {
-    const QByteArray bytes = m_page.controller ? m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
+    const QByteArray bytes = m_page.controller ? m_page.controller->model().presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
     const int value = std::clamp(m_bindings.value(m_type, byte, bytes), 0, 11);
     auto future = showStompTextGridPicker(keyNames(), keyNames().value(value), 1500);
     [](QPointer<BlockEditorBody> self, controls::DialogFuturePtr f, int byte) -> QCoro::Task<void> {
@@ -759,7 +764,7 @@ void BlockEditorBody::openKeyGrid(int byte) {
 }
 
 void BlockEditorBody::openPowerAmpPictures() {
-    const QByteArray bytes = m_page.controller ? m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
+    const QByteArray bytes = m_page.controller ? m_page.controller->model().presetBlockBytesOrDefault(stompBlockKey(m_type)) : QByteArray();
     PictureGridConfig config;
     config.member = 1;
     const QStringList names = powerAmpNames();

@@ -88,10 +88,10 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, QWidg
     outer->setContentsMargins(0, 0, controls::wi(20), 0);
     outer->setSpacing(controls::wi(50));
     if (!controller) return;
-    auto byte = [&](int sideByte) { return control::stompIrByte(*controller, control::stompIrPosition(m_side, sideByte)); };
-    const bool builtIn = control::stompSlotHoldsBuiltInCab(*controller, m_side);
-    const int cab = controller->currentPreset() ? byte(B::cab) : B::firstUserCab;
-    const QString name = stompCabName(*controller, cab);
+    auto byte = [&](int sideByte) { return control::stompIrByte(controller->model(), control::stompIrPosition(m_side, sideByte)); };
+    const bool builtIn = control::stompSlotHoldsBuiltInCab(controller->model(), m_side);
+    const int cab = controller->model().currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const QString name = stompCabName(controller->model(), cab);
     QPointer<control::StompCommands> c(controller);
     const int s = m_side;
 
@@ -183,7 +183,7 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, QWidg
         // A user IR: step through the user IR slots.
         auto step = [c, s](int delta) {
             if (!c) return;
-            const int slot = control::stompIrByte(*c, control::stompIrPosition(s, B::userSlot));
+            const int slot = control::stompIrByte(c->model(), control::stompIrPosition(s, B::userSlot));
             // The slot stays in the numbering the preset uses (0.. or 60..).
             const int base = slot >= B::firstUserCab ? B::firstUserCab : 0;
             const int next = base + ((slot - base) % kUserIrSlots + delta + kUserIrSlots) % kUserIrSlots;

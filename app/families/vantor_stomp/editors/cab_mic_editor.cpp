@@ -314,7 +314,7 @@ namespace {
 // controller holds for the side) with the side's cuts and level. The preview computes on its own: on the
 // side's shared refresh timer its first load would put off the page's own plot of that side.
 controls::FrequencyResponseConfig previewConfig(control::StompCommands &c, int side) {
-    const auto read = [&](int sideByte) { return control::stompIrByte(c, control::stompIrPosition(side, sideByte)); };
+    const auto read = [&](int sideByte) { return control::stompIrByte(c.model(), control::stompIrPosition(side, sideByte)); };
     controls::FrequencyResponseConfig config;
     const auto samples = control::stompIrSideSamples(c, side == 0);
     config.irSamples = QVector<double>(samples.begin(), samples.end());
@@ -381,12 +381,12 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, QWidget *pa
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(controls::wi(60));
     if (!controller) return;
-    auto byte = [&](int sideByte) { return control::stompIrByte(*controller, control::stompIrPosition(m_side, sideByte)); };
-    const bool builtIn = control::stompSlotHoldsBuiltInCab(*controller, m_side);
-    const int cabWord = controller->currentPreset() ? byte(B::cab) : B::firstUserCab;
-    const int listSize = int(controller->cabModelEntries().size());
+    auto byte = [&](int sideByte) { return control::stompIrByte(controller->model(), control::stompIrPosition(m_side, sideByte)); };
+    const bool builtIn = control::stompSlotHoldsBuiltInCab(controller->model(), m_side);
+    const int cabWord = controller->model().currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const int listSize = int(controller->model().cabModelEntries().size());
     const int cab = listSize > 0 ? std::clamp(cabWord, 0, listSize - 1) : cabWord;
-    m_modelName = stompCabName(*controller, cabWord);
+    m_modelName = stompCabName(controller->model(), cabWord);
     const int position = byte(B::micPosition);
 
     auto *left = new QVBoxLayout;

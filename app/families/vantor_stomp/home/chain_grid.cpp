@@ -74,7 +74,7 @@ void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
 
 void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
     auto *c = page.controller;
-    if (!c || !c->currentPreset()) return;
+    if (!c || !c->model().currentPreset()) return;
     if (item.type == EffectBlockType::rout) {
         c->toggleRoutParallel();
         return;
@@ -134,7 +134,10 @@ ChainGrid::ChainGrid(StompPageRefs page, ChainGridHooks hooks, QWidget *parent)
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &ChainGrid::refresh);
-    if (page.controller) connect(page.controller, &control::FamilyController::changed, this, &ChainGrid::refresh);
+    if (page.controller) {
+        connect(&page.controller->model(), &control::FamilyController::presetChanged, this, &ChainGrid::refresh);
+        connect(&page.controller->model(), &control::FamilyController::chainChanged, this, &ChainGrid::refresh);
+    }
     refresh();
     m_parallelOpacity = routingParallel() ? 1 : 0;
 }
@@ -198,7 +201,7 @@ QSize ChainGrid::sizeHint() const { return {controls::wi(1800), heightForWidth(c
 
 bool ChainGrid::tileIsOn(int position) const {
     if (!m_page.controller || position < 0 || position >= m_items.size()) return false;
-    const QByteArray b = m_page.controller->presetBlockBytesOrDefault(stompBlockKey(m_items[position].type));
+    const QByteArray b = m_page.controller->model().presetBlockBytesOrDefault(stompBlockKey(m_items[position].type));
     const int onOff = control::StompCcKey::blockOnOffPosition;
     return b.size() > onOff && quint8(b[onOff]) == 1;
 }
@@ -213,8 +216,8 @@ bool ChainGrid::routingSelected() const {
 }
 
 bool ChainGrid::routingParallel() const {
-    if (!m_page.controller || !m_page.controller->currentPreset()) return false;
-    const QByteArray b = m_page.controller->presetBlockBytesOrDefault(QStringLiteral("rout"));
+    if (!m_page.controller || !m_page.controller->model().currentPreset()) return false;
+    const QByteArray b = m_page.controller->model().presetBlockBytesOrDefault(QStringLiteral("rout"));
     const int parallel = control::StompBlockPosition::routParallel;
     return b.size() > parallel && quint8(b[parallel]) == 1;
 }

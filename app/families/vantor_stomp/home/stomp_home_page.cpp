@@ -187,12 +187,6 @@ void selectBlockModel(StompPageRefs page, int a) {
     page.state->notifyUnlessDisposed();
 }
 
-std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes) {
-    auto r = control::initBlockPresetStruct();
-    r->fromBytesPadded(bytes, codec::BlockPresetRecord::kSize);
-    return r;
-}
-
 void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes) {
     const QByteArray copy(bytes);
     if (copy.size() != record.name.length()) throw std::invalid_argument("length not match");
@@ -201,20 +195,27 @@ void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes
 
 QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target) {
     QPointer<control::StompCommands> self(&controller);
-    auto *group = controller.currentGroup();
-    const int scene = controller.selection() ? int(controller.selection()->scene.value()) : 0;
-    if (!group || target < 0 || target > 2 || scene == target || !group->places[scene]) co_return false;
-    group->places[target] = newStompSceneRecord(group->places[scene]->toBytes());
+    const auto *group = controller.model().currentGroup();
+    const auto *selection = controller.model().selection();
+    const int scene = selection ? int(selection->scene.value()) : 0;
+    if (!group || !selection || target < 0 || target > 2 || scene == target || !group->places[scene]) co_return false;
+    const int number = int(selection->presetNumber.value());
+    // The copy goes to the device first; the editor shows it once the device holds it.
+    std::array<std::optional<QByteArray>, 3> copies;
+    for (int s = 0; s < 3; ++s)
+        if (group->places[s]) copies[s] = group->places[s]->toBytes();
+    copies[target] = copies[scene];
     controller.selectScene(target);
     auto pause = engine::timers().sleep(160);
     co_await pause;
     if (!self) co_return false;
     // The three scene records go to the device as the preset's stored copy (the save in place).
-    auto sending = control::saveCurrentStompPreset(*self, false);
+    auto sending = control::saveStompCopiesToSlot(*self, number, copies, true);
     const bool ok = co_await sending;
     if (!self) co_return false;
     if (ok) {
-        const bool zh = self->chineseTextsInUse();
+        self->storeConfirmedPreset(number, control::devicePresetGroupFromScenes(number, copies), true);
+        const bool zh = self->model().chineseTextsInUse();
         const QString text = zh ? QString::fromUtf8("复制Scence成功!") : QStringLiteral("Scene copied successfully!");
         control::uiPort().showToast(text);
     }
@@ -232,7 +233,7 @@ int stompEditorPageCount(control::StompCommands *c, catalog::StompCatalogueState
         const auto cab = params.value(params.address(type, irSide == 1 ? P::irRightCab : P::irLeftCab));
         if (!cab || control::stompCabHasNoMicPage(*cab)) return 1;
         // A built-in cabinet has the microphone page as well; a user IR has none.
-        return control::stompSlotHoldsBuiltInCab(*c, irSide) ? 2 : 1;
+        return control::stompSlotHoldsBuiltInCab(c->model(), irSide) ? 2 : 1;
     }
     if (type != EffectBlockType::amp) return 1;
     const catalog::BlockModelSet *set = state->setFor(EffectBlockType::amp);
@@ -445,9 +446,9 @@ StompHomePage::StompHomePage(StompPageRefs page, QWidget *parent) : QWidget(pare
     scroll->viewport()->installEventFilter(this);
 
     if (page.controller) {
-        connect(page.controller, &control::FamilyController::changed, this, &StompHomePage::rebuild);
-        connect(&page.controller->tempoText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
-        connect(&page.controller->presetNameText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->model(), &control::FamilyController::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->model().tempoText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
+        connect(&page.controller->model().presetNameText(), &control::TextHolder::changed, this, &StompHomePage::rebuild);
     }
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &StompHomePage::rebuild);
     rebuild();
@@ -476,7 +477,7 @@ void StompHomePage::buildPanel() {
                                                     QSize(controls::wi(42), controls::wi(42)))));
     connect(m_irSwitch, &QPushButton::clicked, this, [this] {
         auto *c = m_page.controller;
-        if (!c || !c->currentPreset()) return;
+        if (!c || !c->model().currentPreset()) return;
         if (const auto &open = stompHomeHooks().openIrSideDialog) open(m_irSwitch, m_page);
     });
     header->addWidget(m_irSwitch);
@@ -544,23 +545,23 @@ void StompHomePage::setIrSide(int side) {
 
 void StompHomePage::rebuild() {
     auto *c = m_page.controller;
-    if (c) m_irSide = c->irSide();
+    if (c) m_irSide = c->model().irSide();
     m_title->setText(stompDescriptorText(catalog::stompProductKind()));
     m_bar->refresh();
-    m_footswitch->setSettingsBytes(c ? settings::footswitchBlockBytes(*c) : std::nullopt);
+    m_footswitch->setSettingsBytes(c ? settings::footswitchBlockBytes(c->model()) : std::nullopt);
 
     // Header.
-    const auto &mod = c ? c->presetModified() : control::PresetModifiedRecord{};
+    const auto &mod = c ? c->model().presetModified() : control::PresetModifiedRecord{};
     const bool flags[3] = {mod.place0, mod.place1, mod.place2};
     for (int i = 0; i < 3; ++i) static_cast<SceneLamp *>(m_lamps[i])->setLit(flags[i]);
     std::optional<int> number;
-    if (c && c->selection() && c->currentPreset()) number = int(c->selection()->presetNumber.value());
+    if (c && c->model().selection() && c->model().currentPreset()) number = int(c->model().selection()->presetNumber.value());
     m_presetLabel->setText(stompSlotLabel(number));
-    if (c && !m_tempo->hasFocus() && m_tempo->text() != c->tempoText().text()) m_tempo->setText(c->tempoText().text());
-    if (c && !m_name->hasFocus() && m_name->text() != c->presetNameText().text()) m_name->setText(c->presetNameText().text());
+    if (c && !m_tempo->hasFocus() && m_tempo->text() != c->model().tempoText().text()) m_tempo->setText(c->model().tempoText().text());
+    if (c && !m_name->hasFocus() && m_name->text() != c->model().presetNameText().text()) m_name->setText(c->model().presetNameText().text());
 
     // Scenes.
-    const int scene = c && c->selection() ? int(c->selection()->scene.value()) : 0;
+    const int scene = c && c->model().selection() ? int(c->model().selection()->scene.value()) : 0;
     for (int i = 0; i < 3; ++i) {
         const bool on = i == scene;
         m_scenes[i]->setStyleSheet(QStringLiteral("border-radius: 10px; background: %1; ")
@@ -577,23 +578,23 @@ void StompHomePage::rebuild() {
     bool on = false;
     QString modelText = QStringLiteral("--");
     if (type == EffectBlockType::rout) {
-        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("rout")) : QByteArray();
+        const QByteArray b = c ? c->model().presetBlockBytesOrDefault(QStringLiteral("rout")) : QByteArray();
         on = b.size() > P::routParallel && quint8(b[P::routParallel]) == 1;
         modelText = QStringLiteral("S & P");
     } else if (type == EffectBlockType::ir) {
         // The name the IR area's slot list gives the side's slot (after an import too): one name everywhere.
         int slot = c ? control::stompIrPanelSide(*c, m_irSide != 1).slot : -1;
-        if (const int last = c ? control::stompLastIrSlot(*c) : -1; last >= 0) slot = std::min(slot, last);
-        modelText = c ? control::stompIrSlotNameOf(*c, slot) : QString();
+        if (const int last = c ? control::stompLastIrSlot(c->model()) : -1; last >= 0) slot = std::min(slot, last);
+        modelText = c ? control::stompIrSlotNameOf(c->model(), slot) : QString();
         // Until the IR names are read the box shows the side's slot number, as the slot list numbers it.
         if (c && modelText.isEmpty()) modelText = home::irSlotNumberText(slot);
-        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
+        const QByteArray b = c ? c->model().presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
         on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
     } else if (type != EffectBlockType::none) {
-        const QByteArray b = c ? c->presetBlockBytesOrDefault(stompBlockKey(type)) : QByteArray();
+        const QByteArray b = c ? c->model().presetBlockBytesOrDefault(stompBlockKey(type)) : QByteArray();
         on = b.size() > Key::blockOnOffPosition && quint8(b[Key::blockOnOffPosition]) == 1;
         if (auto *set = m_page.state ? m_page.state->setFor(type) : nullptr) {
-            if (c && c->currentPreset() && b.size() > Key::blockModelPosition) set->modelNumber = quint8(b[Key::blockModelPosition]);
+            if (c && c->model().currentPreset() && b.size() > Key::blockModelPosition) set->modelNumber = quint8(b[Key::blockModelPosition]);
             if (const auto name = catalog::currentModelEntry(*set)) modelText = *name;
         }
     }
@@ -608,7 +609,7 @@ void StompHomePage::rebuild() {
         m_blockPicture->setPixmap(stompPixmap(stompBlockTitlePicture(type), m_blockPicture->size()));
         m_blockTitle->setText(type == EffectBlockType::rout ? QStringLiteral("ROUT") : catalog::effectBlockLabel(type));
     } else {
-        const QByteArray b = c ? c->presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
+        const QByteArray b = c ? c->model().presetBlockBytesOrDefault(QStringLiteral("ir")) : QByteArray();
         const bool stereo = b.size() > P::irStereo && quint8(b[P::irStereo]) == 1;
         m_irSwitch->setText((m_irSide == 1 ? QStringLiteral("R-IR") : QStringLiteral("L-IR")) +
                             (stereo ? QStringLiteral("(s)") : QStringLiteral("(m)")));
@@ -707,7 +708,7 @@ bool StompHomePage::eventFilter(QObject *watched, QEvent *event) {
 
 QCoro::Task<void> StompHomePage::tapPresetLabel() {
     QPointer<control::StompCommands> c(m_page.controller);
-    if (!c || !c->currentPreset()) co_return;
+    if (!c || !c->model().currentPreset()) co_return;
     // A factory preset opens the list at once; a changed user preset is offered for saving first.
     auto opening = control::openPresetSelectList(*c, false, {}, [](control::StompCommands &controller) {
         return showPresetSelectDialog(controller);
@@ -726,15 +727,15 @@ void StompHomePage::tapModelButton() {
     const EffectBlockType type = state->selectedEntry->type;
     if (type == EffectBlockType::ir) {
         if (!c) return;
-        if (c->irTaskState() != 2) {
+        if (c->model().irTaskState() != 2) {
             controls::showToast(QStringLiteral("Ir is loading, please wait!"));
             return;
         }
         QStringList names;
-        const auto factory = c->cabModelEntries();
+        const auto factory = c->model().cabModelEntries();
         for (const auto &e : factory) names << (e ? control::irSlotDisplayName(e->storedName()) : QStringLiteral("--"));
         const bool left = m_irSide == 0;
-        const int current = c->cabOrIrIndexB(left);
+        const int current = c->model().cabOrIrIndexB(left);
         auto future = controls::showChoicePopup(m_model, names, current, {{0, 1}, 0, QStringLiteral("irSlotChooser")});
         QPointer<StompHomePage> self(this);
         [](QPointer<StompHomePage> self, controls::DialogFuturePtr f, bool left) -> QCoro::Task<void> {
@@ -770,8 +771,8 @@ void StompHomePage::tapModelButton() {
 
 void StompHomePage::tapCopyButton() {
     auto *c = m_page.controller;
-    if (!c || !c->selection()) return;
-    const int current = int(c->selection()->scene.value());
+    if (!c || !c->model().selection()) return;
+    const int current = int(c->model().selection()->scene.value());
     QStringList rows;
     for (int i = 0; i < 3; ++i) rows << QStringLiteral("S%1").arg(i + 1);
     auto future = controls::showChoicePopup(m_copy, rows, current, {{0, 1}, 30, QStringLiteral("sceneCopyChooser")});

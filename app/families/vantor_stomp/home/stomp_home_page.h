@@ -46,8 +46,6 @@ int modelNumberFromListPosition(int listPosition, catalog::EffectBlockType type)
 // Makes the model at a list position the selected block's model and sends it (byte 1 of the block).
 void selectBlockModel(StompPageRefs page, int listPosition);
 
-// A scene record from its bytes.
-std::unique_ptr<codec::BlockPresetRecord> newStompSceneRecord(const QByteArray &bytes);
 // Replaces the name block of a scene record; throws std::invalid_argument("length not match") for bytes
 // of another length.
 void setSceneNameBytes(codec::BlockPresetRecord &record, const QByteArray &bytes);

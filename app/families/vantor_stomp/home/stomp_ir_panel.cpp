@@ -40,10 +40,10 @@ home::IrSideState stompIrSideState(control::StompCommands &c, bool leftSide) {
     s.left = leftSide;
     const control::StompIrPanelSide side = control::stompIrPanelSide(c, leftSide);
     int slot = side.slot;
-    const int last = control::stompLastIrSlot(c);
+    const int last = control::stompLastIrSlot(c.model());
     if (last >= 0) slot = std::min(slot, last);
     s.slot = slot;
-    s.name = control::stompIrSlotNameOf(c, slot);
+    s.name = control::stompIrSlotNameOf(c.model(), slot);
     s.userSlot = side.userSlot;
     s.stereo = side.stereo;
     // A mono preset sounds only on the left side.
@@ -61,7 +61,7 @@ home::IrSideState stompIrSideState(control::StompCommands &c, bool leftSide) {
     s.lowCut = side.lowCut;
     s.highCut = side.highCut;
     s.pan = side.pan;
-    const bool listEmpty = control::stompLastIrSlot(c) < 0;
+    const bool listEmpty = control::stompLastIrSlot(c.model()) < 0;
     s.responsePlot = home::irUpperAreaShowsPlot(side.changing, side.slot, listEmpty, s.name);
     s.upperAreaHidden = c.isBleMidiLink && c.isBleMidiLink() && slot > 59;
     if (s.responsePlot) s.samples = control::stompIrSideSamples(c, leftSide);
@@ -75,15 +75,15 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
     a.slotNames = [c] {
         QStringList names;
         if (!c) return names;
-        const int rows = control::stompLastIrSlot(*c) + 1;
+        const int rows = control::stompLastIrSlot(c->model()) + 1;
         for (int slot = 0; slot < rows; ++slot) {
-            const QString name = control::stompIrSlotNameOf(*c, slot);
+            const QString name = control::stompIrSlotNameOf(c->model(), slot);
             names << QStringLiteral("%1  %2").arg(slot + 1, 3, 10, QLatin1Char('0')).arg(name.isEmpty() ? kEmptyName : name);
         }
         return names;
     };
     a.chooseSlot = [c, leftSide](int slot) {
-        if (!c || !c->ccMap()) return;
+        if (!c || !c->model().ccMap()) return;
         c->setIrBlockByte(StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
         c->refreshPresetState();
@@ -114,7 +114,7 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
 
 home::IrSlotPanel *buildStompIrSlotPanel(control::StompCommands &controller, bool leftSide, QWidget *parent) {
     const home::IrPanelStyle style = home::irPanelStyleOf(home::IrPanelForm::responseArea);
-    auto *panel = new home::IrSlotPanel(&controller, stompIrPanelActions(controller, leftSide), style, parent);
+    auto *panel = new home::IrSlotPanel(&controller.familyPart(), stompIrPanelActions(controller, leftSide), style, parent);
     panel->setObjectName(leftSide ? QStringLiteral("stompIrPanelLeft") : QStringLiteral("stompIrPanelRight"));
     return panel;
 }

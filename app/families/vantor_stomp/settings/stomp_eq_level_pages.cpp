@@ -65,12 +65,11 @@ bool setPercentByte(codec::ByteBlockField *block, int index, double position, bo
     return true;
 }
 
-bool setPercentByteAndNotify(control::StompCommands &controller, int index, codec::ByteBlockField *block,
-                             double position, bool inverted) {
-    const bool written = setPercentByte(block, index, position, inverted);
-    controller.refreshPresetState();
-    if (written) settings::writeSystemSettings(controller);
-    return written;
+bool setPercentByteAndNotify(control::StompCommands &controller, int index, int field, double position, bool inverted) {
+    auto copy = controller.settingsCopy();
+    const bool stored = copy && setPercentByte(settings::blockField(copy.get(), field), index, position, inverted);
+    if (stored) controller.writeSettingsCopy(std::move(copy));
+    return stored;
 }
 
 double eqDbOfPercent(int raw) { return raw * 24.0 / 100.0 - 12.0; }
@@ -100,7 +99,7 @@ GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionFor
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(controls::wi(130), 0, controls::wi(130), 0);
     row->setSpacing(controls::wi(100) / 3);
-    const auto values = globalEqPercents(controller);
+    const auto values = globalEqPercents(control::modelOf(controller));
     for (int i = 0; i < 4; ++i) {
         auto *col = new QWidget(this);
         auto *v = new QVBoxLayout(col);
@@ -134,17 +133,17 @@ GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionFor
         fadeIn(name);
         row->addWidget(col, 1);
     }
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void GlobalEqPanel::faderMoved(int index, double positionFromTop) {
     if (!m_controller) return;
     // The faders measure from the top, where +12 dB (100) is: the inverted form.
-    setPercentByteAndNotify(*m_controller, index, groupOf(m_controller, StompSettingsField::globalEq), positionFromTop, true);
+    setPercentByteAndNotify(*m_controller, index, StompSettingsField::globalEq, positionFromTop, true);
 }
 
 void GlobalEqPanel::rebuild() {
-    const auto values = globalEqPercents(m_controller);
+    const auto values = globalEqPercents(control::modelOf(m_controller));
     for (int i = 0; i < 4; ++i) {
         auto *f = m_faders[std::size_t(i)];
         if (f->isActive()) continue; // the user's drag owns the thumb
@@ -162,7 +161,7 @@ LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(controls::wi(240));
     row->addStretch(1);
-    const auto values = levelPercents(controller);
+    const auto values = levelPercents(control::modelOf(controller));
     const char *names[2] = {"PHONES", "OUTPUT LEVEL"};
     for (int i = 0; i < 2; ++i) {
         auto *col = new QWidget(this);
@@ -188,16 +187,16 @@ LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QW
         row->addWidget(col);
     }
     row->addStretch(1);
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void LevelPanel::knobTurned(int index, double position) {
     if (!m_controller) return;
-    setPercentByteAndNotify(*m_controller, index, groupOf(m_controller, StompSettingsField::level), position, false);
+    setPercentByteAndNotify(*m_controller, index, StompSettingsField::level, position, false);
 }
 
 void LevelPanel::rebuild() {
-    const auto values = levelPercents(m_controller);
+    const auto values = levelPercents(control::modelOf(m_controller));
     for (int i = 0; i < 2; ++i) {
         auto *k = m_knobs[std::size_t(i)];
         controls::RotaryKnobConfig c = k->config();

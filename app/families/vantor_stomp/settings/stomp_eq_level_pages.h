@@ -28,10 +28,10 @@ int percentOfPosition(double position, bool inverted);
 // Stores the percent of the position into byte `index` of the block; false (nothing stored) without a block or
 // with the index outside it.
 bool setPercentByte(codec::ByteBlockField *block, int index, double position, bool inverted = true);
-// setPercentByte, then the preset-state refresh and, when a byte was stored, the whole settings record to
-// the device (not awaited: the next move writes again).
-bool setPercentByteAndNotify(control::StompCommands &controller, int index, codec::ByteBlockField *block,
-                             double position, bool inverted = true);
+// setPercentByte on byte `index` of settings field `field` of a copy of the settings, and the copy to the
+// device, which the pages show once the device took it (not awaited: the next move writes again). False
+// when nothing was stored (no settings, no such byte).
+bool setPercentByteAndNotify(control::StompCommands &controller, int index, int field, double position, bool inverted = true);
 
 // A stored percent as dB: raw x 24 / 100 - 12.
 double eqDbOfPercent(int raw);

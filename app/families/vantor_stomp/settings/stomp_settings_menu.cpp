@@ -145,8 +145,8 @@ QString factoryFirmwareLine(const std::optional<QString> &firmware) {
     return QStringLiteral("Firmware: v") + text;
 }
 
-FactoryInfoPage::FactoryInfoPage(control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+FactoryInfoPage::FactoryInfoPage(const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_state(model) {
     setObjectName(QStringLiteral("FactoryInfoPage"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(controls::wi(60), 0, controls::wi(40), 0);
@@ -183,12 +183,12 @@ FactoryInfoPage::FactoryInfoPage(control::StompCommands *controller, QWidget *pa
     v->addLayout(info);
     v->addStretch(1);
     rebuild();
-    if (controller) connect(controller, &control::FamilyController::changed, this, [this] { rebuild(); });
+    if (model) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void FactoryInfoPage::rebuild() {
     // Only the firmware text matters here: other notifications leave the line alone.
-    const auto firmware = m_controller ? control::stompFirmwareVersion(*m_controller) : std::nullopt;
+    const auto firmware = m_state ? control::stompFirmwareVersion(*m_state) : std::nullopt;
     if (m_built && firmware == m_shownFirmware) return;
     m_built = true;
     m_shownFirmware = firmware;
@@ -220,7 +220,7 @@ QWidget *buildSettingsMenuPage(int index, control::StompCommands *controller) {
         if (page->frame() && page->frame()->titleBar()) page->frame()->titleBar()->hide();
         return section(QStringLiteral("Quick Block:"), page);
     }
-    case 11: return section(FactoryInfoPage::pageLabel(), new FactoryInfoPage(controller));
+    case 11: return section(FactoryInfoPage::pageLabel(), new FactoryInfoPage(control::modelOf(controller)));
     default: return nullptr;
     }
 }

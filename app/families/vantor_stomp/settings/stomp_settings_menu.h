@@ -14,6 +14,7 @@ class QLabel;
 
 namespace zyvo::control {
 class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::families::vantor_stomp {
@@ -35,7 +36,7 @@ QString factoryFirmwareLine(const std::optional<QString> &firmware);
 class FactoryInfoPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FactoryInfoPage(control::StompCommands *controller, QWidget *parent = nullptr);
+    explicit FactoryInfoPage(const control::StompStateModel *model, QWidget *parent = nullptr);
     static QString pageLabel() { return QStringLiteral("Factory:"); }
     QLabel *modelLabel() const { return m_model; }
     QLabel *versionLabel() const { return m_version; }
@@ -43,7 +44,7 @@ public:
 
 private:
     void rebuild();
-    QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_state;
     QLabel *m_model = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_firmware = nullptr;
