@@ -1,10 +1,12 @@
 # Installation and the Debian package. The editor's files live together in lib/zyvo-audio (the launcher
-# loads libzyvo_host.so from its own folder, and app_logic finds the web engine beside itself), each with
+# loads libzyvo_host.so from its own folder, and app_logic finds its optional parts, the web engine among
+# them, beside itself), each with
 # the run path $ORIGIN, so the installed editor starts from any folder; bin/ holds links to the two
 # programs. The assets are compiled into the libraries as resources; what the desktop needs beside them
 # is the .desktop entry and the icon in the hicolor sizes, rendered from our SVG at build time.
 set(ZYVO_INSTALL_DIR lib/zyvo-audio)
-set(_zyvo_targets host_app zyvo_host app_logic engine zyvo_web_engine audiofile_plugin audio_device_plugin
+get_property(_zyvo_optional GLOBAL PROPERTY ZYVO_OPTIONAL_LIBRARIES)
+set(_zyvo_targets host_app zyvo_host app_logic engine ${_zyvo_optional} audiofile_plugin audio_device_plugin
     cloud_plugin helper_plugin zyvo_virtual_device)
 set_target_properties(${_zyvo_targets} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${_zyvo_targets}

@@ -54,9 +54,10 @@ void VirtualDevice::holdReplies(RequestMatch match, int times) {
     m_faults.append(Fault{std::move(match), Fault::Kind::hold, 0, times});
 }
 
-void VirtualDevice::damageReplies(RequestMatch match, int every) {
+void VirtualDevice::damageReplies(RequestMatch match, int every, DamageAt at) {
     Fault f{std::move(match), Fault::Kind::damage, 0, -1};
     f.every = std::max(1, every);
+    f.at = at;
     m_faults.append(f);
 }
 
@@ -149,9 +150,16 @@ void VirtualDevice::answer(const VirtualRequest &request, const QByteArray &mess
         Fault &f = m_faults[i];
         if (f.times == 0 || !f.match.matches(request)) continue;
         if (f.kind == Fault::Kind::damage) {
-            // A data byte between the frame's head and its end, kept a data byte.
+            // A data byte between the frame's start and its end, kept a data byte.
             if (++f.seen % f.every == 0 && sent.size() > 12) {
-                const qsizetype at = sent.size() / 2;
+                qsizetype at = sent.size() / 2;
+                if (f.at != DamageAt::middle) {
+                    // The head's bytes after F0, then fourteen payload bytes (then the middle).
+                    const qsizetype head = m_identifier.size() + 3 + 14;
+                    const qsizetype place = f.damaged % (f.at == DamageAt::head ? head : head + 1);
+                    if (place < head) at = std::min(place + 1, sent.size() - 2);
+                }
+                ++f.damaged;
                 if (quint8(sent[at]) < 0x80) sent[at] = char(quint8(sent[at]) ^ 0x01);
             }
             continue;

@@ -92,9 +92,13 @@ public:
     // The answers to matching requests are kept back until the device takes in its next message and go out
     // right after it, so each arrives one request late (a link that delivers with a lag of one message).
     void holdReplies(RequestMatch match, int times = -1);
-    // Every `every`-th answer to matching requests arrives damaged: one data byte in its middle changed, as
-    // a noisy cable or a lost BLE packet leaves it.
-    void damageReplies(RequestMatch match, int every);
+    // Where a damaged answer is damaged: one data byte in its middle; or a byte that walks, answer by answer,
+    // through the frame's head (identifier, uid, command, dir) and the first fourteen payload bytes (a
+    // package's parameters, offset and total); or through those and the middle.
+    enum class DamageAt { middle, head, anywhere };
+    // Every `every`-th answer to matching requests arrives damaged: one data byte changed and kept a data
+    // byte, as a noisy cable or a lost BLE packet leaves it.
+    void damageReplies(RequestMatch match, int every, DamageAt at = DamageAt::middle);
     void clearFaults();
 
     // ---- what came in ----
@@ -189,6 +193,8 @@ private:
         int times = -1;
         int every = 0; // damage: every n-th matching answer
         int seen = 0;
+        DamageAt at = DamageAt::middle;
+        int damaged = 0; // damage: answers damaged so far
     };
     struct WriteBuffer {
         QByteArray bytes;

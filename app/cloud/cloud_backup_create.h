@@ -48,6 +48,13 @@ CompressResult compressBackupFiles(const QList<BackupFileEntry> &entries);
 // unpacks to more than maxTotal bytes.
 std::optional<QList<QPair<QString, QByteArray>>> extractBackupArchive(const QByteArray &zip,
                                                                       qint64 maxTotal = kMaxRestoredBundleBytes);
+// Both are done by the archive library (libzyvo_archive, over libarchive), loaded with the first archive; without
+// it an archive is not made (no success) and none is read (none).
+inline constexpr const char *kArchiveLibrary = "zyvo_archive";
+inline constexpr const char *kCompressEntry = "zyvo_compress_backup_files";
+inline constexpr const char *kExtractEntry = "zyvo_extract_backup_archive";
+using CompressBackupFiles = CompressResult (*)(const QList<BackupFileEntry> &entries);
+using ExtractBackupArchive = std::optional<QList<QPair<QString, QByteArray>>> (*)(const QByteArray &zip, qint64 maxTotal);
 
 // Authorised POST of {"name", "type", "product", "version", "fileKey", "fileHash", "sizeBytes", "note"} to
 // "/user/backups/create".

@@ -25,13 +25,14 @@ QString boolText(bool on) { return on ? QStringLiteral("true") : QStringLiteral(
 struct ServerDeleter {
     void operator()(SignInCallbackServer *s) const {
         s->close();
-        s->deleteLater();
+        s->dropLater();
     }
 };
 using ServerPtr = std::unique_ptr<SignInCallbackServer, ServerDeleter>;
 
 ServerPtr bindServer() {
-    ServerPtr server(new SignInCallbackServer);
+    ServerPtr server(makeSignInCallbackServer());
+    if (!server) throw std::runtime_error("the loopback server is not available");
     if (!server->bind()) throw std::runtime_error("the loopback server could not listen on 127.0.0.1");
     if (auto &hook = signInServerCreatedHook()) hook(server.get());
     return server;

@@ -1,5 +1,6 @@
 #include "app/cloud/secret_store.h"
 #include "app/frame/file_writes.h"
+#include "app/frame/optional_library.h"
 
 #include "app/controls/toasts.h"
 #include "app/frame/paths.h"
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <qt6keychain/keychain.h>
 
 #include <coroutine>
 
@@ -114,7 +113,7 @@ struct JobWait {
     struct State {
         bool done = false;
         bool timedOut = false;
-        QKeychain::Error error = QKeychain::NoError;
+        KeyringAnswer answer = KeyringAnswer::Failed;
         QByteArray data;
         std::coroutine_handle<> waiter;
     };
@@ -133,40 +132,25 @@ struct JobWait {
 } // namespace
 
 QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QString key, QByteArray value) {
-    QKeychain::Job *job = nullptr;
-    switch (op) {
-    case Op::Read: {
-        auto *read = new QKeychain::ReadPasswordJob(m_service);
-        job = read;
-        break;
+    static const auto start = frame::optionalLibraryFunction<StartKeyringJob>(kKeyringLibrary, kStartKeyringJobEntry);
+    if (!start) {
+        JobResult none;
+        none.outcome = Outcome::Unusable;
+        m_usable = false;
+        co_return none;
     }
-    case Op::Write: {
-        auto *write = new QKeychain::WritePasswordJob(m_service);
-        write->setBinaryData(value);
-        job = write;
-        break;
-    }
-    case Op::Remove: job = new QKeychain::DeletePasswordJob(m_service); break;
-    }
-    job->setKey(key);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-
     JobWait wait;
     auto state = wait.state;
-    QObject::connect(job, &QKeychain::Job::finished, job, [wait, state, op](QKeychain::Job *finished) mutable {
-        if (state->done) return;
-        state->error = finished->error();
-        if (op == Op::Read && finished->error() == QKeychain::NoError) {
-            state->data = static_cast<QKeychain::ReadPasswordJob *>(finished)->binaryData();
-        }
-        wait.finish();
-    });
     engine::TimerHandle limit = engine::timers().singleShot(m_timeoutMs, [wait, state]() mutable {
         state->timedOut = true;
         wait.finish();
     });
-    job->start();
+    start(op, m_service, key, value, [wait, state](KeyringAnswer answer, const QByteArray &data) mutable {
+        if (state->done) return;
+        state->answer = answer;
+        state->data = data;
+        wait.finish();
+    });
     co_await wait;
     limit.cancel();
 
@@ -177,19 +161,17 @@ QCoro::Task<KeyringSecretStore::JobResult> KeyringSecretStore::runJob(Op op, QSt
         result.timedOut = true;
         m_unanswered = true;
     } else {
-        switch (state->error) {
-        case QKeychain::NoError:
+        switch (state->answer) {
+        case KeyringAnswer::Done:
             result.outcome = Outcome::Done;
             result.data = state->data;
             break;
-        case QKeychain::EntryNotFound: result.outcome = Outcome::NotFound; break;
-        case QKeychain::NoBackendAvailable:
-        case QKeychain::NotImplemented:
-        case QKeychain::OtherError:
+        case KeyringAnswer::NotFound: result.outcome = Outcome::NotFound; break;
+        case KeyringAnswer::NoKeyring:
             engine::zlog(QStringLiteral("[SecretStore] no usable keyring"));
             result.outcome = Outcome::Unusable;
             break;
-        default: result.outcome = Outcome::Failed; break;
+        case KeyringAnswer::Failed: result.outcome = Outcome::Failed; break;
         }
     }
     if (result.outcome == Outcome::Unusable) m_usable = false;

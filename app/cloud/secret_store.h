@@ -49,6 +49,17 @@ private:
     QString m_folder;
 };
 
+// One operation on the system keyring, done by the keyring library (libzyvo_keyring, over QtKeychain), which
+// the first operation loads: the keyring and what it links are not needed before the first sign-in. `done`
+// runs once, on this thread, with the answer and, for a read, the secret.
+enum class KeyringOp { Read, Write, Remove };
+enum class KeyringAnswer { Done, NotFound, NoKeyring, Failed };
+using KeyringDone = std::function<void(KeyringAnswer answer, const QByteArray &data)>;
+using StartKeyringJob = void (*)(KeyringOp op, const QString &service, const QString &key, const QByteArray &value,
+                                 KeyringDone done);
+inline constexpr const char *kKeyringLibrary = "zyvo_keyring";
+inline constexpr const char *kStartKeyringJobEntry = "zyvo_start_keyring_job";
+
 // The system keyring through QtKeychain, with a fallback store for systems without one. The first
 // operation that finds no usable keyring (no backend, no session bus, or no answer within the time limit)
 // stops asking the keyring for reads and writes for the rest of the run, so later calls never wait again.
@@ -83,7 +94,7 @@ private:
         bool timedOut = false;
         QByteArray data;
     };
-    enum class Op { Read, Write, Remove };
+    using Op = KeyringOp;
     QCoro::Task<JobResult> runJob(Op op, QString key, QByteArray value);
     QCoro::Task<bool> fileAgreed();
 

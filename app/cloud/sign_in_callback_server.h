@@ -2,13 +2,10 @@
 
 #include "app/cloud/shared_outcome.h"
 
-#include <QAbstractHttpServer>
 #include <QMap>
 #include <QString>
 
 #include <optional>
-
-class QTcpSocket;
 
 namespace zyvo::cloud {
 
@@ -27,50 +24,36 @@ QByteArray signInResultPage(bool success, SignInCallbackVariant variant, const Q
 // hands the first acceptable callback to the waiting flow. A callback must carry the state the flow sent to
 // the provider: one without it, or with another, is refused (403) and the server keeps waiting, so another
 // program on this machine can neither complete nor end the sign-in without knowing it.
-class SignInCallbackServer : public QAbstractHttpServer {
-    // No Q_OBJECT: it has no signals of its own (and moc cannot read the coroutine headers).
+class SignInCallbackServer {
 public:
-    explicit SignInCallbackServer(QObject *parent = nullptr);
-    ~SignInCallbackServer() override;
+    virtual ~SignInCallbackServer() = default;
 
     // Binds 127.0.0.1 at a port the system chooses; false when that failed.
-    bool bind();
-    quint16 port() const { return m_port; }
+    virtual bool bind() = 0;
+    virtual quint16 port() const = 0;
     // Stops listening and drops every connection; a waiting outcome ends with nothing.
-    void close();
-    bool isClosed() const { return m_closed; }
+    virtual void close() = 0;
+    virtual bool isClosed() const = 0;
+    // Deleted on the next turn of the event loop (a callback may still be on its way out of it).
+    virtual void dropLater() = 0;
 
     // The backend's callback (Google server flow, Apple web flow): "/callback" with a token or encrypted
     // data as GET parameters or a JSON POST body, answered with the result page.
-    void serveSignInCallback(SignInCallbackVariant variant, QString expectedState);
+    virtual void serveSignInCallback(SignInCallbackVariant variant, QString expectedState) = 0;
     // Google's own redirect of the PKCE flow: any path with a "code" or an "error", answered empty; the
     // outcome holds "code" and "state".
-    void awaitLoopbackRedirect(QString expectedState);
+    virtual void awaitLoopbackRedirect(QString expectedState) = 0;
 
-    SignInCallbackOutcome outcome() const { return m_outcome; }
+    virtual SignInCallbackOutcome outcome() const = 0;
     // The locale name the result page's language follows (tests set it).
-    void setSystemLocaleName(const QString &name) { m_localeName = name; }
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
-private:
-    enum class Mode { idle, callback, redirect };
-    void finish(std::optional<SignInCallbackMap> result);
-    void handleCallback(const QHttpServerRequest &request, QTcpSocket *socket);
-    void handleRedirect(const QHttpServerRequest &request, QTcpSocket *socket);
-    void answer(QTcpSocket *socket, const QByteArray &response);
-    bool stateAccepted(const QString &state) const { return !m_expectedState.isEmpty() && state == m_expectedState; }
-
-    quint16 m_port = 0;
-    bool m_closed = false;
-    bool m_done = false;
-    Mode m_mode = Mode::idle;
-    SignInCallbackVariant m_variant = SignInCallbackVariant::google;
-    QString m_expectedState;
-    QString m_localeName;
-    SignInCallbackOutcome m_outcome;
+    virtual void setSystemLocaleName(const QString &name) = 0;
 };
+
+// A new server from the sign-in server library (libzyvo_sign_in_server, over Qt HTTP Server), which the
+// first browser sign-in loads; null when that library cannot be loaded.
+SignInCallbackServer *makeSignInCallbackServer();
+inline constexpr const char *kSignInServerLibrary = "zyvo_sign_in_server";
+inline constexpr const char *kMakeSignInServerEntry = "zyvo_make_sign_in_server";
+using MakeSignInServer = SignInCallbackServer *(*)();
 
 } // namespace zyvo::cloud

@@ -1,11 +1,7 @@
 #include "app/controls/web_view.h"
 
+#include "app/frame/optional_library.h"
 #include "engine/logger.h"
-
-#include <dlfcn.h>
-
-#include <QFileInfo>
-#include <QLibrary>
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -138,14 +134,8 @@ using EngineViewMaker = WebView *(*)(QWidget *);
 // The engine lives in a library of its own, beside this one, loaded the first time a page asks for it: linking
 // it here would load the engine and everything under it before the first screen, for every run.
 EngineViewMaker engineViewMaker() {
-    static const EngineViewMaker maker = []() -> EngineViewMaker {
-        Dl_info self{};
-        if (!dladdr(reinterpret_cast<void *>(&engineViewMaker), &self) || !self.dli_fname) return nullptr;
-        QLibrary library(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + QStringLiteral("/libzyvo_web_engine"));
-        auto made = reinterpret_cast<EngineViewMaker>(library.resolve("zyvo_create_engine_web_view"));
-        if (!made) engine::zlog(QStringLiteral("web view: the web engine is not available: ") + library.errorString());
-        return made;
-    }();
+    static const auto maker =
+        frame::optionalLibraryFunction<EngineViewMaker>(QStringLiteral("zyvo_web_engine"), "zyvo_create_engine_web_view");
     return maker;
 }
 } // namespace

@@ -155,25 +155,22 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     return module;
 }
 
-const QHash<QString, QHash<QString, QString>> &L10nModule::texts() const {
-    std::call_once(m_built, [this] {
-        for (auto k = m_source.begin(); k != m_source.end(); ++k) {
-            QHash<QString, QString> perLanguage;
-            const QJsonObject byLang = k.value().toObject();
-            for (auto l = byLang.begin(); l != byLang.end(); ++l) perLanguage.insert(l.key(), l.value().toString());
-            m_texts.insert(k.key(), perLanguage);
-        }
-        m_source = QJsonObject();
-    });
-    return m_texts;
+const QHash<QString, QString> &L10nModule::textsOf(const QString &language) const {
+    QMutexLocker lock(&m_tablesMutex);
+    if (const auto found = m_tables.find(language); found != m_tables.end()) return found->second;
+    QHash<QString, QString> table;
+    table.reserve(m_source.size());
+    for (auto k = m_source.begin(); k != m_source.end(); ++k) {
+        const QJsonValue text = k.value().toObject().value(language);
+        if (text.isString()) table.insert(k.key(), text.toString());
+    }
+    return m_tables.emplace(language, std::move(table)).first->second;
 }
 
 std::optional<QString> L10nModule::builtInText(const QString &key, const QString &language) const {
-    const auto &table = texts();
-    const auto it = table.constFind(key);
-    if (it == table.constEnd()) return std::nullopt;
-    const auto t = it->constFind(language);
-    if (t == it->constEnd()) return std::nullopt;
+    const auto &table = textsOf(language);
+    const auto t = table.constFind(key);
+    if (t == table.constEnd()) return std::nullopt;
     return *t;
 }
 

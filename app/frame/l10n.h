@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,7 +69,7 @@ public:
 
     const QString &name() const { return m_name; }
     const QStringList &languages() const { return m_languages; } // canonical names, "zh_Hant" for Hant
-    QStringList keys() const { return texts().keys(); }
+    QStringList keys() const { return m_source.keys(); }
     std::optional<QString> builtInText(const QString &key, const QString &language) const;
 
     // The locales the module registers (language, optional script).
@@ -81,15 +83,16 @@ public:
 
 private:
     L10nModule() = default;
-    // The text table is built from the file on the first lookup: registering a module at start-up
-    // needs only its languages.
-    const QHash<QString, QHash<QString, QString>> &texts() const;
+    // A language's text table, built from the file on its first lookup: registering a module at start-up
+    // needs only its languages, and a run needs the tables of the languages it shows (mostly one and the
+    // English fall-back), not all ten.
+    const QHash<QString, QString> &textsOf(const QString &language) const;
 
     QString m_name;
     QStringList m_languages;
-    mutable QJsonObject m_source; // the file's "texts" until the table is built
-    mutable std::once_flag m_built;
-    mutable QHash<QString, QHash<QString, QString>> m_texts; // key -> language -> text
+    QJsonObject m_source; // the file's "texts": key -> language -> text
+    mutable QMutex m_tablesMutex;
+    mutable std::map<QString, QHash<QString, QString>> m_tables; // language -> key -> text (nodes stay put)
 };
 
 // The app-wide registrations: delegates in registration order and the union of their locales.

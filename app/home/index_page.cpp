@@ -15,19 +15,37 @@
 #include "app/home/product_selection_parts.h"
 #include "engine/timers.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
 namespace zyvo::home {
 
 namespace {
+
+qint64 steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The index page built during the start page's hold, until the index route takes it.
+QPointer<ProductHomePage> &preparedIndexPage() {
+    static QPointer<ProductHomePage> page;
+    return page;
+}
 
 QWidget *filled(const QString &name, const QString &colour) {
     auto *w = new QWidget;
@@ -309,7 +327,37 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     f.setBold(true);
     name->setFont(f);
     column->addWidget(name);
-    engine::timers().singleShot(kHandOverMs, this, [this] { handOver(); });
+    int hold = kHandOverMs;
+    bool known = false;
+    const qint64 shownAt = qApp ? qApp->property(kShownAtProperty).toLongLong(&known) : 0;
+    if (known && shownAt > 0) hold = remainingHoldMs(shownAt, steadyNowMs());
+    engine::timers().singleShot(hold, this, [this] { handOver(); });
+    // The device list is built while the hold runs, once this page is on screen.
+    engine::timers().singleShot(0, this, [this] { prepareIndexPage(); });
+}
+
+StartPage::~StartPage() {
+    // Closed before it handed over (the run ended): the page built for the hand-over goes with it.
+    delete takePreparedIndexPage();
+}
+
+int StartPage::remainingHoldMs(qint64 shownAtMs, qint64 nowMs) {
+    return int(std::clamp<qint64>(kHandOverMs - (nowMs - shownAtMs), 0, kHandOverMs));
+}
+
+void StartPage::prepareIndexPage() {
+    if (m_done || preparedIndexPage()) return;
+    // Without a parent until the index route takes it: out of the window, nothing of it counts as shown.
+    auto *page = new ProductHomePage;
+    preparedIndexPage() = page;
+    // Laid out and drawn once out of sight at the size it will have (this page's, once laid out, else the
+    // window's): the styles, pictures and fonts the first paint needs are then ready when the hand-over
+    // shows it.
+    const QSize size = isVisible() && !this->size().isEmpty() ? this->size() : window()->size();
+    page->resize(size.isEmpty() ? QSize(1090, 855) : size);
+    page->ensurePolished();
+    QPixmap warm(page->size());
+    page->render(&warm);
 }
 
 void StartPage::mouseReleaseEvent(QMouseEvent *event) {
@@ -325,12 +373,17 @@ void StartPage::handOver() {
         router->go(router->namedLocation(QStringLiteral("index")));
 }
 
+ProductHomePage *takePreparedIndexPage() { return std::exchange(preparedIndexPage(), nullptr).data(); }
+
 void registerIndexPages() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     frame::setRootPageBuilder(QStringLiteral("splash"), [](const frame::RouteState &) { return new StartPage; });
-    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) { return new ProductHomePage; });
+    frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) -> QWidget * {
+        if (ProductHomePage *prepared = takePreparedIndexPage()) return prepared;
+        return new ProductHomePage;
+    });
 }
 
 namespace {

@@ -108,20 +108,33 @@ private:
 using IndexPage = ProductHomePage;
 
 // The start page of the root router: the app's name on a dark page; it hands over to the index page 300 ms
-// after it is shown, or at once when tapped.
+// after it is shown, or at once when tapped. The index page is built while it is shown, so that the
+// hand-over only has to put it on screen.
 class StartPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHandOverMs = 300;
+    // The launcher shows the same page before this library is loaded; it leaves on the application object,
+    // under this name, the moment it did so (milliseconds of the steady clock), and the hold counts from
+    // there: the user has been looking at the start page since then.
+    static constexpr const char *kShownAtProperty = "zyvoStartPageShownAtMs";
     explicit StartPage(QWidget *parent = nullptr);
+    ~StartPage() override;
+    // What is left of the hold for a page first shown at shownAtMs (steady clock), now being nowMs.
+    static int remainingHoldMs(qint64 shownAtMs, qint64 nowMs);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void handOver();
+    void prepareIndexPage();
     bool m_done = false;
 };
+
+// The index page the start page built during its hold, taken by the index route's builder (null when none
+// is waiting).
+ProductHomePage *takePreparedIndexPage();
 
 // Installs the two pages as the root router's "splash" and "index" pages (once; runs at library load).
 void registerIndexPages();

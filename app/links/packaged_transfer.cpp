@@ -30,8 +30,11 @@ QCoro::Task<QVariantMap> sendTransferPackage(ProtocolLink &link, int command, in
     o.checking = true;
     o.completion = completion;
     const QByteArray header = link.vidBytes();
-    o.check = [header](const QByteArray &request, const QByteArray &message, ZyvoSendItem &item, const CompleterPtr &c) {
-        return checkPackageReply(request, message, item, c, header);
+    // Only the link's queue runs the check, so the queue is there whenever it runs.
+    SendQueue *queue = &link.queue();
+    o.check = [header, queue](const QByteArray &request, const QByteArray &message, ZyvoSendItem &item,
+                              const CompleterPtr &c) {
+        return checkPackageReply(request, message, item, c, header, &queue->unansweredWrites());
     };
     o.onTimeout = [](const CompleterPtr &c) { completeRequestTimeout(kTransferRequestName, c, false); };
     o.onFailure = [](const CompleterPtr &c) { completeRequestNotConnected(kTransferRequestName, c, false); };

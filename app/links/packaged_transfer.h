@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,9 +46,15 @@ private:
 // and a model body, everything else a few kilobytes. A device announcing more is refused.
 qint64 maxTransferTotal(int command);
 
-// The reply check of one package request (bound to the link header and the request's command).
+// The reply check of one package request (bound to the link header and the request's command). For a
+// read, a message that is its answer with one byte of the frame's head damaged, or whose package cannot be
+// unpacked, or that names another package than none of the `unansweredWrites` asked for (what a damaged
+// parameter or offset leaves) is `damaged`. One that names a package an unanswered write asked for is that
+// write's late answer: the write is removed from the list, and the message is not this request's. Without
+// the list an answer naming another package is never taken for damaged.
 ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &item,
-                               const CompleterPtr &completion, const QByteArray &header);
+                               const CompleterPtr &completion, const QByteArray &header,
+                               std::deque<QByteArray> *unansweredWrites = nullptr);
 
 // One packed package as the payload of a frame (uid 0x70, msgId = command, dir = direction) through the
 // shared queue; the result map of that package.

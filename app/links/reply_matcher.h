@@ -13,8 +13,10 @@ namespace zyvo::links {
 struct ZyvoSendItem;
 
 // ok: the message answers the request; waitNext: it belongs to it but more parts follow;
-// noNeed: not this request's answer, it goes on to the ordinary incoming handling.
-enum class ReplyVerdict { ok = 0, waitNext = 1, noNeed = 2 };
+// noNeed: not this request's answer, it goes on to the ordinary incoming handling;
+// damaged: the request's answer came, but damaged on the way: the request is written again at once
+// (it counts as one of its re-sends) and the message goes nowhere else.
+enum class ReplyVerdict { ok = 0, waitNext = 1, noNeed = 2, damaged = 3 };
 
 // The multi-part answer state of one protocol link, shared by all its requests: either no answer is
 // being assembled, or the parts so far are collected for an announced count.

@@ -294,12 +294,17 @@ QCoro::Task<bool> SendQueue::waitFor(int ms) {
     co_return co_await *wait;
 }
 
-void SendQueue::cancelWait() {
+void SendQueue::cancelWait(bool asTimedOut) {
     m_pendingTimer.cancel();
     m_pendingTimer = {};
     auto wait = std::move(m_pendingWait);
     m_pendingWait.reset();
-    if (wait) wait->complete(false);
+    if (wait) wait->complete(asTimedOut);
+}
+
+void SendQueue::answered(const QByteArray &packet) {
+    const auto it = std::find(m_unanswered.begin(), m_unanswered.end(), packet);
+    if (it != m_unanswered.end()) m_unanswered.erase(it);
 }
 
 void SendQueue::finishAsDuplicate(const SendItemPtr &item) {
@@ -345,6 +350,7 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
     const QByteArray request = item->packets.first();
     switch (item->check(request, message, *item, item->completion)) {
     case ReplyVerdict::ok:
+        answered(item->packets.last());
         item->checking = false;
         cancelWait();
         return true;
@@ -352,6 +358,12 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
         return true;
     case ReplyVerdict::noNeed:
         return false;
+    case ReplyVerdict::damaged:
+        // Its answer came, only not whole: waiting out the time-out would gain nothing.
+        answered(item->packets.last());
+        item->answeredDamaged = true;
+        cancelWait(true);
+        return true;
     }
     return false;
 }
@@ -392,8 +404,12 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         bool writeFailed = false;
         QString writeError;
         bool timedOut = false;
+        item->answeredDamaged = false;
         for (qsizetype i = 0; i < item->packets.size(); ++i) {
             bool ok = false;
+            // Noted before it goes out: a device may answer while the packet is being written.
+            m_unanswered.push_back(item->packets[i]);
+            if (m_unanswered.size() > kUnansweredKept) m_unanswered.pop_front();
             if (m_writer) {
                 auto writer = m_writer; // the writer may be replaced while this write runs
                 try {
@@ -408,6 +424,9 @@ QCoro::Task<void> SendQueue::runSendQueue() {
                 writeError = QStringLiteral("no sender");
             }
             if (!ok) {
+                // Not written, so owed no answer (the newest of its copies is the one noted above).
+                const auto it = std::find(m_unanswered.rbegin(), m_unanswered.rend(), item->packets[i]);
+                if (it != m_unanswered.rend()) m_unanswered.erase(std::next(it).base());
                 writeFailed = true;
                 break;
             }
@@ -416,6 +435,8 @@ QCoro::Task<void> SendQueue::runSendQueue() {
                 co_await waitFor(kPacketSpacingMs);
             } else if (item->check && !item->checking) {
                 timedOut = false; // answered while the packet was being written
+            } else if (item->answeredDamaged) {
+                timedOut = true; // answered damaged while it was being written
             } else {
                 timedOut = co_await waitFor(item->timeout);
             }
@@ -444,7 +465,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
                                             {QStringLiteral("success"), true}});
         } else if (item->timeoutCount < kMaxResends) {
             item->timeoutCount += 1;
-            postToListeners(QStringLiteral("timeout"));
+            postToListeners(item->answeredDamaged ? QStringLiteral("damaged") : QStringLiteral("timeout"));
         } else {
             if (!removeSentItemAtOnce(item)) {
                 co_await removeSentItem(item);

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,8 @@ struct ZyvoSendItem {
     int priority = 5;
     bool checking = false;
     int timeoutCount = 0;
+    // Its answer to the latest write came damaged: it is written again without waiting out its time-out.
+    bool answeredDamaged = false;
 
     QString toString() const;
 };
@@ -110,6 +113,11 @@ public:
     QList<SendItemPtr> items() const;
     // The item queued last (nothing when the queue is empty), without copying the queue.
     SendItemPtr lastItem() const;
+    // The packets written lately whose answer has not come, oldest first (at most kUnansweredKept): an answer
+    // that names one of them may be its late answer, one that names none was damaged on the way. A check that
+    // takes a message for such a late answer removes the packet it answers.
+    static constexpr std::size_t kUnansweredKept = 64;
+    std::deque<QByteArray> &unansweredWrites() { return m_unanswered; }
     bool isRunning() const { return m_running; }
     int currentPriority() const { return m_currentPriority; }
 
@@ -127,7 +135,8 @@ private:
     // removeSentItem without a suspension, when the queue mutex is free; false when it must be awaited.
     bool removeSentItemAtOnce(const SendItemPtr &item);
     QCoro::Task<bool> waitFor(int ms);
-    void cancelWait();
+    // Ends the pending wait: as an answer would, or as its time-out would.
+    void cancelWait(bool asTimedOut = false);
     void finishAsDuplicate(const SendItemPtr &item);
     static void failItem(const SendItemPtr &item);
     void postToListeners(const QString &event);
@@ -204,6 +213,8 @@ private:
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListenerId = 1;
     engine::WaitContext m_waits;
+    std::deque<QByteArray> m_unanswered;
+    void answered(const QByteArray &packet);
 };
 
 } // namespace zyvo::links

@@ -16,6 +16,49 @@ QByteArray fourParams(const QByteArray &params) {
     return p;
 }
 
+// The package a frame's 7-bit payload carries; none when it does not unpack to a package header.
+std::unique_ptr<TransferPackage> packageIn(const QByteArray &payload) {
+    const auto unpacked = codec::tryUnpack7BitBytes(payload);
+    if (!unpacked || unpacked->size() < kTransferHeaderSize) return nullptr;
+    return TransferPackage::decode(*unpacked);
+}
+
+bool samePackage(const TransferPackage &a, const TransferPackage &b) {
+    return a.offset.value() == b.offset.value() && a.params.data() == b.params.data();
+}
+
+// A message that is the read request's answer but for one byte of its head (identifier, uid, command or dir),
+// and whose package is the very one asked for: damage on the way, not another maker's message or another
+// command's. The package's own parameters and offset must agree, so a message of any other origin is not
+// taken for it.
+bool answerWithDamagedHead(const NEPStruct &q, const TransferPackage &asked, const QByteArray &message) {
+    const qsizetype h = q.vidBytes.size();
+    if (message.size() < h + 5 || byteAt(message, 0) != 0xF0 || byteAt(message, message.size() - 1) != 0xF7) return false;
+    QByteArray expected = q.vidBytes;
+    expected.append(char(q.uid)).append(char(q.msgId)).append(char(2));
+    int differing = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i) differing += message.at(i + 1) != expected.at(i) ? 1 : 0;
+    if (differing != 1) return false;
+    const auto package = packageIn(message.sliced(h + 4, message.size() - h - 5));
+    return package && samePackage(*package, asked);
+}
+
+// Takes out the oldest unanswered write that read this package (the same command): its answer came late,
+// after the request written next. False when none did.
+bool takeLateAnswered(std::deque<QByteArray> &unanswered, const QByteArray &header, int msgId,
+                      const TransferPackage &named) {
+    for (auto it = unanswered.begin(); it != unanswered.end(); ++it) {
+        const auto w = parseSysexWithHeaders(*it, header);
+        if (!w || w->msgId != msgId || w->dir != 0) continue;
+        const auto asked = packageIn(w->data);
+        if (asked && samePackage(*asked, named)) {
+            unanswered.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TransferPackage::TransferPackage(const QByteArray &p, quint32 off, quint32 tot, const QByteArray &data)
@@ -57,11 +100,16 @@ qint64 maxTransferTotal(int command) {
 }
 
 ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &,
-                               const CompleterPtr &completion, const QByteArray &header) {
+                               const CompleterPtr &completion, const QByteArray &header,
+                               std::deque<QByteArray> *unansweredWrites) {
     try {
         const auto m = parseSysexWithHeaders(message, header);
         const auto q = parseSysexWithHeaders(request, header);
-        if (!m || !q || m->msgId != q->msgId || m->vidBytes.size() != q->vidBytes.size()) return ReplyVerdict::noNeed;
+        if (!q) return ReplyVerdict::noNeed;
+        // What a read asked for: its answer names the same package.
+        const auto asked = q->dir == 0 ? packageIn(q->data) : nullptr;
+        if (!m || m->msgId != q->msgId || m->vidBytes.size() != q->vidBytes.size())
+            return asked && answerWithDamagedHead(*q, *asked, message) ? ReplyVerdict::damaged : ReplyVerdict::noNeed;
         // A device without packaged transfers answers the command's frame with 0x10 in byte 3; any other
         // message with that byte (another maker's, another command's) is not this transfer's business.
         if (message.size() > 3 && byteAt(message, 3) == 0x10 && m->vidBytes == q->vidBytes) {
@@ -85,18 +133,22 @@ ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &mess
                     // A late answer to an earlier (re-sent) request of the same command arrives while the next
                     // package waits: one at another offset, or naming other parameters (another preset, scene
                     // or slot), is not this package's answer.
-                    const auto asked = codec::tryUnpack7BitBytes(q->data);
-                    const auto request = asked ? TransferPackage::decode(*asked) : nullptr;
-                    if (request && q->dir == 0) {
+                    // A package that names neither this one nor one still owed an answer was damaged on its
+                    // way (a bit of its parameters or offset changed).
+                    if (asked) {
                         const QByteArray named = package->params.data();
-                        if (package->offset.value() != request->offset.value() ||
-                            (named != request->params.data() && named != QByteArray(4, '\0')))
-                            return ReplyVerdict::noNeed;
+                        if (package->offset.value() != asked->offset.value() ||
+                            (named != asked->params.data() && named != QByteArray(4, '\0'))) {
+                            const bool late =
+                                !unansweredWrites || takeLateAnswered(*unansweredWrites, header, id, *package);
+                            return late ? ReplyVerdict::noNeed : ReplyVerdict::damaged;
+                        }
                     }
                     completion->complete({{"type", "u8list"}, {"data", package->toMap()}, {"id", id}});
                     return ReplyVerdict::ok;
                 }
-                return ReplyVerdict::noNeed;
+                // The read's own head, with a package that does not unpack: damaged on the way.
+                return asked && m->vidBytes == q->vidBytes ? ReplyVerdict::damaged : ReplyVerdict::noNeed;
             }
             if (payload.size() == 1) {
                 completion->complete({{"type", "u8list"}, {"success", byteAt(payload, 0) == 0}, {"id", id}});

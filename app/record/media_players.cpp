@@ -1,128 +1,75 @@
 #include "app/record/media_players.h"
 
-#include <QAudioOutput>
-#include <QFileInfo>
-#include <QMediaPlayer>
+#include "app/frame/optional_library.h"
+
 #include <QPainter>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <stdexcept>
 
 namespace zyvo::record {
 
+namespace {
+
+// Stand-ins when the media library cannot be loaded: a file is refused as unusable, nothing plays.
+class UnavailableMusicPlayer final : public MusicPlayer {
+public:
+    QCoro::Task<std::optional<Micros>> setFilePath(QString) override {
+        throw std::runtime_error("media playback is not available");
+        co_return std::nullopt;
+    }
+    void play() override {}
+    QCoro::Task<void> pause() override { co_return; }
+    void seek(Micros) override {}
+    void setVolume(double volume) override { m_volume = volume; }
+    double volume() const override { return m_volume; }
+    bool playing() const override { return false; }
+    PlayerProcessing processing() const override { return PlayerProcessing::idle; }
+    std::optional<Micros> duration() const override { return std::nullopt; }
+    Micros position() const override { return 0; }
+
+private:
+    double m_volume = 1;
+};
+
+class UnavailableVideoPlayer final : public VideoPlayer {
+public:
+    QCoro::Task<void> initialise() override { co_return; }
+    bool isInitialised() const override { return false; }
+    void play() override {}
+    QCoro::Task<void> pause() override { co_return; }
+    QCoro::Task<void> seekTo(Micros) override { co_return; }
+    void setVolume(double) override {}
+    void setLooping(bool looping) override { m_looping = looping; }
+    bool looping() const override { return m_looping; }
+    bool playing() const override { return false; }
+    Micros position() const override { return 0; }
+    Micros duration() const override { return 0; }
+    QSize size() const override { return {}; }
+    QImage currentFrame() const override { return {}; }
+
+private:
+    bool m_looping = false;
+};
+
+} // namespace
+
 MusicPlayerFactory &musicPlayerFactory() {
-    static MusicPlayerFactory f = [] { return std::make_unique<QtMusicPlayer>(); };
+    static MusicPlayerFactory f = []() -> std::unique_ptr<MusicPlayer> {
+        static const auto make = frame::optionalLibraryFunction<MakeMusicPlayer>(kMediaLibrary, kMakeMusicPlayerEntry);
+        if (make) return std::unique_ptr<MusicPlayer>(make());
+        return std::make_unique<UnavailableMusicPlayer>();
+    };
     return f;
 }
 
 VideoPlayerFactory &videoPlayerFactory() {
-    static VideoPlayerFactory f = [](QString path) { return std::make_unique<QtVideoPlayer>(std::move(path)); };
+    static VideoPlayerFactory f = [](QString path) -> std::unique_ptr<VideoPlayer> {
+        static const auto make = frame::optionalLibraryFunction<MakeVideoPlayer>(kMediaLibrary, kMakeVideoPlayerEntry);
+        if (make) return std::unique_ptr<VideoPlayer>(make(path));
+        return std::make_unique<UnavailableVideoPlayer>();
+    };
     return f;
 }
-
-namespace {
-PlayerProcessing processingOf(QMediaPlayer::MediaStatus s) {
-    switch (s) {
-    case QMediaPlayer::LoadingMedia: return PlayerProcessing::loading;
-    case QMediaPlayer::StalledMedia:
-    case QMediaPlayer::BufferingMedia: return PlayerProcessing::buffering;
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferedMedia: return PlayerProcessing::ready;
-    case QMediaPlayer::EndOfMedia: return PlayerProcessing::completed;
-    default: return PlayerProcessing::idle;
-    }
-}
-} // namespace
-
-QtMusicPlayer::QtMusicPlayer(QObject *parent)
-    : MusicPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this)) {
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { emit positionChanged(ms * 1000); });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this] { emit stateChanged(); });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] {
-        emit playingChanged(playing());
-        emit stateChanged();
-    });
-}
-
-QtMusicPlayer::~QtMusicPlayer() { m_player->stop(); }
-
-QCoro::Task<std::optional<Micros>> QtMusicPlayer::setFilePath(QString path) {
-    if (!QFileInfo(path).isFile()) throw std::runtime_error("the audio file does not exist");
-    m_player->setSource(QUrl::fromLocalFile(path));
-    co_return duration();
-}
-
-void QtMusicPlayer::play() { m_player->play(); }
-
-QCoro::Task<void> QtMusicPlayer::pause() {
-    m_player->pause();
-    co_return;
-}
-
-void QtMusicPlayer::seek(Micros position) { m_player->setPosition(position / 1000); }
-void QtMusicPlayer::setVolume(double volume) { m_output->setVolume(float(volume)); }
-double QtMusicPlayer::volume() const { return m_output->volume(); }
-bool QtMusicPlayer::playing() const { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-PlayerProcessing QtMusicPlayer::processing() const { return processingOf(m_player->mediaStatus()); }
-
-std::optional<Micros> QtMusicPlayer::duration() const {
-    const qint64 ms = m_player->duration();
-    if (ms <= 0) return std::nullopt;
-    return ms * 1000;
-}
-
-Micros QtMusicPlayer::position() const { return m_player->position() * 1000; }
-
-QtVideoPlayer::QtVideoPlayer(QString path, QObject *parent)
-    : VideoPlayer(parent), m_path(std::move(path)), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this)),
-      m_sink(new QVideoSink(this)) {
-    m_player->setAudioOutput(m_output);
-    m_player->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        m_frame = frame.toImage();
-        emit changed();
-    });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { emit changed(); });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this] { emit changed(); });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia) m_initialised = true;
-        emit changed();
-    });
-}
-
-QtVideoPlayer::~QtVideoPlayer() { m_player->stop(); }
-
-QCoro::Task<void> QtVideoPlayer::initialise() {
-    m_player->setSource(QUrl::fromLocalFile(m_path));
-    co_return;
-}
-
-void QtVideoPlayer::play() { m_player->play(); }
-
-QCoro::Task<void> QtVideoPlayer::pause() {
-    m_player->pause();
-    co_return;
-}
-
-QCoro::Task<void> QtVideoPlayer::seekTo(Micros position) {
-    m_player->setPosition(position / 1000);
-    co_return;
-}
-
-void QtVideoPlayer::setVolume(double volume) { m_output->setVolume(float(volume)); }
-
-void QtVideoPlayer::setLooping(bool looping) {
-    m_looping = looping;
-    m_player->setLoops(looping ? QMediaPlayer::Infinite : 1);
-}
-
-bool QtVideoPlayer::playing() const { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-Micros QtVideoPlayer::position() const { return m_player->position() * 1000; }
-Micros QtVideoPlayer::duration() const { return m_player->duration() * 1000; }
-QSize QtVideoPlayer::size() const { return m_frame.isNull() ? QSize() : m_frame.size(); }
 
 VideoFrameView::VideoFrameView(VideoPlayer *player, QWidget *parent) : QWidget(parent), m_player(player) {
     if (m_player) connect(m_player, &VideoPlayer::changed, this, qOverload<>(&QWidget::update));

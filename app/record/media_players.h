@@ -11,10 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QMediaPlayer;
-class QAudioOutput;
-class QVideoSink;
-
 namespace zyvo::record {
 
 using Micros = qint64;
@@ -70,59 +66,17 @@ signals:
 
 using MusicPlayerFactory = std::function<std::unique_ptr<MusicPlayer>()>;
 using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(QString path)>;
-// The players the pages make (Qt Multimedia by default; tests put in fakes).
+// The players the pages make (Qt Multimedia by default, from its own library, loaded with the first player;
+// tests put in fakes).
 MusicPlayerFactory &musicPlayerFactory();
 VideoPlayerFactory &videoPlayerFactory();
 
-class QtMusicPlayer : public MusicPlayer {
-    Q_OBJECT
-public:
-    explicit QtMusicPlayer(QObject *parent = nullptr);
-    ~QtMusicPlayer() override;
-    QCoro::Task<std::optional<Micros>> setFilePath(QString path) override;
-    void play() override;
-    QCoro::Task<void> pause() override;
-    void seek(Micros position) override;
-    void setVolume(double volume) override;
-    double volume() const override;
-    bool playing() const override;
-    PlayerProcessing processing() const override;
-    std::optional<Micros> duration() const override;
-    Micros position() const override;
-
-private:
-    QMediaPlayer *m_player;
-    QAudioOutput *m_output;
-};
-
-class QtVideoPlayer : public VideoPlayer {
-    Q_OBJECT
-public:
-    explicit QtVideoPlayer(QString path, QObject *parent = nullptr);
-    ~QtVideoPlayer() override;
-    QCoro::Task<void> initialise() override;
-    bool isInitialised() const override { return m_initialised; }
-    void play() override;
-    QCoro::Task<void> pause() override;
-    QCoro::Task<void> seekTo(Micros position) override;
-    void setVolume(double volume) override;
-    void setLooping(bool looping) override;
-    bool looping() const override { return m_looping; }
-    bool playing() const override;
-    Micros position() const override;
-    Micros duration() const override;
-    QSize size() const override;
-    QImage currentFrame() const override { return m_frame; }
-
-private:
-    QString m_path;
-    QMediaPlayer *m_player;
-    QAudioOutput *m_output;
-    QVideoSink *m_sink;
-    QImage m_frame;
-    bool m_initialised = false;
-    bool m_looping = false;
-};
+// The entries of the media library (libzyvo_multimedia): each makes an object the caller owns.
+inline constexpr const char *kMediaLibrary = "zyvo_multimedia";
+inline constexpr const char *kMakeMusicPlayerEntry = "zyvo_make_music_player";
+inline constexpr const char *kMakeVideoPlayerEntry = "zyvo_make_video_player";
+using MakeMusicPlayer = MusicPlayer *(*)();
+using MakeVideoPlayer = VideoPlayer *(*)(const QString &path);
 
 // Draws a video player's current frame, fitted into the widget.
 class VideoFrameView : public QWidget {

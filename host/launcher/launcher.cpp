@@ -15,6 +15,7 @@
 #include <QOpenGLWidget>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,12 @@ void Launcher::show() {
     }
     prepareMainWindowForWebContent(*m_window);
     m_window->show();
+    // The editor's start page, which takes this screen's place, holds for a time counted from here
+    // (home::StartPage::kShownAtProperty): the user sees the start page from now on.
+    qApp->setProperty("zyvoStartPageShownAtMs",
+                      qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count()));
 }
 
 void Launcher::handOver() {

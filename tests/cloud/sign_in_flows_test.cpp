@@ -2,6 +2,7 @@
 #include "app/cloud/pkce.h"
 #include "app/cloud/sign_in_callback_server.h"
 #include "app/cloud/sign_in_config.h"
+#include "app/sign_in_server/loopback_sign_in_server.h"
 #include "app/cloud/sign_in_decrypt.h"
 #include "app/frame/service_registry.h"
 #include "app/links/app_channel.h"
@@ -52,7 +53,7 @@ protected:
         }(outcome, value);
         return value;
     }
-    SignInCallbackServer server;
+    cloud::LoopbackSignInServer server;
     cloud::SignInCallbackOutcome outcome;
     QNetworkAccessManager nam;
     testkit::LogCapture log;

@@ -391,6 +391,14 @@ std::optional<bool> readThenSilence(Qt40DeviceFixture &f, std::function<bool()> 
     return result;
 }
 
+// Keeps the fixture's reports and notes when the preset list said how it ended.
+void notePresetListEnd(Qt40DeviceFixture &f, std::optional<qint64> &endedAt) {
+    f.controller->listReadEnded = [&f, &endedAt](const Qt40Controller::ListReadReport &r) {
+        f.reports << r;
+        if (r.list == List::presets) endedAt = engine::timers().now();
+    };
+}
+
 int storedPresets(const Qt40Controller &c) {
     int n = 0;
     for (const auto &g : c.presetList()) n += g ? 1 : 0;
@@ -549,10 +557,7 @@ TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeA
         SCOPED_TRACE(c.what);
         Qt40DeviceFixture f;
         std::optional<qint64> presetsEndedAt;
-        f.controller->listReadEnded = [&f, &presetsEndedAt](const Qt40Controller::ListReadReport &r) {
-            f.reports << r;
-            if (r.list == List::presets) presetsEndedAt = engine::timers().now();
-        };
+        notePresetListEnd(f, presetsEndedAt);
         c.fault(f.device);
         const qint64 start = engine::timers().now();
         const auto ok = f.readAll(12 * 3600 * 1000);
@@ -657,6 +662,52 @@ TEST(Qt40TruthfulReads, slowOrNowAndThenDamagedAnswersStillFillThePresetList) {
         const auto report = f.lastReport(List::presets);
         ASSERT_TRUE(report);
         EXPECT_EQ(report->state, 2) << report->missing.size() << " missing";
+    }
+}
+
+// Damage that lands on an answer's head (the identifier, the command, the package's parameters, offset or
+// total) leaves a frame that matches no request. The package waiting for it asks again at once instead of
+// waiting out its time-out, so the whole list is read well within its budget, each preset as the device holds it.
+TEST(Qt40TruthfulReads, answersDamagedInTheirHeadAreAskedForAgainAtOnceAndThePresetListIsReadWhole) {
+    using At = virtual_devices::VirtualDevice::DamageAt;
+    struct Case {
+        const char *what;
+        virtual_devices::RequestMatch match;
+        At at;
+    };
+    const Case cases[] = {
+        {"one stored-preset answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{11}, At::anywhere},
+        {"one answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{}, At::anywhere},
+        {"one stored-preset answer in seven damaged in its head", virtual_devices::RequestMatch{11}, At::head},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Qt40DeviceFixture f;
+        std::optional<qint64> presetsEndedAt;
+        notePresetListEnd(f, presetsEndedAt);
+        f.device.damageReplies(c.match, 7, c.at);
+        const qint64 start = engine::timers().now();
+        const auto ok = f.readAll(12 * 3600 * 1000);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(*ok);
+        auto &ctl = *f.controller;
+        ASSERT_EQ(ctl.runningBackgroundTasks(), 0);
+        ASSERT_TRUE(presetsEndedAt);
+        // Undamaged, the list takes a second or two of virtual time; waiting out a 10 s time-out for every
+        // damaged head took the best part of the hour.
+        EXPECT_LE(*presetsEndedAt - start, 60 * 1000);
+        const auto report = f.lastReport(List::presets);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->state, ctl.presetTaskState());
+        EXPECT_EQ(report->missing, ctl.missingPresets());
+        EXPECT_EQ(storedPresets(ctl) + report->missing.size(), Qt40Controller::kPresetTotal);
+        EXPECT_EQ(storedPresets(ctl), Qt40Controller::kPresetTotal) << report->missing.size() << " missing";
+        EXPECT_EQ(report->state, 2);
+        for (int n = 0; n < Qt40Controller::kPresetTotal; ++n) {
+            if (!ctl.presetAtNumber14(n)) continue;
+            for (int s = 0; s < 3; ++s)
+                EXPECT_EQ(codec::bytesToText(ctl.presetAtNumber14(n)->scenes[s]->name.data()), f.device.presetName(n)) << n;
+        }
     }
 }
 

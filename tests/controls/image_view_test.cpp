@@ -72,3 +72,95 @@ TEST(ImageViewNetwork, APictureIsDecodedAtTheBoxSizeAndCached) {
     ASSERT_TRUE(settle(bad, vt, server));
     EXPECT_EQ(bad.state(), ImageLoadState::failed);
 }
+
+namespace {
+
+// A reply with no network behind it: it is in flight until the test finishes it or someone aborts it. An
+// abort ends it as Qt's own replies do, with the error and finished() at once, to whoever still listens.
+class HeldReply : public QNetworkReply {
+public:
+    HeldReply(const QNetworkRequest &request, QObject *parent, int *aborts) : QNetworkReply(parent), m_aborts(aborts) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly);
+    }
+    void abort() override {
+        ++*m_aborts;
+        if (isFinished()) return;
+        finishWith(OperationCanceledError);
+    }
+    void finishWith(NetworkError error) {
+        setError(error, QStringLiteral("held reply ended"));
+        setFinished(true);
+        emit errorOccurred(error);
+        emit finished();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+private:
+    int *m_aborts;
+};
+
+// Hands out held replies, keeps a guarded handle on each and counts their aborts.
+class HeldReplies : public QNetworkAccessManager {
+public:
+    QList<QPointer<HeldReply>> replies;
+    int aborts = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override {
+        auto *reply = new HeldReply(request, this, &aborts);
+        replies << reply;
+        return reply;
+    }
+};
+
+} // namespace
+
+// A view that goes while its picture downloads must not leave the download behind: its reply would finish
+// later, in whatever runs next in the process, for a view that is no more. Nor may the view's own handler
+// of that reply run while the view is being destroyed.
+TEST(ImageViewNetwork, aViewThatGoesWhileItsPictureDownloadsAbortsAndDeletesTheReply) {
+    ScopedVirtualTime vt;
+    HeldReplies manager;
+    ImageView::setNetworkAccessManager(&manager);
+    ImageView::clearCache();
+    ImageViewConfig c;
+    c.source = QStringLiteral("https://pictures.invalid/slow.png");
+    c.width = 40;
+    c.height = 40;
+    c.errorView = [] { return new QLabel("broken"); };
+    auto view = std::make_unique<ImageView>(c);
+    // Its tries but the last fail at once, so that an answer to the last one would end the view "failed".
+    for (int i = 0; i < ImageView::kRetries; ++i) {
+        ASSERT_EQ(manager.replies.size(), i + 1);
+        manager.replies.last()->finishWith(QNetworkReply::ConnectionRefusedError);
+        vt.advanceBy(ImageView::kRetryDelayMs);
+    }
+    ASSERT_EQ(manager.replies.size(), 1 + ImageView::kRetries);
+    const QPointer<HeldReply> last = manager.replies.last();
+    ASSERT_TRUE(last && last->isRunning()) << "the last try is in flight";
+    ASSERT_EQ(view->state(), ImageLoadState::loading);
+    QObject watcher;
+    int stateChanges = 0;
+    QObject::connect(view.get(), &ImageView::stateChanged, &watcher, [&stateChanges] { ++stateChanges; });
+    view.reset();
+    // The reply was aborted (had it run, the view's handler would have failed the view on the way out) and
+    // goes with the view or at the next turn of the event loop.
+    EXPECT_EQ(manager.aborts, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(last.isNull()) << "the reply outlived its view";
+    EXPECT_EQ(stateChanges, 0) << "a handler of the view ran while it went";
+    // Nothing asks again for the picture later either.
+    vt.advanceBy(10 * ImageView::kRetryDelayMs);
+    EXPECT_EQ(manager.replies.size(), 1 + ImageView::kRetries);
+    for (const auto &r : manager.replies) {
+        if (r) r->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ImageView::setNetworkAccessManager(nullptr);
+}

@@ -278,6 +278,71 @@ TEST(PackagedTransfer, aLateAnswerToAnotherPackageIsNotTakenForTheOneWaiting) {
     }
 }
 
+// An answer that came damaged on the way (the frame's head, or the parameters or offset its package names)
+// is asked for again at once: the read does not wait out the package's time-out first. A message that is
+// no damaged answer of it (another maker's) leaves the package waiting as before.
+TEST(PackagedTransfer, anAnswerDamagedOnTheWayIsAskedForAgainAtOnce) {
+    // The frame: F0, the two header bytes, uid, command, dir, then the packed package.
+    const auto flip = [](int at) { return [at](QByteArray frame) { frame[at] = char(frame[at] ^ 0x01); return frame; }; };
+    struct Case {
+        const char *what;
+        std::function<QByteArray(QByteArray)> damage;
+        bool askedAgainAtOnce;
+    };
+    const std::vector<Case> cases{
+        {"an identifier byte", flip(1), true},
+        {"the command byte", flip(4), true},
+        {"a bit of the parameters", flip(6), true},
+        {"a bit of the offset", flip(6 + 5), true},
+        {"a package that does not unpack", [](QByteArray frame) { return frame.remove(8, 1); }, true},
+        {"another maker's message instead", [](const QByteArray &) { return hex("f0 11 22 33 0c 02 00 f7"); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferFixture f;
+        f.image = ramp(300);
+        auto inner = f.transport.responder;
+        int asked136 = 0;
+        f.transport.responder = [&f, &asked136, inner, c](const QByteArray &packet) -> QList<QByteArray> {
+            QList<QByteArray> out = inner(packet);
+            if (TransferPackage::decode(f.sent.last().unpacked)->offset.value() == 136 && asked136++ == 0)
+                out[0] = c.damage(out[0]);
+            return out;
+        };
+        const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, f.image);
+        EXPECT_EQ(asked136, 2);
+        ASSERT_EQ(f.transport.writtenAt.size(), 4);
+        const qint64 pause = f.transport.writtenAt[2] - f.transport.writtenAt[1];
+        if (c.askedAgainAtOnce) EXPECT_LT(pause, 1000) << "before the package's 1000 ms time-out";
+        else EXPECT_GE(pause, 1000);
+    }
+}
+
+// Late answers are told from damaged ones. The first package's first answer comes 1.5 s late, after its
+// 1 s time-out; the answer to its re-send comes first, and the late one arrives while the next package
+// waits. It is the first package's late answer, not the next one's damaged answer: the next package is not
+// written again for it.
+TEST(PackagedTransfer, theLateAnswerOfARequestWrittenAgainIsNotTakenForTheNextOnesDamagedAnswer) {
+    TransferFixture f;
+    f.image = ramp(300);
+    auto inner = f.transport.responder;
+    int writes = 0;
+    f.transport.responder = [&f, &writes, inner](const QByteArray &packet) -> QList<QByteArray> {
+        const QList<QByteArray> out = inner(packet);
+        const int delay = writes++ == 0 ? 1500 : 400;
+        for (const auto &answer : out)
+            engine::timers().singleShot(delay, [&f, answer] { f.transport.deliver(answer); });
+        return {};
+    };
+    const auto bytes = f.run(requestDeviceBytes(f.link, 12, f.options()));
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, f.image);
+    // The first package twice, each further one once.
+    EXPECT_EQ(f.transport.written.size(), 4);
+}
+
 TEST(PackagedTransfer, anUnsupportedDeviceAbortsWithItsText) {
     TransferFixture f;
     QVariantMap result;
