@@ -28,3 +28,51 @@ function(zyvo_precompile_common_headers target)
     target_precompile_headers(${target} PRIVATE ${ZYVO_PCH_HEADERS} ${ARGN})
   endif()
 endfunction()
+
+# Unity builds (ZYVO_UNITY, on in CI's trees): each target's sources are compiled ZYVO_UNITY_BATCH at a time
+# in one translation unit, so the Qt, QCoro and standard headers and their inline code are parsed and
+# compiled once per batch instead of once per source: a batch takes about a third of the time its sources
+# take one at a time, and a cold tree, with the sources that stay alone, less than half.
+# Sources whose file-local names clash with another source's are listed in cmake/unity-alone.txt and are
+# compiled on their own. Off by default, so a developer's tree rebuilds one source per edit and goes on
+# catching a source that forgets an include.
+option(ZYVO_UNITY "Compile each target's sources in batches (unity build)" OFF)
+set(ZYVO_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+if(ZYVO_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZYVO_UNITY_BATCH})
+endif()
+
+function(_zyvo_collect_dirs dir out)
+  set(_all ${dir})
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub ${_subs})
+    _zyvo_collect_dirs(${_sub} _below)
+    list(APPEND _all ${_below})
+  endforeach()
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+
+# Called once every target exists: marks the listed sources (paths from the source root; # starts a
+# comment) to stay out of the batches, in every folder that defines a target.
+function(zyvo_apply_unity_exclusions)
+  if(NOT ZYVO_UNITY)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt _lines)
+  set(_files)
+  foreach(_line ${_lines})
+    string(REGEX REPLACE "#.*" "" _line "${_line}")
+    string(STRIP "${_line}" _line)
+    if(_line)
+      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${_line})
+        message(WARNING "cmake/unity-alone.txt: ${_line} does not exist")
+      endif()
+      list(APPEND _files ${PROJECT_SOURCE_DIR}/${_line})
+    endif()
+  endforeach()
+  _zyvo_collect_dirs(${PROJECT_SOURCE_DIR} _dirs)
+  if(_files)
+    set_source_files_properties(${_files} DIRECTORY ${_dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
