@@ -38,15 +38,15 @@ std::optional<int> presetGridScrollRows(int n) {
     return n / 3 - 3;
 }
 
-PresetSelectDialog::PresetSelectDialog(control::Rb7kCommands &controller, bool closeOnTap, QWidget *parent)
-    : TaggedDialogView(kPresetSelectListDialogTag, parent), m_controller(controller), m_guard(&controller),
+PresetSelectDialog::PresetSelectDialog(const control::Rb7kStateModel &model, bool closeOnTap, QWidget *parent)
+    : TaggedDialogView(kPresetSelectListDialogTag, parent), m_model(model), m_guard(&model),
       m_closeOnTap(closeOnTap) {
     setObjectName(QStringLiteral("presetSelectDialog"));
     setFixedSize(std::max(300, controls::wi(1200)), std::max(250, controls::wi(1000)));
     // The panel colour at its opacity over the page, drawn opaque: the blocks under it must not show through.
     setStyleSheet(QStringLiteral("QWidget#presetSelectDialog{background:rgb(39,39,39);border-radius:%1px;}").arg(controls::wi(16)));
     setAttribute(Qt::WA_StyledBackground);
-    m_selected = std::clamp(controller.model().presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
+    m_selected = std::clamp(model.presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
     const Lang lang = dialogLanguage();
 
     auto *col = new QVBoxLayout(this);
@@ -131,8 +131,8 @@ PresetSelectDialog::PresetSelectDialog(control::Rb7kCommands &controller, bool c
 void PresetSelectDialog::fillCells() {
     for (int n = 0; n < kRb7kPresetCount; ++n) {
         QString name = QStringLiteral("------");
-        if (m_guard && n < m_controller.model().presetList().size() && m_controller.model().presetList()[n] && m_controller.model().presetList()[n]->place)
-            name = codec::bytesToText(m_controller.model().presetList()[n]->place->name.data());
+        if (m_guard && n < m_model.presetList().size() && m_model.presetList()[n] && m_model.presetList()[n]->place)
+            name = codec::bytesToText(m_model.presetList()[n]->place->name.data());
         // Two digits, as the footer's preset box numbers the presets.
         m_cells[n]->setText(QStringLiteral("P") + frame::padTwoDigits(QString::number(n + 1)) + QLatin1Char(' ') + name);
     }
@@ -174,7 +174,7 @@ void PresetSelectDialog::layoutGrid() {
 
 void PresetSelectDialog::scrollStep() {
     if (!m_cellHeight || !m_guard) return;
-    const int n = std::clamp(m_controller.model().presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
+    const int n = std::clamp(m_model.presetNumber().value_or(0), 0, kRb7kPresetCount - 1);
     m_selected = n;
     paintSelection();
     if (const auto rows = presetGridScrollRows(n)) {
@@ -221,7 +221,7 @@ QCoro::Task<void> openRb7kPresetSelectDialog(control::Rb7kCommands &controller, 
             if (!guard) co_return;
         }
     }
-    auto *view = new PresetSelectDialog(controller, false);
+    auto *view = new PresetSelectDialog(controller.model(), false);
     controls::DialogOptions o;
     o.tag = kPresetSelectListDialogTag;
     o.keepSingle = true;

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::home {
@@ -30,7 +31,7 @@ std::optional<int> presetGridScrollRows(int currentPreset);
 class PresetSelectDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    PresetSelectDialog(control::Rb7kCommands &controller, bool closeOnTap = false, QWidget *parent = nullptr);
+    PresetSelectDialog(const control::Rb7kStateModel &model, bool closeOnTap = false, QWidget *parent = nullptr);
 
     int selectedIndex() const { return m_selected; }
     std::optional<double> cellHeight() const { return m_cellHeight; }
@@ -53,8 +54,8 @@ protected:
 private:
     void scrollStep();
     void paintSelection();
-    control::Rb7kCommands &m_controller;
-    QPointer<control::Rb7kCommands> m_guard;
+    const control::Rb7kStateModel &m_model;
+    QPointer<const control::Rb7kStateModel> m_guard;
     bool m_closeOnTap;
     int m_selected = 0;
     std::optional<double> m_cellHeight;

@@ -171,7 +171,7 @@ struct Rb7kRig : OverlayRig<virtual_devices::VirtualRb7k> {
         auto *linkage = new control::FamilyControllerLinkage(controller, [c] { return c->runInitialRead(); }, {}, nullptr,
                                                              root.lookup());
         root.manager.setListener(linkage);
-        show(new families::rb7k::EditHomePage(controller.commands(), families::rb7k::Rb7kHomeHooks{}));
+        show(new families::rb7k::EditHomePage(controller.commands(), controller, families::rb7k::Rb7kHomeHooks{}));
     }
 };
 

@@ -57,7 +57,7 @@ TEST(Rb7kDrumDialog, theDialogShowsTheDrumRecordAndEachControlSendsTheRecord) {
     DrumRig rig;
     rig.readDrum(QByteArray::fromHex("0000253c32281e0078")); // pattern 37, volume 60, bass 50, tempo 120
     {
-        Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
+        Rb7kDrumDialog dialog(rig.controller.commands(), rig.controller, &rig.host);
         dialog.resize(1500, 700);
         dialog.show();
         QCoreApplication::processEvents();
@@ -95,7 +95,7 @@ TEST(Rb7kDrumDialog, theDialogShowsTheDrumRecordAndEachControlSendsTheRecord) {
 TEST(Rb7kDrumDialog, thePickersListsSetThePatternByCategoryOrByNumber) {
     DrumRig rig;
     rig.readDrum(QByteArray::fromHex("0000253c32281e0078"));
-    Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
+    Rb7kDrumDialog dialog(rig.controller.commands(), rig.controller, &rig.host);
     dialog.setGeometry(50, 50, 1500, 700);
     dialog.show();
     rig.settle();
@@ -140,7 +140,7 @@ TEST(Rb7kDrumDialog, aStraySwitchValueTurnsOffAndTheTempoIsShownInItsRange) {
     for (const auto &c : cases) {
         DrumRig rig;
         rig.readDrum(QByteArray::fromHex(c.record));
-        Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
+        Rb7kDrumDialog dialog(rig.controller.commands(), rig.controller, &rig.host);
         dialog.show();
         rig.settle();
         EXPECT_EQ(dialog.onOffSwitch()->isOn(), c.on) << c.record;
@@ -153,7 +153,7 @@ TEST(Rb7kDrumDialog, aStraySwitchValueTurnsOffAndTheTempoIsShownInItsRange) {
 
 TEST(Rb7kDrumDialog, withoutADrumRecordTheControlsDoNothingAndShowTheirFloor) {
     DrumRig rig;
-    Rb7kDrumDialog dialog(rig.controller.commands(), &rig.host);
+    Rb7kDrumDialog dialog(rig.controller.commands(), rig.controller, &rig.host);
     dialog.show();
     rig.settle();
     EXPECT_EQ(dialog.valueLabel(4)->text(), "40");

@@ -52,8 +52,8 @@ QString drumPatternText(int pattern) { return tools::drumPatternName(std::clamp(
 
 int drumShownTempo(std::optional<int> recordTempo) { return std::clamp(recordTempo.value_or(0), 40, 240); }
 
-Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_page(controller) {
+Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_page(controller) {
     setObjectName(QStringLiteral("rb7kDrumDialog"));
     setMinimumSize(units(1500), units(620));
     auto *column = new QVBoxLayout(this);
@@ -130,7 +130,7 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *paren
     column->addLayout(sliderRow);
     column->addStretch(1);
 
-    connect(&controller.model(), &control::FamilyController::changed, this, &Rb7kDrumDialog::refresh);
+    connect(&model, &control::FamilyController::changed, this, &Rb7kDrumDialog::refresh);
     refresh();
     m_page.open();
 }
@@ -139,9 +139,9 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *paren
 Rb7kDrumDialog::~Rb7kDrumDialog() { m_page.close(); }
 
 void Rb7kDrumDialog::refresh() {
-    const codec::DrumState *d = m_controller ? m_controller->model().drum() : nullptr;
+    const codec::DrumState *d = m_controller ? m_model->drum() : nullptr;
     m_refreshing = true;
-    const int pattern = patternOf(control::modelOf(m_controller));
+    const int pattern = patternOf(m_model.data());
     m_category->setText(drumCategoryText(pattern));
     m_pattern->setText(drumPatternText(pattern));
     const bool on = d && d->drumPlay->value() == 1;
@@ -163,16 +163,16 @@ void Rb7kDrumDialog::refresh() {
 }
 
 void Rb7kDrumDialog::toggleOn() {
-    if (!m_controller || !m_controller->model().drum()) return;
+    if (!m_controller || !m_model->drum()) return;
     // Only an off switch (0) turns on; anything else, even a stray 2, turns off.
     tools::DrumValues v;
-    v.play = m_controller->model().drum()->drumPlay->value() == 0 ? 1 : 0;
+    v.play = m_model->drum()->drumPlay->value() == 0 ? 1 : 0;
     tools::setDrumValues(*m_controller, v);
     refresh();
 }
 
 void Rb7kDrumDialog::openPicker(bool patterns) {
-    if (!m_controller || !m_controller->model().drum()) return;
+    if (!m_controller || !m_model->drum()) return;
     Rb7kNameDropdownRow *picker = patterns ? m_pattern : m_category;
     models::OptionListControl control;
     control.key = patterns ? QStringLiteral("pattern") : QStringLiteral("category");
@@ -182,7 +182,7 @@ void Rb7kDrumDialog::openPicker(bool patterns) {
     }
     // The category list holds tens of patterns: its value is the pattern, its label the entry at a tenth of it.
     control.tenths = !patterns;
-    control.value = patternOf(control::modelOf(m_controller));
+    control.value = patternOf(m_model.data());
     QPointer<Rb7kNameDropdownRow> row(picker);
     QPointer<QWidget> screen(window());
     // The family's option pop-up decides the side; the list is as wide as its picker and no taller than the
@@ -213,7 +213,7 @@ void Rb7kDrumDialog::openPicker(bool patterns) {
 }
 
 void Rb7kDrumDialog::choosePattern(int pattern) {
-    if (!m_controller || !m_controller->model().drum() || pattern < 0 || pattern > 99) return;
+    if (!m_controller || !m_model->drum() || pattern < 0 || pattern > 99) return;
     tools::DrumValues v;
     v.pattern = pattern;
     // The device takes a moment to load a rhythm: the overlay shows while it does.
@@ -228,7 +228,7 @@ void Rb7kDrumDialog::choosePattern(int pattern) {
 }
 
 void Rb7kDrumDialog::setLevel(int slider, int percent) {
-    if (!m_controller || !m_controller->model().drum() || slider < 0 || slider > 3) return;
+    if (!m_controller || !m_model->drum() || slider < 0 || slider > 3) return;
     tools::DrumValues v;
     (slider == 0 ? v.bass : slider == 1 ? v.middle : slider == 2 ? v.treble : v.level) = std::clamp(percent, 0, 100);
     tools::setDrumValues(*m_controller, v);
@@ -236,7 +236,7 @@ void Rb7kDrumDialog::setLevel(int slider, int percent) {
 }
 
 void Rb7kDrumDialog::setTempo(int bpm) {
-    if (!m_controller || !m_controller->model().drum()) return;
+    if (!m_controller || !m_model->drum()) return;
     tools::DrumValues v;
     v.tempo = bpm;
     tools::setDrumValues(*m_controller, v);
@@ -260,7 +260,7 @@ namespace {
 const bool g_drumDialogInstalled = [] {
     tools::setToolDialogBody(tools::drumDialogTag(), frame::FamilySlot::Second, [](frame::ServiceRegistry &r) -> QWidget * {
         auto *c = control::rb7kCommandsIn(r);
-        return c ? new Rb7kDrumDialog(*c) : nullptr;
+        return c ? new Rb7kDrumDialog(*c, c->model()) : nullptr;
     });
     return true;
 }();

@@ -15,6 +15,7 @@ class QSlider;
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -40,7 +41,7 @@ int drumShownTempo(std::optional<int> recordTempo);
 class Rb7kDrumDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kDrumDialog(control::Rb7kCommands &controller, QWidget *parent = nullptr);
+    Rb7kDrumDialog(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent = nullptr);
     ~Rb7kDrumDialog() override;
 
     Rb7kFaceButton *onOffSwitch() const { return m_switch; }
@@ -67,6 +68,7 @@ protected:
 
 private:
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     tools::DrumPage m_page;
     tools::TapTempoDetector m_taps;
     Rb7kFaceButton *m_switch = nullptr;

@@ -67,8 +67,8 @@ QString rb7kIrSlotHeader(const control::Rb7kStateModel &controller, int slot) {
 
 int rb7kIrSlotGridColumns(int rowCount) { return std::max(0, rowCount) / 20 + 1; }
 
-IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, QWidget *parent)
-    : controls::TaggedDialogView(kRb7kIrSlotPickerTag, parent), m_controller(controller), m_current(currentSlot) {
+IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, int currentSlot, QWidget *parent)
+    : controls::TaggedDialogView(kRb7kIrSlotPickerTag, parent), m_controller(controller), m_model(model), m_current(currentSlot) {
     setObjectName(QStringLiteral("rb7kIrSlotPicker"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, units(20));
@@ -86,7 +86,7 @@ IrSlotPicker::IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, Q
     new QGridLayout(m_grid);
     column->addWidget(m_grid);
     rebuild();
-    control::followRb7kParts(controller.model(), this,
+    control::followRb7kParts(model, this,
                              {.preset = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
                              [this] { rebuild(); });
 }
@@ -112,14 +112,14 @@ void IrSlotPicker::tapRow(int slot) {
 }
 
 void IrSlotPicker::rebuild() {
-    m_header->setText(rb7kIrSlotHeader(m_controller.model(), m_current));
+    m_header->setText(rb7kIrSlotHeader(m_model, m_current));
     for (auto *row : m_rows) row->deleteLater();
     m_rows.clear();
     auto *grid = static_cast<QGridLayout *>(m_grid->layout());
     grid->setContentsMargins(units(30), units(20), units(30), 0);
     grid->setHorizontalSpacing(units(20));
     grid->setVerticalSpacing(0);
-    const auto rows = rb7kIrSlotRows(m_controller.model());
+    const auto rows = rb7kIrSlotRows(m_model);
     // Rows flow top to bottom in columns of 19. Where the grid's column count (rows ÷ 20 + 1) is one short
     // (39 rows and the like), the last rows still get a column of their own, so every slot can be reached.
     const int columnWidth = units(2180 / 6.0);
@@ -154,7 +154,7 @@ void IrSlotPicker::paintEvent(QPaintEvent *) {
 }
 
 controls::DialogFuturePtr openRb7kIrSlotPicker(control::Rb7kCommands &controller) {
-    auto *view = new IrSlotPicker(controller, currentSlotOf(controller.model()));
+    auto *view = new IrSlotPicker(controller, controller.model(), currentSlotOf(controller.model()));
     QPointer<control::Rb7kCommands> guard(&controller);
     // The before-close check sets the slot the row names, then lets the dialog close.
     view->setBeforeClose([guard](std::optional<int> index, const QVariantMap &) -> std::optional<bool> {

@@ -38,7 +38,7 @@ int rb7kIrSlotGridColumns(int rowCount);
 class IrSlotPicker : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    IrSlotPicker(control::Rb7kCommands &controller, int currentSlot, QWidget *parent = nullptr);
+    IrSlotPicker(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, int currentSlot, QWidget *parent = nullptr);
     int currentSlot() const { return m_current; }
     QString headerText() const;
     QWidget *rowFor(int slot) const;
@@ -51,6 +51,7 @@ protected:
 private:
     void rebuild();
     control::Rb7kCommands &m_controller;
+    const control::Rb7kStateModel &m_model;
     int m_current;
     QWidget *m_grid = nullptr;
     QLabel *m_header = nullptr;

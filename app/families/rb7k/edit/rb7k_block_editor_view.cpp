@@ -375,13 +375,13 @@ EditorParamPages::EditorParamPages(control::BlockParamSource &source, Rb7kBlockT
 
 // ---- the view ----
 
-Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_editor(editor), m_params(std::make_unique<control::Rb7kBlockParams>(controller)) {
+Rb7kBlockEditorView::Rb7kBlockEditorView(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_editor(editor), m_params(std::make_unique<control::Rb7kBlockParams>(controller)) {
     setObjectName(QStringLiteral("rb7kBlockEditorView"));
     setMinimumHeight(units(560));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, units(20), 0, 0);
-    control::followRb7kParts(controller.model(), this,
+    control::followRb7kParts(model, this,
                              {.preset = true, .chain = true, .shownBlock = [this]() -> std::optional<int> { return int(currentKey().type); }},
                              [this] { refresh(); });
     refresh();
@@ -393,10 +393,10 @@ Rb7kBlockEditorView::Key Rb7kBlockEditorView::currentKey() const {
     Key key;
     if (!m_controller) return key;
     key.type = m_editor.selectedBlockType();
-    const auto *block = m_controller->model().currentBlockByName(control::rb7kBlockGroupName(key.type));
+    const auto *block = m_model->currentBlockByName(control::rb7kBlockGroupName(key.type));
     constexpr int modelByte = control::Rb7kCcKey::blockModelPosition;
     key.model = block && block->byteSize() > modelByte ? int(quint8(block->byteAt(modelByte))) : -1;
-    if (const auto params = control::rb7kEditorParams(m_controller->model(), key.type, key.model)) key.params = int(params->size());
+    if (const auto params = control::rb7kEditorParams(*m_model, key.type, key.model)) key.params = int(params->size());
     if (key.type == Rb7kBlockType::amp && block && block->byteSize() >= Rb7kPowerAmpSection::kMinRecordSize)
         key.tube = quint8(block->byteAt(Rb7kPowerAmpSection::kTubeByte));
     return key;
@@ -419,8 +419,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
     m_content = nullptr;
     if (!m_controller) return;
     QWidget *content = nullptr;
-    const auto params = control::rb7kEditorParams(m_controller->model(), key.type, key.model);
-    const bool hasBlock = m_controller->model().currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
+    const auto params = control::rb7kEditorParams(*m_model, key.type, key.model);
+    const bool hasBlock = m_model->currentBlockByName(control::rb7kBlockGroupName(key.type)) != nullptr;
     // The IR slot box stands above on the page; routing and blocks without parameters show a filler.
     if (key.type == Rb7kBlockType::rout) {
         content = buildRoutingChoicePanel(*m_controller, this);
@@ -435,8 +435,8 @@ void Rb7kBlockEditorView::rebuild(const Key &key) {
             content = new Rb7kEqBlockPanel(*m_params, *params, this);
         } else {
             QString modelName;
-            if (m_controller->model().modelCatalogue())
-                if (const auto *set = m_controller->model().modelCatalogue()->setFor(key.type); set && key.model < set->models.size())
+            if (m_model->modelCatalogue())
+                if (const auto *set = m_model->modelCatalogue()->setFor(key.type); set && key.model < set->models.size())
                     modelName = set->models[key.model].name;
             QWidget *extra = key.tube >= 0 ? new Rb7kPowerAmpSection(*m_params, key.tube) : nullptr;
             // Delay times follow the tempo, so every delay page ends with the tap tile.

@@ -192,7 +192,7 @@ private:
 class Rb7kBlockEditorView : public QWidget {
     Q_OBJECT
 public:
-    Rb7kBlockEditorView(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
+    Rb7kBlockEditorView(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
     ~Rb7kBlockEditorView() override;
     control::Rb7kBlockParams &params() const { return *m_params; }
     QWidget *content() const { return m_content; }
@@ -209,6 +209,7 @@ private:
     Key currentKey() const;
     void rebuild(const Key &key);
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     control::Rb7kBlockEditor &m_editor;
     std::unique_ptr<control::Rb7kBlockParams> m_params;
     // The IR file flows of the ir block's panel, kept across its rebuilds (an import may outlive one).

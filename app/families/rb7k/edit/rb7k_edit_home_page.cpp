@@ -144,11 +144,12 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kCommands &c) {
     return hooks;
 }
 
-EditHomePage::EditHomePage(control::Rb7kCommands &controller, QWidget *parent)
-    : EditHomePage(controller, rb7kAppHomeHooks(controller), parent) {}
+EditHomePage::EditHomePage(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent)
+    : EditHomePage(controller, model, rb7kAppHomeHooks(controller), parent) {}
 
-EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_editor(std::make_unique<control::Rb7kBlockEditor>(controller)) {
+EditHomePage::EditHomePage(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks,
+                           QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_editor(std::make_unique<control::Rb7kBlockEditor>(controller)) {
     setObjectName(QStringLiteral("rb7kEditHomePage"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -160,7 +161,7 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header = buildZrb7kHeaderRow(controller.model(), hooks, true, this);
+    m_header = buildZrb7kHeaderRow(model, hooks, true, this);
     column->addWidget(m_header);
     // Between the header and the footer the regions scroll: the chain, the selected block and the IR area
     // are taller together than a window.
@@ -179,7 +180,7 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     column->setSpacing(0);
     column->addSpacing(std::max(4, controls::wi(60)));
 
-    m_strip = new Rb7kChainStrip(controller, [this](int index) { selectTile(index); }, [this] { return selectedType(); }, this);
+    m_strip = new Rb7kChainStrip(controller, model, [this](int index) { selectTile(index); }, [this] { return selectedType(); }, this);
     column->addWidget(m_strip);
     column->addSpacing(std::max(4, controls::wi(30)));
 
@@ -222,12 +223,12 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     sectionRow->addWidget(m_bypass);
     column->addWidget(section);
 
-    m_panel = buildSelectedBlockPanel(controller, *m_editor, this);
+    m_panel = buildSelectedBlockPanel(controller, model, *m_editor, this);
     column->addWidget(m_panel);
-    m_irRow = new Rb7kIrRow(controller, this);
+    m_irRow = new Rb7kIrRow(controller, model, this);
     column->addWidget(m_irRow);
     // The selected block's controls, under its model (or, for the ir block, under its slot box).
-    m_editorView = new Rb7kBlockEditorView(controller, *m_editor, this);
+    m_editorView = new Rb7kBlockEditorView(controller, model, *m_editor, this);
     column->addWidget(m_editorView);
     column->addStretch(1);
     // The IR area: the ir block's slot panel, whatever block is selected.
@@ -238,14 +239,14 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hook
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
-    m_footer = buildHomeFooter(controller, hooks, this);
+    m_footer = buildHomeFooter(controller, model, hooks, this);
     outer->addWidget(m_footer);
 
     connect(m_modelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) openRb7kModelChooser(*m_controller, *m_editor, this);
     });
-    control::followRb7kParts(controller.model(), this, {.preset = true, .chain = true, .irLists = true}, [this] { rebuild(); });
-    control::followRb7kParts(controller.model(), this, {.shownBlock = [this]() -> std::optional<int> { return int(selectedType()); }},
+    control::followRb7kParts(model, this, {.preset = true, .chain = true, .irLists = true}, [this] { rebuild(); });
+    control::followRb7kParts(model, this, {.shownBlock = [this]() -> std::optional<int> { return int(selectedType()); }},
                              [this] { refreshSelectedBlock(); });
     rebuild();
     home::installConnectionOverlay(this, home::HomeFamily::rb7k);
@@ -257,14 +258,14 @@ QList<Rb7kChainTile *> EditHomePage::tiles() const { return m_strip->tiles(); }
 
 catalog::Rb7kBlockType EditHomePage::selectedType() const {
     if (!m_controller) return catalog::Rb7kBlockType::none;
-    const auto &list = m_controller->model().chainList();
-    const auto index = m_controller->model().selectedBlockValue();
+    const auto &list = m_model->chainList();
+    const auto index = m_model->selectedBlockValue();
     return index && *index >= 0 && *index < list.size() ? list[*index].type : catalog::Rb7kBlockType::none;
 }
 
 void EditHomePage::selectTile(int index) {
     if (!m_controller) return;
-    const auto &list = m_controller->model().chainList();
+    const auto &list = m_model->chainList();
     if (index < 0 || index >= list.size()) return;
     m_editor->applyBlockSelection(list[index], index, true);
 }
@@ -285,21 +286,21 @@ void EditHomePage::refreshSelectedBlock() {
     const QString icon = rb7kSectionIcon(type);
     m_blockIcon->setProperty("icon", icon);
     m_blockIcon->setPixmap(controls::assetPixmap(icon, m_blockIcon->size()));
-    const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(m_controller->model(), type);
+    const bool on = type != catalog::Rb7kBlockType::none && isBlockOn(*m_model, type);
     m_bypass->setOn(on);
     // Lit green while on; the picture as drawn while off.
     m_bypass->setTint(on ? std::optional<QColor>(QColor(0xFF96ED51u)) : std::nullopt);
     // The editor follows the block the device or another page selected.
     if (const auto entry = m_editor->selectedEntry(); type != catalog::Rb7kBlockType::none && (!entry || entry->type != type)) {
-        const auto index = m_controller->model().selectedBlockValue();
-        if (index) m_editor->applyBlockSelection(m_controller->model().chainList()[*index], *index, false);
+        const auto index = m_model->selectedBlockValue();
+        if (index) m_editor->applyBlockSelection(m_model->chainList()[*index], *index, false);
         return; // that selection notified: this runs again with the editor in step
     }
     m_panel->refresh();
     m_editorView->refresh();
-    const auto entries = rb7kModelEntries(m_controller->model(), type);
+    const auto entries = rb7kModelEntries(*m_model, type);
     const int model = m_editor->currentModel().value_or(-1);
-    m_modelButton->setText(rb7kModelButtonText(m_controller->model(), type,
+    m_modelButton->setText(rb7kModelButtonText(*m_model, type,
                                                model >= 0 && model < entries.size() ? std::optional<QString>(entries[model].name) : std::nullopt));
     m_irRow->setVisible(type == catalog::Rb7kBlockType::ir);
 }
@@ -307,7 +308,7 @@ void EditHomePage::refreshSelectedBlock() {
 namespace {
 const bool g_editPageRegistered = [] {
     setRb7kPageBuilder(QStringLiteral("mini_a"), [](const Rb7kPageContext &context) -> QWidget * {
-        return context.controller ? new EditHomePage(*context.controller) : nullptr;
+        return context.controller ? new EditHomePage(*context.controller, context.controller->model()) : nullptr;
     });
     return true;
 }();

@@ -53,8 +53,8 @@ Rb7kHomeHooks rb7kAppHomeHooks(control::Rb7kCommands &controller);
 class EditHomePage : public QWidget {
     Q_OBJECT
 public:
-    explicit EditHomePage(control::Rb7kCommands &controller, QWidget *parent = nullptr);
-    EditHomePage(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+    EditHomePage(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent = nullptr);
+    EditHomePage(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
     ~EditHomePage() override;
 
     QList<Rb7kChainTile *> tiles() const;
@@ -78,6 +78,7 @@ private:
     void selectTile(int index);
 
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     std::unique_ptr<control::Rb7kBlockEditor> m_editor;
     Rb7kHeaderRow *m_header = nullptr;
     Rb7kChainStrip *m_strip = nullptr;

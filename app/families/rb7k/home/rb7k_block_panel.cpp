@@ -242,8 +242,8 @@ Rb7kNameDropdownRow *buildNameDropdownRow(std::function<void()> onTap, double wi
 
 // ---- panel ----
 
-Rb7kSelectedBlockPanel::Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_editor(editor) {
+Rb7kSelectedBlockPanel::Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_editor(editor) {
     setObjectName(QStringLiteral("rb7kSelectedBlockPanel"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(units(30), 0, 0, 0);
@@ -279,7 +279,7 @@ void Rb7kSelectedBlockPanel::refresh() {
     setVisible(!ir);
     setFixedHeight(ir ? 0 : units(260));
     const bool routing = type == catalog::Rb7kBlockType::rout;
-    const auto entries = rb7kModelEntries(m_controller->model(), type);
+    const auto entries = rb7kModelEntries(*m_model, type);
     const int current = m_editor.currentModel().value_or(0);
     const bool pictures = !routing && !ir && entries.size() >= 2;
     m_carousel->setVisible(pictures);
@@ -294,7 +294,7 @@ void Rb7kSelectedBlockPanel::refresh() {
 void Rb7kSelectedBlockPanel::buildModelPickerPopup() {
     if (!m_controller) return;
     const auto type = m_editor.selectedBlockType();
-    const auto entries = rb7kModelEntries(m_controller->model(), type);
+    const auto entries = rb7kModelEntries(*m_model, type);
     if (entries.isEmpty()) return;
     // The model list picker numbers its rows ("1. " and the name).
     QStringList names;
@@ -317,8 +317,8 @@ void Rb7kSelectedBlockPanel::buildModelPickerPopup() {
     else connect(future.get(), &controls::DialogFuture::finished, this, onClosed);
 }
 
-Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent) {
-    return new Rb7kSelectedBlockPanel(controller, editor, parent);
+Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor, QWidget *parent) {
+    return new Rb7kSelectedBlockPanel(controller, model, editor, parent);
 }
 
 // ---- IR row ----
@@ -334,7 +334,8 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller)
     return entries[index] ? control::irSlotDisplayName(entries[index]->storedName()) : QString();
 }
 
-Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidget(parent), m_controller(&controller) {
+Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model) {
     setObjectName(QStringLiteral("rb7kIrRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(units(160), units(10), units(160), units(10));
@@ -362,7 +363,7 @@ Rb7kIrRow::Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent) : QWidg
     connect(field, &QLineEdit::editingFinished, this, [this] {
         if (m_controller && m_slot->isEditing()) m_controller->onIRNameSubmitted();
     });
-    control::followRb7kParts(controller.model(), this,
+    control::followRb7kParts(model, this,
                              {.preset = true, .chain = true, .irLists = true, .shownBlock = [] { return int(catalog::Rb7kBlockType::ir); }},
                              [this] { refresh(); });
     refresh();
@@ -384,11 +385,11 @@ void Rb7kIrRow::openSlotList() {
 
 void Rb7kIrRow::refresh() {
     if (!m_controller) return;
-    m_slot->setText(rb7kIrSlotName(m_controller->model()).value_or(QString()));
-    const auto *preset = m_controller->model().currentChainPreset();
+    m_slot->setText(rb7kIrSlotName(*m_model).value_or(QString()));
+    const auto *preset = m_model->currentChainPreset();
     const int slot = preset && preset->ir.length() > control::kRb7kIrSlotByte ? quint8(preset->ir.byteAt(control::kRb7kIrSlotByte)) : 0;
     const bool user = slot >= control::kRb7kFirstUserIrSlot &&
-                      slot - control::kRb7kFirstUserIrSlot < m_controller->model().userIrEntries().size();
+                      slot - control::kRb7kFirstUserIrSlot < m_model->userIrEntries().size();
     if (m_slot->isEditing() != user) m_slot->setEditing(user);
 }
 

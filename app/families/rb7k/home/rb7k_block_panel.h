@@ -106,7 +106,7 @@ Rb7kNameDropdownRow *buildNameDropdownRow(std::function<void()> onTap, double wi
 class Rb7kSelectedBlockPanel : public QWidget {
     Q_OBJECT
 public:
-    Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
+    Rb7kSelectedBlockPanel(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor, QWidget *parent = nullptr);
     Rb7kModelCarousel *carousel() const { return m_carousel; }
     QLabel *typeLabel() const { return m_type; }
     Rb7kNameDropdownRow *nameBox() const { return m_name; }
@@ -116,6 +116,7 @@ public:
 
 private:
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     control::Rb7kBlockEditor &m_editor;
     Rb7kModelCarousel *m_carousel = nullptr;
     QWidget *m_emptyCarousel = nullptr;
@@ -123,7 +124,7 @@ private:
     Rb7kNameDropdownRow *m_name = nullptr;
 };
 
-Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, control::Rb7kBlockEditor &editor,
+Rb7kSelectedBlockPanel *buildSelectedBlockPanel(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, control::Rb7kBlockEditor &editor,
                                                 QWidget *parent = nullptr);
 
 // The name of the IR slot the current preset's ir block names (its slot byte) when that slot lies inside the
@@ -136,13 +137,14 @@ std::optional<QString> rb7kIrSlotName(const control::Rb7kStateModel &controller)
 class Rb7kIrRow : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kIrRow(control::Rb7kCommands &controller, QWidget *parent = nullptr);
+    Rb7kIrRow(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, QWidget *parent = nullptr);
     Rb7kNameDropdownRow *slotBox() const { return m_slot; }
     void openSlotList();
     void refresh();
 
 private:
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     Rb7kNameDropdownRow *m_slot = nullptr;
 };
 

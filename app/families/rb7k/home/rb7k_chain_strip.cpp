@@ -46,16 +46,16 @@ int rb7kDropPlace(double centreX, double padding, double tile, double gap, int c
 
 double Rb7kChainTile::markerSpace() { return controls::h(68); }
 
-Rb7kChainTile::Rb7kChainTile(control::Rb7kCommands &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
+Rb7kChainTile::Rb7kChainTile(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, catalog::Rb7kBlockEntry entry, int index, bool selected,
                              std::function<void(int)> select, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_entry(std::move(entry)), m_index(index), m_selected(selected),
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_entry(std::move(entry)), m_index(index), m_selected(selected),
       m_select(std::move(select)) {
     setObjectName(QStringLiteral("rb7kChainTile_") + catalog::rb7kBlockLabel(m_entry.type));
     setCursor(Qt::PointingHandCursor);
     setToolTip(catalog::rb7kBlockLabel(m_entry.type).toUpper());
 }
 
-bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(m_controller->model(), m_entry.type); }
+bool Rb7kChainTile::isOn() const { return m_controller && isBlockOn(*m_model, m_entry.type); }
 
 void Rb7kChainTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
@@ -130,9 +130,9 @@ private:
 
 } // namespace
 
-Rb7kChainStrip::Rb7kChainStrip(control::Rb7kCommands &controller, std::function<void(int)> select,
+Rb7kChainStrip::Rb7kChainStrip(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, std::function<void(int)> select,
                                std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_select(std::move(select)), m_selectedType(std::move(selectedType)) {
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_select(std::move(select)), m_selectedType(std::move(selectedType)) {
     setObjectName(QStringLiteral("rb7kChainStrip"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int i = 0; i < 2; ++i) m_squares[i] = new PositionSquare(this, i);
@@ -161,14 +161,14 @@ void Rb7kChainStrip::rebuild() {
     m_tiles.clear();
     m_pressIndex = -1;
     if (!m_controller) return;
-    const auto &list = m_controller->model().chainList();
+    const auto &list = m_model->chainList();
     const double pad = padding();
     const double gap = controls::w(kTileGap);
     m_tile = rb7kHomeTileWidth(std::max(0.0, width() - 2 * pad), int(list.size()), gap);
     const double marker = Rb7kChainTile::markerSpace();
     const auto selected = m_selectedType ? m_selectedType() : catalog::Rb7kBlockType::none;
     for (int i = 0; i < list.size(); ++i) {
-        auto *tile = new Rb7kChainTile(*m_controller, list[i], i, list[i].type == selected, m_select, this);
+        auto *tile = new Rb7kChainTile(*m_controller, *m_model, list[i], i, list[i].type == selected, m_select, this);
         tile->setGeometry(int(pad + i * (m_tile + gap)), 0, int(m_tile), int(m_tile + marker));
         tile->installEventFilter(this);
         tile->show();

@@ -9,6 +9,7 @@
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -19,7 +20,7 @@ namespace zyvo::families::rb7k {
 class Rb7kChainTile : public QWidget {
     Q_OBJECT
 public:
-    Rb7kChainTile(control::Rb7kCommands &controller, catalog::Rb7kBlockEntry entry, int index, bool selected,
+    Rb7kChainTile(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, catalog::Rb7kBlockEntry entry, int index, bool selected,
                   std::function<void(int)> select, QWidget *parent = nullptr);
     catalog::Rb7kBlockType type() const { return m_entry.type; }
     int index() const { return m_index; }
@@ -36,6 +37,7 @@ protected:
 
 private:
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     catalog::Rb7kBlockEntry m_entry;
     int m_index;
     bool m_selected;
@@ -57,7 +59,7 @@ int rb7kDropPlace(double centreX, double padding, double tile, double gap, int c
 class Rb7kChainStrip : public QWidget {
     Q_OBJECT
 public:
-    Rb7kChainStrip(control::Rb7kCommands &controller, std::function<void(int)> select,
+    Rb7kChainStrip(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, std::function<void(int)> select,
                    std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent = nullptr);
     QList<Rb7kChainTile *> tiles() const;
     double tileWidth() const { return m_tile; }
@@ -82,6 +84,7 @@ private:
     double padding() const;
 
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     std::function<void(int)> m_select;
     std::function<catalog::Rb7kBlockType()> m_selectedType;
     QList<Rb7kChainTile *> m_tiles;

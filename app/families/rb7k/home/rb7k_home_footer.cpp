@@ -92,8 +92,8 @@ QLabel *whiteLabel(const QString &text, QWidget *parent) {
 
 QString rb7kPresetTileText(int presetNumber) { return QStringLiteral("P") + frame::padTwoDigits(QString::number(presetNumber + 1)); }
 
-Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(&controller), m_hooks(std::move(hooks)) {
+Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("rb7kHomeFooter"));
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(13, controls::sp(44)));
     auto *row = new QHBoxLayout(this);
@@ -214,15 +214,15 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks 
     connect(m_level, &QSlider::sliderReleased, this, [this] {
         if (m_controller) m_controller->setPresetLevel(m_level->value());
     });
-    control::followRb7kParts(controller.model(), this, {.preset = true}, [this] { refresh(); });
+    control::followRb7kParts(model, this, {.preset = true}, [this] { refresh(); });
     refresh();
 }
 
 void Rb7kHomeFooter::refresh() {
     if (!m_controller) return;
-    m_tile->setText(rb7kPresetTileText(m_controller->model().presetNumber().value_or(0)));
+    m_tile->setText(rb7kPresetTileText(m_model->presetNumber().value_or(0)));
     m_refreshing = true;
-    if (!m_level->isSliderDown()) m_level->setValue(m_controller->model().presetLevel());
+    if (!m_level->isSliderDown()) m_level->setValue(m_model->presetLevel());
     m_levelValue->setText(QString::number(m_level->value()));
     m_refreshing = false;
 }
@@ -255,8 +255,8 @@ MoreMenu *Rb7kHomeFooter::openMoreMenu() {
 
 void Rb7kHomeFooter::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), QColor(0x26, 0x26, 0x26)); }
 
-Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent) {
-    return new Rb7kHomeFooter(controller, std::move(hooks), parent);
+Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks, QWidget *parent) {
+    return new Rb7kHomeFooter(controller, model, std::move(hooks), parent);
 }
 
 } // namespace zyvo::families::rb7k

@@ -13,6 +13,7 @@ class QSlider;
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -29,7 +30,7 @@ QString rb7kPresetTileText(int presetNumber);
 class Rb7kHomeFooter : public QWidget {
     Q_OBJECT
 public:
-    Rb7kHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+    Rb7kHomeFooter(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *tempoField() const { return m_tempo; }
     QSlider *levelSlider() const { return m_level; }
@@ -46,6 +47,7 @@ private:
     void refresh();
 
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_model;
     Rb7kHomeHooks m_hooks;
     QPushButton *m_tile = nullptr;
     QLineEdit *m_name = nullptr;
@@ -57,6 +59,6 @@ private:
     bool m_refreshing = false;
 };
 
-Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
+Rb7kHomeFooter *buildHomeFooter(control::Rb7kCommands &controller, const control::Rb7kStateModel &model, Rb7kHomeHooks hooks, QWidget *parent = nullptr);
 
 } // namespace zyvo::families::rb7k

@@ -68,20 +68,20 @@ QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kCommands> c, QStr
 
 // ---------------------------------------------------------------- base
 
-Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {}
+Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_stateModel(model) {}
 
 control::Rb7kCommands *Rb7kSettingsBody::controller() const { return m_controller.data(); }
 
 void Rb7kSettingsBody::follow() {
-    if (m_controller) control::followRb7kParts(m_controller->model(), this, {.settings = true}, [this] { refresh(); });
+    if (m_controller) control::followRb7kParts(*m_stateModel, this, {.settings = true}, [this] { refresh(); });
     refresh();
 }
 
 // ---------------------------------------------------------------- Global EQ
 
-GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, QWidget *parent)
-    : Rb7kSettingsBody(controller, parent) {
+GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent)
+    : Rb7kSettingsBody(controller, model, parent) {
     setObjectName(QStringLiteral("GlobalEqSettingsPage"));
     auto *row = new QHBoxLayout(this);
     row->addStretch(1);
@@ -113,7 +113,7 @@ GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, QW
 
 void GlobalEqSettingsPage::refresh() {
     for (int band = 0; band < 3; ++band)
-        m_sliders[std::size_t(band)]->setValue(m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::globalEq, band) : 0);
+        m_sliders[std::size_t(band)]->setValue(m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::globalEq, band) : 0);
 }
 
 void GlobalEqSettingsPage::bandMoved(int band, double fromTop) {
@@ -123,7 +123,7 @@ void GlobalEqSettingsPage::bandMoved(int band, double fromTop) {
 
 // ---------------------------------------------------------------- Mic&Pod out
 
-MicPodOutPage::MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
+MicPodOutPage::MicPodOutPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent) : Rb7kSettingsBody(controller, model, parent) {
     setObjectName(QStringLiteral("MicPodOutPage"));
     auto *v = new QVBoxLayout(this);
     v->addStretch(2);
@@ -149,11 +149,11 @@ MicPodOutPage::MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent)
 }
 
 void MicPodOutPage::refresh() {
-    const auto *block = m_controller ? control::rb7kSettingsBlock(m_controller->model(), Rb7kLevelGroup::micPod) : nullptr;
+    const auto *block = m_controller ? control::rb7kSettingsBlock(*m_stateModel, Rb7kLevelGroup::micPod) : nullptr;
     engine::zdebug(QStringLiteral(" serialVM.zyvoSystem?.mic ") +
                  (block ? QString::fromLatin1(block->data().toHex(' ')) : QStringLiteral("null")));
     for (int i = 0; i < 3; ++i) {
-        const int raw = m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::micPod, i) : 0;
+        const int raw = m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::micPod, i) : 0;
         auto *knob = m_knobs[std::size_t(i)]->knob();
         auto c = knob->config();
         if (std::lround(c.value * 100) == raw) continue;
@@ -163,15 +163,15 @@ void MicPodOutPage::refresh() {
 }
 
 void MicPodOutPage::knobChanged(int index, double position) {
-    if (!m_controller || !m_controller->model().ccMap()) return;
+    if (!m_controller || !m_stateModel->ccMap()) return;
     control::rb7kSetSettingsLevel(*m_controller, Rb7kLevelGroup::micPod, index,
                                   int(std::lround(std::clamp(position, 0.0, 1.0) * 100.0)));
 }
 
 // ---------------------------------------------------------------- Para.Follow and tempo mode
 
-SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, QWidget *parent)
-    : Rb7kSettingsBody(controller, parent), m_kind(kind) {
+SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent)
+    : Rb7kSettingsBody(controller, model, parent), m_kind(kind) {
     const bool para = kind == Kind::paraFollow;
     setObjectName(para ? QStringLiteral("ParaFollowPage") : QStringLiteral("TempoModePage"));
     controls::ToggleSwitchConfig t;
@@ -225,7 +225,7 @@ SettingsSwitchPage::SettingsSwitchPage(Kind kind, control::Rb7kCommands *control
 
 bool SettingsSwitchPage::switchValue() const {
     const auto flag = m_kind == Kind::paraFollow ? Rb7kSettingFlag::paraFollow : Rb7kSettingFlag::tempoMode;
-    return !m_controller || control::rb7kSettingsFlag(m_controller->model(), flag) != 1;
+    return !m_controller || control::rb7kSettingsFlag(*m_stateModel, flag) != 1;
 }
 
 void SettingsSwitchPage::refresh() {
@@ -248,7 +248,7 @@ QString usbRoutingModeName(int mode) {
     return QStringLiteral("DRY OUT");
 }
 
-UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, QWidget *parent) : Rb7kSettingsBody(controller, parent) {
+UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent) : Rb7kSettingsBody(controller, model, parent) {
     setObjectName(QStringLiteral("UsbSettingsPage"));
     auto *row = new QHBoxLayout(this);
     row->addStretch(1);
@@ -309,7 +309,7 @@ UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, QWidget *par
 }
 
 void UsbSettingsPage::refresh() {
-    const auto byte = [this](int i) { return m_controller ? control::rb7kSettingsByte(m_controller->model(), Rb7kLevelGroup::usb, i) : 0; };
+    const auto byte = [this](int i) { return m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::usb, i) : 0; };
     m_in->setValue(byte(control::Rb7kSettingsField::usbInLevel));
     m_out->setValue(byte(control::Rb7kSettingsField::usbOutLevel));
     m_inText->setText(settingsDbText(m_in->value()));
@@ -349,8 +349,8 @@ QString factoryResetMessage() {
                             QStringLiteral("Would you like to reset all presets to the default settings?"));
 }
 
-FactoryPage::FactoryPage(control::Rb7kCommands *controller, QWidget *parent, bool withReset)
-    : Rb7kSettingsBody(controller, parent) {
+FactoryPage::FactoryPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent, bool withReset)
+    : Rb7kSettingsBody(controller, model, parent) {
     setObjectName(QStringLiteral("FactoryPage"));
     auto *v = new QVBoxLayout(this);
     v->addStretch(1);
@@ -413,7 +413,7 @@ FactoryPage::FactoryPage(control::Rb7kCommands *controller, QWidget *parent, boo
 }
 
 void FactoryPage::refresh() {
-    const QString text = factoryFirmwareLine(m_controller ? control::rb7kFirmwareText(m_controller->model()) : std::nullopt);
+    const QString text = factoryFirmwareLine(m_controller ? control::rb7kFirmwareText(*m_stateModel) : std::nullopt);
     // Only the firmware line follows the controller.
     if (m_firmware->text() != text) m_firmware->setText(text);
 }
@@ -421,19 +421,20 @@ void FactoryPage::refresh() {
 // ---------------------------------------------------------------- routes
 
 QWidget *newRb7kSettingsRoutePage(const QString &route, control::Rb7kCommands *controller) {
+    const control::Rb7kStateModel *model = control::modelOf(controller);
     using Kind = SettingsSwitchPage::Kind;
     if (route == QLatin1String("globalEqPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("Global EQ"), new GlobalEqSettingsPage(controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("Global EQ"), new GlobalEqSettingsPage(controller, model), route);
     if (route == QLatin1String("micPodOutPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("Mic&Pod out"), new MicPodOutPage(controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("Mic&Pod out"), new MicPodOutPage(controller, model), route);
     if (route == QLatin1String("paraPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("PARA"), new SettingsSwitchPage(Kind::paraFollow, controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("PARA"), new SettingsSwitchPage(Kind::paraFollow, controller, model), route);
     if (route == QLatin1String("tempoPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("Tempo"), new SettingsSwitchPage(Kind::tempoMode, controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("Tempo"), new SettingsSwitchPage(Kind::tempoMode, controller, model), route);
     if (route == QLatin1String("usbRoutingPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("USB Settings"), new UsbSettingsPage(controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("USB Settings"), new UsbSettingsPage(controller, model), route);
     if (route == QLatin1String("settingFactoryPage_rb7k"))
-        return newRb7kSettingsFrame(QStringLiteral("Factory"), new FactoryPage(controller), route);
+        return newRb7kSettingsFrame(QStringLiteral("Factory"), new FactoryPage(controller, model), route);
     return nullptr;
 }
 

@@ -16,6 +16,7 @@ class QLabel;
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 namespace zyvo::controls {
 class ToggleSwitch;
@@ -32,13 +33,14 @@ class Rb7kTurnedSelector;
 class Rb7kSettingsBody : public QWidget {
     Q_OBJECT
 public:
-    explicit Rb7kSettingsBody(control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    Rb7kSettingsBody(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     control::Rb7kCommands *controller() const;
     virtual void refresh() = 0;
 
 protected:
     void follow();
     QPointer<control::Rb7kCommands> m_controller;
+    QPointer<const control::Rb7kStateModel> m_stateModel;
 };
 
 // Global EQ: three dB sliders over bytes 0..2 of the global EQ block (Bass 80Hz, Middle 500Hz, Treble 4KHz);
@@ -46,7 +48,7 @@ protected:
 class GlobalEqSettingsPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit GlobalEqSettingsPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    GlobalEqSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
     Rb7kDbSlider *slider(int band) const { return m_sliders.at(std::size_t(band)); }
     // A band's slider moved to a fraction from its top.
@@ -60,7 +62,7 @@ private:
 class MicPodOutPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit MicPodOutPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    MicPodOutPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
     FamilyKnob *knob(int index) const { return m_knobs.at(std::size_t(index)); }
     void knobChanged(int index, double position);
@@ -75,7 +77,7 @@ class SettingsSwitchPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
     enum class Kind { paraFollow, tempoMode };
-    SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    SettingsSwitchPage(Kind kind, control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
     controls::ToggleSwitch *toggle() const { return m_toggle; }
     bool switchValue() const;
@@ -95,7 +97,7 @@ using TempoModePage = SettingsSwitchPage;
 class UsbSettingsPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
-    explicit UsbSettingsPage(control::Rb7kCommands *controller, QWidget *parent = nullptr);
+    UsbSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
     Rb7kDbSlider *levelSlider(int index) const { return index == 0 ? m_in : m_out; }
     QLabel *levelText(int index) const { return index == 0 ? m_inText : m_outText; }
@@ -122,7 +124,7 @@ class FactoryPage : public Rb7kSettingsBody {
     Q_OBJECT
 public:
     // Without the reset button it is the side view's Factory tab, which only informs.
-    explicit FactoryPage(control::Rb7kCommands *controller, QWidget *parent = nullptr, bool withReset = true);
+    FactoryPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr, bool withReset = true);
     void refresh() override;
     QLabel *modelLine() const { return m_model; }
     QLabel *versionLine() const { return m_version; }

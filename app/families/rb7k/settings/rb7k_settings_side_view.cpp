@@ -81,7 +81,7 @@ QWidget *titledTab(const QString &title, QWidget *body) {
 
 } // namespace
 
-Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kCommands *controller, QSize room, QWidget *parent)
+Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QSize room, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("rb7kSettingsSideView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -120,12 +120,12 @@ Rb7kSettingsSideView::Rb7kSettingsSideView(control::Rb7kCommands *controller, QS
             mv->addWidget(entryRow, 1);
         }
     }
-    m_pane->addWidget(titledTab(QStringLiteral("Global EQ"), new GlobalEqSettingsPage(controller)));
-    m_pane->addWidget(titledTab(QStringLiteral("Para.Follow"), new SettingsSwitchPage(Kind::paraFollow, controller)));
-    m_pane->addWidget(titledTab(QStringLiteral("Tempo:"), new SettingsSwitchPage(Kind::tempoMode, controller)));
-    m_pane->addWidget(titledTab(QStringLiteral("USB Settings"), new UsbSettingsPage(controller)));
-    m_pane->addWidget(titledTab(QStringLiteral("Mic&Pod Out"), new MicPodOutPage(controller)));
-    m_pane->addWidget(titledTab(QStringLiteral("Factory:"), new FactoryPage(controller, nullptr, false)));
+    m_pane->addWidget(titledTab(QStringLiteral("Global EQ"), new GlobalEqSettingsPage(controller, model)));
+    m_pane->addWidget(titledTab(QStringLiteral("Para.Follow"), new SettingsSwitchPage(Kind::paraFollow, controller, model)));
+    m_pane->addWidget(titledTab(QStringLiteral("Tempo:"), new SettingsSwitchPage(Kind::tempoMode, controller, model)));
+    m_pane->addWidget(titledTab(QStringLiteral("USB Settings"), new UsbSettingsPage(controller, model)));
+    m_pane->addWidget(titledTab(QStringLiteral("Mic&Pod Out"), new MicPodOutPage(controller, model)));
+    m_pane->addWidget(titledTab(QStringLiteral("Factory:"), new FactoryPage(controller, model, nullptr, false)));
     body->addWidget(menu);
     body->addWidget(m_pane, 1);
     v->addLayout(body, 1);
@@ -159,7 +159,7 @@ void openRb7kSettingsSideView(control::Rb7kCommands *controller) {
     o.maskColour = QColor(0, 0, 0, 150);
     o.closeOnMaskTap = true;
     QWidget *host = layer.host();
-    layer.showCustom(new Rb7kSettingsSideView(controller, host ? host->size() : QSize()), o);
+    layer.showCustom(new Rb7kSettingsSideView(controller, control::modelOf(controller), host ? host->size() : QSize()), o);
 }
 
 } // namespace zyvo::families::rb7k

@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace zyvo::control {
 class Rb7kCommands;
+class Rb7kStateModel;
 }
 
 namespace zyvo::families::rb7k {
@@ -23,7 +24,7 @@ class Rb7kSettingsSideView : public QWidget {
     Q_OBJECT
 public:
     // `room` is the area the panel is shown over; it takes most of it (at least the design's panel).
-    explicit Rb7kSettingsSideView(control::Rb7kCommands *controller, QSize room = {}, QWidget *parent = nullptr);
+    Rb7kSettingsSideView(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QSize room = {}, QWidget *parent = nullptr);
     int currentIndex() const;
     void selectEntry(int index);
     int entryCount() const { return int(m_entries.size()); }
