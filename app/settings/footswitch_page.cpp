@@ -143,8 +143,8 @@ FootswitchPageState footswitchPageState(control::StompCommands &controller) {
 
 // ---------------------------------------------------------------- page
 
-FootswitchSettingsPage::FootswitchSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_routed(routed) {
+FootswitchSettingsPage::FootswitchSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, bool routed, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_routed(routed) {
     setObjectName(QStringLiteral("FootswitchSettingsPage"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -205,7 +205,7 @@ FootswitchSettingsPage::FootswitchSettingsPage(control::StompCommands *controlle
 
     rebuild();
     if (controller) {
-        connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+        connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
         // The opening read: the assignment and the jack state, each notifying when it brings data.
         openFootswitchSection(*controller);
     }
@@ -537,7 +537,7 @@ QCoro::Task<void> FootswitchSettingsPage::sendRange() {
 }
 
 QWidget *newFootswitchSettingsTab(control::StompCommands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(QStringLiteral("FS:"), new FootswitchSettingsPage(controller, false), parent);
+    auto *w = new SettingsSection(QStringLiteral("FS:"), new FootswitchSettingsPage(controller, control::modelOf(controller), false), parent);
     w->setObjectName(QStringLiteral("FootswitchSettingsTab"));
     return w;
 }
@@ -547,7 +547,7 @@ QWidget *newFootswitchSettingsRoutePage(control::StompCommands *controller, QWid
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(120), 0, controls::wi(60), 0);
     v->addStretch(483);
-    v->addWidget(new FootswitchSettingsPage(controller, true, body));
+    v->addWidget(new FootswitchSettingsPage(controller, control::modelOf(controller), true, body));
     v->addStretch(949);
     controls::TitledPageConfig c;
     c.body = body;

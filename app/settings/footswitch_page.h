@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace zyvo::control {
 class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::settings {
@@ -55,7 +56,7 @@ class FootswitchSettingsPage : public QWidget {
     Q_OBJECT
 public:
     // The dialog form is titled "FS:"; the routed form has no title and dims the window behind the model list.
-    FootswitchSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent = nullptr);
+    FootswitchSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, bool routed, QWidget *parent = nullptr);
     ~FootswitchSettingsPage() override;
 
     const FootswitchPageState &state() const { return m_state; }
@@ -86,6 +87,7 @@ private:
     QCoro::Task<void> sendRange();
     QCoro::Task<std::optional<int>> pickFrom(QWidget *target, QStringList items, int current);
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     bool m_routed = false;
     FootswitchPageState m_state;
     QVBoxLayout *m_expArea = nullptr;

@@ -32,7 +32,7 @@ bool switchOn(const control::StompStateModel *c) { return !c || intValue(c->syst
 
 } // namespace
 
-IoModePage::IoModePage(control::StompCommands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+IoModePage::IoModePage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent) : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("IoModePage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ IoModePage::IoModePage(control::StompCommands *controller, QWidget *parent) : QW
     row->addWidget(m_switch);
     row->addWidget(sideLabel(QStringLiteral("LIFT"), this));
     row->addStretch(1);
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void IoModePage::rebuild() {
@@ -69,7 +69,7 @@ void IoModePage::rebuild() {
 }
 
 QWidget *newIoModeSettingsTab(control::StompCommands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(QStringLiteral("I/O Mode:"), new IoModePage(controller), parent);
+    auto *w = new SettingsSection(QStringLiteral("I/O Mode:"), new IoModePage(controller, control::modelOf(controller)), parent);
     w->setObjectName(QStringLiteral("IoModeSettingsTab"));
     return w;
 }
@@ -78,7 +78,7 @@ QWidget *newIoModeRoutePage(control::StompCommands *controller, QWidget *parent)
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);
-    v->addWidget(new IoModePage(controller, body));
+    v->addWidget(new IoModePage(controller, control::modelOf(controller), body));
     v->addStretch(2);
     controls::TitledPageConfig c;
     c.title = QStringLiteral("I/O Mode");

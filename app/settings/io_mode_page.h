@@ -10,6 +10,7 @@ class ToggleSwitch;
 }
 namespace zyvo::control {
 class StompCommands;
+class StompStateModel;
 }
 
 namespace zyvo::settings {
@@ -17,13 +18,14 @@ namespace zyvo::settings {
 class IoModePage : public QWidget {
     Q_OBJECT
 public:
-    explicit IoModePage(control::StompCommands *controller, QWidget *parent = nullptr);
+    IoModePage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     // On while the stored value is 0 (also without a record).
     controls::ToggleSwitch *modeSwitch() const { return m_switch; }
 
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     controls::ToggleSwitch *m_switch = nullptr;
 };
 

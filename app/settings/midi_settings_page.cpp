@@ -134,8 +134,8 @@ MidiValues midiValuesOf(const control::StompStateModel &controller) {
 
 // ---------------------------------------------------------------- page
 
-MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_routed(routed) {
+MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, bool routed, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_routed(routed) {
     setObjectName(QStringLiteral("MidiSettingsPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +154,7 @@ MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool rout
     m_channelBox->installEventFilter(this);
     row->addWidget(captioned(m_channelBox, QStringLiteral("CHANNAL"), this));
 
-    const MidiValues initial = controller ? midiValuesOf(controller->model()) : MidiValues{};
+    const MidiValues initial = controller ? midiValuesOf(*model) : MidiValues{};
     auto switchRow = [this, initial](controls::ToggleSwitch *&sw, int groupIndex) {
         auto *box = new QWidget(this);
         auto *h = new QHBoxLayout(box);
@@ -177,11 +177,11 @@ MidiSettingsPage::MidiSettingsPage(control::StompCommands *controller, bool rout
     row->addStretch(1);
 
     rebuild();
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void MidiSettingsPage::rebuild() {
-    const MidiValues v = m_controller ? midiValuesOf(m_controller->model()) : MidiValues{};
+    const MidiValues v = m_controller ? midiValuesOf(*m_model) : MidiValues{};
     const QString label = v.channel >= 0 && v.channel < m_labels.size() ? m_labels[v.channel] : QStringLiteral("--");
     m_channelText->setText(label);
     QFont f = m_channelText->font();
@@ -238,7 +238,7 @@ QCoro::Task<void> MidiSettingsPage::setChannel(int index) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = control::StompSettingsField::midiChannel;
-    t.byteBlock = blockField(m_controller->model().systemSettings(), vk5a::kMidi);
+    t.byteBlock = blockField(m_model->systemSettings(), vk5a::kMidi);
     auto writing = applyAndWriteSystemSetting(*m_controller, index, t);
     co_await writing;
 }
@@ -247,13 +247,13 @@ QCoro::Task<void> MidiSettingsPage::setSwitch(int groupIndex, bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = groupIndex;
-    t.byteBlock = blockField(m_controller->model().systemSettings(), vk5a::kMidi);
+    t.byteBlock = blockField(m_model->systemSettings(), vk5a::kMidi);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }
 
 QWidget *newMidiSettingsTab(control::StompCommands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(QStringLiteral("MIDI:"), new MidiSettingsPage(controller, false), parent);
+    auto *w = new SettingsSection(QStringLiteral("MIDI:"), new MidiSettingsPage(controller, control::modelOf(controller), false), parent);
     w->setObjectName(QStringLiteral("MidiSettingsTab"));
     return w;
 }
@@ -267,7 +267,7 @@ QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *p
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(80), controls::wi(80), controls::wi(80));
-    v->addWidget(new MidiSettingsPage(controller, true, body));
+    v->addWidget(new MidiSettingsPage(controller, control::modelOf(controller), true, body));
     v->addStretch(1);
     controls::TitledPageConfig c;
     c.title = QStringLiteral("Midi");

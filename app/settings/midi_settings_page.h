@@ -66,7 +66,7 @@ class MidiSettingsPage : public QWidget {
     Q_OBJECT
 public:
     // The tab form titles its section "MIDI:"; the routed form is titled "Midi" by its frame.
-    MidiSettingsPage(control::StompCommands *controller, bool routed, QWidget *parent = nullptr);
+    MidiSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, bool routed, QWidget *parent = nullptr);
     QWidget *channelBox() const { return m_channelBox; }
     QLabel *channelLabel() const { return m_channelText; }
     controls::ToggleSwitch *inSwitch() const { return m_in; }
@@ -81,6 +81,7 @@ protected:
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     bool m_routed = false;
     QStringList m_labels = midiChannelLabels();
     QWidget *m_channelBox = nullptr;

@@ -92,8 +92,8 @@ ParaValues paraValuesOf(const control::StompStateModel *controller) {
 
 QStringList tapTargetLabels() { return {QStringLiteral("Preset"), QStringLiteral("Scene"), QStringLiteral("Global")}; }
 
-ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("ParaSettingsPage"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +161,7 @@ ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, QWidget *
     v->addWidget(thirdsRow(QStringLiteral("TAP:"), box, this));
     v->addStretch(1);
     rebuild();
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 std::optional<int> ParaSettingsPage::markedTap() const {
@@ -212,7 +212,7 @@ bool ParaSettingsPage::eventFilter(QObject *watched, QEvent *event) {
 QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->model().systemSettings(), StompSettingsField::para);
+    t.intField = intField(m_model->systemSettings(), StompSettingsField::para);
     auto writing = setSystemFlagAndWrite(*m_controller, on, t);
     co_await writing;
 }
@@ -220,14 +220,14 @@ QCoro::Task<void> ParaSettingsPage::setPara(bool on) {
 QCoro::Task<void> ParaSettingsPage::setTap(int target) {
     if (!m_controller) co_return;
     SettingTarget t;
-    t.intField = intField(m_controller->model().systemSettings(), StompSettingsField::tapTarget);
+    t.intField = intField(m_model->systemSettings(), StompSettingsField::tapTarget);
     // Tapping the current row writes the same value again.
     auto writing = applyAndWriteSystemSetting(*m_controller, target, t);
     co_await writing;
 }
 
 QWidget *newParaSettingsTab(control::StompCommands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(QStringLiteral("PARA:"), new ParaSettingsPage(controller), parent);
+    auto *w = new SettingsSection(QStringLiteral("PARA:"), new ParaSettingsPage(controller, control::modelOf(controller)), parent);
     w->setObjectName(QStringLiteral("ParaSettingsTab"));
     return w;
 }
@@ -236,7 +236,7 @@ QWidget *newParaRoutePage(control::StompCommands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(80), controls::wi(80), controls::wi(80));
-    v->addWidget(new ParaSettingsPage(controller, body));
+    v->addWidget(new ParaSettingsPage(controller, control::modelOf(controller), body));
     return routedFrame(QStringLiteral("PARA"), body, QStringLiteral("paraPage_vk5a"), parent);
 }
 
@@ -278,8 +278,8 @@ QString usbModeName(int mode) {
     }
 }
 
-UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("UsbRoutingPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -373,7 +373,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, QWidget *pare
     row->addStretch(1);
 
     rebuild();
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void UsbRoutingPage::rebuild() {
@@ -437,7 +437,7 @@ QCoro::Task<void> UsbRoutingPage::setLoopback(bool on) {
 }
 
 QWidget *newUsbRoutingSettingsTab(control::StompCommands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(QStringLiteral("USB Routing:"), new UsbRoutingPage(controller), parent);
+    auto *w = new SettingsSection(QStringLiteral("USB Routing:"), new UsbRoutingPage(controller, control::modelOf(controller)), parent);
     w->setObjectName(QStringLiteral("UsbRoutingSettingsTab"));
     return w;
 }
@@ -446,7 +446,7 @@ QWidget *newUsbRoutingRoutePage(control::StompCommands *controller, QWidget *par
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(80), controls::wi(100), controls::wi(80), controls::wi(100));
-    v->addWidget(new UsbRoutingPage(controller, body), 1);
+    v->addWidget(new UsbRoutingPage(controller, control::modelOf(controller), body), 1);
     return routedFrame(QStringLiteral("USB Routing"), body, QStringLiteral("usbRoutingPage_vk5a"), parent);
 }
 

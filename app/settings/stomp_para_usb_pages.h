@@ -39,7 +39,7 @@ QStringList tapTargetLabels();
 class ParaSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ParaSettingsPage(control::StompCommands *controller, QWidget *parent = nullptr);
+    ParaSettingsPage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     controls::ToggleSwitch *paraSwitch() const { return m_switch; }
     QWidget *tapRow(int target) const { return m_tapRows.value(target); }
     // The row shown in the accent colour with the marker; none when byte 17 holds no known target.
@@ -53,6 +53,7 @@ protected:
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     controls::ToggleSwitch *m_switch = nullptr;
     QList<QWidget *> m_tapRows;
     QList<QLabel *> m_tapTexts;
@@ -81,7 +82,7 @@ QString usbModeName(int mode);
 class UsbRoutingPage : public QWidget {
     Q_OBJECT
 public:
-    explicit UsbRoutingPage(control::StompCommands *controller, QWidget *parent = nullptr);
+    UsbRoutingPage(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     QLabel *levelText(int index) const { return index == 0 ? m_recText : m_playText; }
     controls::IndexSelector *modeSelector() const { return m_selector; }
     QLabel *modeName() const { return m_modeName; }
@@ -94,6 +95,7 @@ public:
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     controls::VerticalFader *m_rec = nullptr;
     controls::VerticalFader *m_play = nullptr;
     QLabel *m_recText = nullptr;

@@ -182,9 +182,10 @@ void QuickBlockCell::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---- page ----
 
-QuickBlockPage::QuickBlockPage(control::StompCommands *controller, QuickBlockPageHooks hooks, QWidget *parent)
+QuickBlockPage::QuickBlockPage(control::StompCommands *controller, const control::StompStateModel *model,
+                               QuickBlockPageHooks hooks, QWidget *parent)
     : QWidget(parent), m_controller(controller ? controller : control::appStompCommands()),
-      m_hooks(std::move(hooks)) {
+      m_model(controller ? model : control::modelOf(m_controller.data())), m_hooks(std::move(hooks)) {
     const bool zvk5m = m_hooks.isZvk5m ? m_hooks.isZvk5m() : currentProductIsZvk5m();
     m_backPicture = quickBlockBackPicture(zvk5m);
 
@@ -217,11 +218,11 @@ QuickBlockPage::QuickBlockPage(control::StompCommands *controller, QuickBlockPag
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_frame);
 
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::settingsChanged, this, &QuickBlockPage::refresh);
+    if (m_controller) connect(m_model.data(), &control::FamilyController::settingsChanged, this, &QuickBlockPage::refresh);
 }
 
 std::array<int, kQuickBlockSlotCount> QuickBlockPage::slotValues() const {
-    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_controller->model().systemSettings() : nullptr));
+    return quickBlockSlotValues(quickBlockBlock(m_controller ? m_model->systemSettings() : nullptr));
 }
 
 void QuickBlockPage::refresh() {

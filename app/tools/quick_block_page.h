@@ -14,6 +14,7 @@
 
 namespace zyvo::control {
 class StompCommands;
+class StompStateModel;
 }
 namespace zyvo::controls {
 class TitledPage;
@@ -96,9 +97,9 @@ struct QuickBlockPageHooks {
 class QuickBlockPage : public QWidget {
     Q_OBJECT
 public:
-    // Without a controller the family's registered one is looked up.
-    explicit QuickBlockPage(control::StompCommands *controller = nullptr, QuickBlockPageHooks hooks = {},
-                            QWidget *parent = nullptr);
+    // Without commands the family's registered ones (and their model) are looked up.
+    explicit QuickBlockPage(control::StompCommands *controller = nullptr, const control::StompStateModel *model = nullptr,
+                            QuickBlockPageHooks hooks = {}, QWidget *parent = nullptr);
     std::array<int, kQuickBlockSlotCount> slotValues() const;
     QuickBlockCell *cell(int slot) const { return m_cells.at(std::size_t(slot)); }
     controls::TitledPage *frame() const { return m_frame; }
@@ -110,6 +111,7 @@ public slots:
 private:
     void onCellPick(int slot, int value);
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     QuickBlockPageHooks m_hooks;
     controls::TitledPage *m_frame = nullptr;
     std::array<QuickBlockCell *, kQuickBlockSlotCount> m_cells{};

@@ -577,13 +577,13 @@ TEST(IrImportButton, pressedAndDisabledLooksAndTheTapsTheyLetThrough) {
 TEST(StompIrPanel, theIrEditorOfAUserSlotOffersTheImport) {
     StompRig r;
     r.setIr(2, 61);
-    auto *page = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.window);
+    auto *page = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.controller, &r.window);
     page->setGeometry(0, 700, 1400, 300);
     page->show();
     EXPECT_NE(page->findChild<IrImportButton *>(), nullptr);
     r.shoot(QStringLiteral("families_stomp_ir_editor_user_import"));
     r.setIr(2, 5);
-    auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.window);
+    auto *factory = new families::vantor_stomp::IrCabPanel(0, &r.controller.commands(), &r.controller, &r.window);
     EXPECT_EQ(factory->findChild<IrImportButton *>(), nullptr);
 }
 

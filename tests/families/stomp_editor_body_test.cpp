@@ -572,7 +572,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     // Stereo, right side selected; switching to mono moves the side to the left and sends the mode.
     ir.setByteAt(1, 1);
     testkit::StompStateSeam::irSide(rig.controller) = 1;
-    IrSideDialog dialog(&rig.controller.commands(), 460);
+    IrSideDialog dialog(&rig.controller.commands(), &rig.controller, 460);
     EXPECT_EQ(dialog.mono(), std::optional(false));
     EXPECT_TRUE(dialog.rightButton()->isEnabled());
     EXPECT_TRUE(dialog.rightButton()->property("selected").toBool());
@@ -613,7 +613,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
 TEST(StompIrSideDialog, withoutAPresetTheToggleIsOffAndSendsNothing) {
     StompHomeRig rig;
     control::StompController empty;
-    IrSideDialog dialog(&empty.commands(), 460);
+    IrSideDialog dialog(&empty.commands(), &empty, 460);
     EXPECT_EQ(dialog.mono(), std::nullopt);
     EXPECT_FALSE(dialog.modeToggle()->shownState()) << "off: stereo";
     EXPECT_TRUE(dialog.rightButton()->isEnabled());

@@ -125,7 +125,7 @@ TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {
     ASSERT_TRUE(rig.read());
     rig.window.show();
     const auto zh = frame::L10nModule::named("ZVK5AL10n")->load(frame::AppLocale{QStringLiteral("zh")});
-    PresetSaveAsDialog chinese(rig.controller.commands(), std::nullopt, std::nullopt, zh);
+    PresetSaveAsDialog chinese(rig.controller, std::nullopt, std::nullopt, zh);
     EXPECT_EQ(chinese.titleText(), QString::fromUtf8("预设另存为"));
     EXPECT_EQ(chinese.cancelButton()->text(), QString::fromUtf8("取消"));
     EXPECT_EQ(chinese.confirmButton()->text(), QString::fromUtf8("另存为"));
@@ -133,7 +133,7 @@ TEST(StompPresetSaveAs, chineseTextsAndTheOpenersOverrides) {
     rig.settle(100);
     EXPECT_EQ(toastText(), QString::fromUtf8("请选择要覆盖的预设!"));
 
-    PresetSaveAsDialog given(rig.controller.commands(), QStringLiteral("Copy To"), QStringLiteral("Copy"), zh);
+    PresetSaveAsDialog given(rig.controller, QStringLiteral("Copy To"), QStringLiteral("Copy"), zh);
     EXPECT_EQ(given.titleText(), "Copy To");
     EXPECT_FALSE(given.showsTitleIcon());
     EXPECT_EQ(given.confirmButton()->text(), "Copy");
@@ -192,7 +192,7 @@ TEST(StompPresetSelect, draggingAUserPresetOntoAnotherSwapsThemOnTheDeviceAfterT
     ASSERT_TRUE(rig.read());
     rig.window.resize(2100, 1200);
     rig.window.show();
-    PresetSelectDialog dialog(rig.controller.commands(), &rig.window);
+    PresetSelectDialog dialog(rig.controller.commands(), rig.controller, &rig.window);
     QString answer;
     QStringList asked;
     dialog.copySwapUi = models::defaultCopySwapUi();

@@ -58,7 +58,7 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new QuickBlockPage(&controller.commands(), QuickBlockPageHooks{[zvk5m] { return zvk5m; }}, &window);
+        page = new QuickBlockPage(&controller.commands(), &controller, QuickBlockPageHooks{[zvk5m] { return zvk5m; }}, &window);
         layout->addWidget(page);
         window.show();
         DialogLayer::instance().setHost(&window);

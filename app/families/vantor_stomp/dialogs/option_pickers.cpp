@@ -328,8 +328,8 @@ controls::DialogFuturePtr showStompPictureGridPicker(const PictureGridConfig &co
 
 // ---------------------------------------------------------------- IR side dialog
 
-IrSideDialog::IrSideDialog(control::StompCommands *controller, double width, std::function<void()> onChanged, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_onChanged(std::move(onChanged)), m_width(width) {
+IrSideDialog::IrSideDialog(control::StompCommands *controller, const control::StompStateModel *model, double width, std::function<void()> onChanged, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_onChanged(std::move(onChanged)), m_width(width) {
     setObjectName(QStringLiteral("irSideDialog"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("irSideContent"));
@@ -344,15 +344,15 @@ IrSideDialog::IrSideDialog(control::StompCommands *controller, double width, std
 }
 
 std::optional<bool> IrSideDialog::mono() const {
-    if (!m_controller || !m_controller->model().currentPreset()) return std::nullopt;
-    return control::stompIrByte(m_controller->model(), control::StompBlockPosition::irStereo) == 0;
+    if (!m_controller || !m_model->currentPreset()) return std::nullopt;
+    return control::stompIrByte(*m_model, control::StompBlockPosition::irStereo) == 0;
 }
 
 void IrSideDialog::rebuild() {
     auto *content = findChild<QWidget *>(QStringLiteral("irSideContent"));
     auto *col = static_cast<QVBoxLayout *>(content->layout());
     controls::clearLayout(col, true);
-    const int side = m_controller ? m_controller->model().irSide() : 0;
+    const int side = m_controller ? m_model->irSide() : 0;
     const auto isMono = mono();
     const double rowW = m_width - 40;
     for (int s = 0; s < 2; ++s) {
@@ -416,7 +416,7 @@ void IrSideDialog::toggleMode() {
 controls::DialogFuturePtr openIrSideDialog(QWidget *anchor, StompPageRefs page) {
     if (!anchor || !page.controller || !page.controller->model().currentPreset()) return nullptr;
     QPointer<QWidget> host(anchor->parentWidget());
-    auto *dialog = new IrSideDialog(page.controller, 460, [host] {
+    auto *dialog = new IrSideDialog(page.controller, control::modelOf(page.controller), 460, [host] {
         if (host) host->update();
     });
     controls::AttachOptions o;

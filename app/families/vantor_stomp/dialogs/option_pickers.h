@@ -132,7 +132,7 @@ class IrSideDialog : public QWidget {
     Q_OBJECT
 public:
     // `onChanged` rebuilds the dialog's host (the page that opened it) while it is still there.
-    IrSideDialog(control::StompCommands *controller, double width, std::function<void()> onChanged = {},
+    IrSideDialog(control::StompCommands *controller, const control::StompStateModel *model, double width, std::function<void()> onChanged = {},
                  QWidget *parent = nullptr);
     controls::RoundedTextButton *rightButton() const { return m_right; }
     ParamToggle *modeToggle() const { return m_toggle; }
@@ -144,6 +144,7 @@ public:
 
 private:
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     std::function<void()> m_onChanged;
     controls::RoundedTextButton *m_left = nullptr;
     controls::RoundedTextButton *m_right = nullptr;

@@ -146,10 +146,10 @@ QString stompFactorySlotLabel(const control::StompStateModel &c, int j) {
 
 // ---------------------------------------------------------------- save as
 
-PresetSaveAsDialog::PresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride,
+PresetSaveAsDialog::PresetSaveAsDialog(const control::StompStateModel &model, std::optional<QString> titleOverride,
                                        std::optional<QString> confirmLabelOverride, std::optional<frame::L10nTexts> texts,
                                        QWidget *parent)
-    : controls::TaggedDialogView(kPresetSaveAsDialogTag, parent), m_controller(&controller) {
+    : controls::TaggedDialogView(kPresetSaveAsDialogTag, parent), m_model(&model) {
     setObjectName(QStringLiteral("PresetSaveAsDialog"));
     m_chinese = isChineseTexts(vk5aTextsOf(texts));
     setFixedSize(controls::wi(stompSize(1325, 1125)), controls::wi(stompSize(1100, 900)));
@@ -185,7 +185,7 @@ PresetSaveAsDialog::PresetSaveAsDialog(control::StompCommands &controller, std::
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     body->addLayout(buttonRow(m_cancel, m_confirm));
     body->addSpacing(controls::wi(72));
-    connect(&controller.model(), &control::FamilyController::presetChanged, this, &PresetSaveAsDialog::rebuild);
+    connect(&model, &control::FamilyController::presetChanged, this, &PresetSaveAsDialog::rebuild);
     rebuild();
 }
 
@@ -199,7 +199,7 @@ QString PresetSaveAsDialog::tileText(int slot) const {
 void PresetSaveAsDialog::rebuild() {
     for (int n = 0; n < m_tiles.size(); ++n) {
         auto *t = static_cast<QLabel *>(m_tiles[n]);
-        t->setText(m_controller ? stompUserSlotLabel(m_controller->model(), n) : QString());
+        t->setText(m_model ? stompUserSlotLabel(*m_model, n) : QString());
         styleTile(t, m_selected == n);
     }
 }
@@ -235,7 +235,7 @@ void PresetSaveAsDialog::cancel() { controls::closeTaggedDialog(this); }
 controls::DialogFuturePtr showPresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride,
                                                  std::optional<QString> confirmLabelOverride,
                                                  std::optional<frame::L10nTexts> texts) {
-    auto *view = new PresetSaveAsDialog(controller, std::move(titleOverride), std::move(confirmLabelOverride), std::move(texts));
+    auto *view = new PresetSaveAsDialog(controller.model(), std::move(titleOverride), std::move(confirmLabelOverride), std::move(texts));
     controls::DialogOptions o;
     o.tag = kPresetSaveAsDialogTag;
     o.maskColour = QColor(0, 0, 0, 117);
@@ -317,8 +317,8 @@ models::CopySwapUi stompCopySwapUi() {
 
 // ---------------------------------------------------------------- select, copy and swap
 
-PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, QWidget *parent)
-    : controls::TaggedDialogView(kPresetSelectDialogTag, parent), m_controller(&controller) {
+PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, const control::StompStateModel &model, QWidget *parent)
+    : controls::TaggedDialogView(kPresetSelectDialogTag, parent), m_controller(&controller), m_model(&model) {
     setObjectName(QStringLiteral("PresetSelectDialog"));
     setFixedSize(controls::wi(stompSize(4100, 3700)) / 2, controls::wi(stompSize(2200, 2000)) / 2);
     QLabel *title = nullptr, *icon = nullptr;
@@ -359,7 +359,7 @@ PresetSelectDialog::PresetSelectDialog(control::StompCommands &controller, QWidg
     connect(m_ok, &QAbstractButton::clicked, this, [this] { controls::closeTaggedDialog(this); });
     body->addLayout(buttonRow(m_cancel, m_ok));
     body->addSpacing(controls::wi(72));
-    connect(&controller.model(), &control::FamilyController::presetChanged, this, &PresetSelectDialog::rebuild);
+    connect(&model, &control::FamilyController::presetChanged, this, &PresetSelectDialog::rebuild);
     rebuild();
 }
 
@@ -387,10 +387,10 @@ QString PresetSelectDialog::tileText(int number) const {
 
 void PresetSelectDialog::rebuild() {
     if (!m_controller) return;
-    const auto &c = *m_controller;
-    m_selected = c.model().selection() && c.model().currentPreset() ? int(c.model().selection()->presetNumber.value()) : 0;
+    const auto &c = *m_model;
+    m_selected = c.selection() && c.currentPreset() ? int(c.selection()->presetNumber.value()) : 0;
     // Factory tiles follow the length of the device's list.
-    const int factory = std::max(0, int(c.model().presetList().size()) - kUserSlots);
+    const int factory = std::max(0, int(c.presetList().size()) - kUserSlots);
     auto *fg = static_cast<QGridLayout *>(m_factoryHalf->layout());
     while (m_factoryTiles.size() > factory) delete m_factoryTiles.takeLast();
     while (m_factoryTiles.size() < factory) {
@@ -401,11 +401,11 @@ void PresetSelectDialog::rebuild() {
     }
     for (int k = 0; k < m_factoryTiles.size(); ++k) {
         auto *t = static_cast<QLabel *>(m_factoryTiles[k]);
-        t->setText(stompFactorySlotLabel(c.model(), kUserSlots + k));
+        t->setText(stompFactorySlotLabel(c, kUserSlots + k));
         styleTile(t, m_selected == kUserSlots + k);
     }
     for (int n = 0; n < kUserSlots; ++n) {
-        const auto *g = entry(c.model(), n);
+        const auto *g = entry(c, n);
         if (g) {
             std::array<std::optional<QByteArray>, 3> bytes;
             for (int s = 0; s < 3; ++s)
@@ -501,7 +501,7 @@ bool PresetSelectDialog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 controls::DialogFuturePtr showPresetSelectDialog(control::StompCommands &controller) {
-    auto *view = new PresetSelectDialog(controller);
+    auto *view = new PresetSelectDialog(controller, controller.model());
     controls::DialogOptions o;
     o.tag = kPresetSelectDialogTag;
     o.maskColour = QColor(0, 0, 0, 117);

@@ -33,7 +33,7 @@ QString stompFactorySlotLabel(const control::StompStateModel &controller, int en
 class PresetSaveAsDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    PresetSaveAsDialog(control::StompCommands &controller, std::optional<QString> titleOverride = std::nullopt,
+    PresetSaveAsDialog(const control::StompStateModel &model, std::optional<QString> titleOverride = std::nullopt,
                        std::optional<QString> confirmLabelOverride = std::nullopt,
                        std::optional<frame::L10nTexts> texts = std::nullopt, QWidget *parent = nullptr);
     std::optional<int> selectedSlot() const { return m_selected; }
@@ -55,7 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     bool m_chinese = false;
     std::optional<int> m_selected;
     QLabel *m_title = nullptr;
@@ -97,7 +97,7 @@ models::CopySwapUi stompCopySwapUi();
 class PresetSelectDialog : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    explicit PresetSelectDialog(control::StompCommands &controller, QWidget *parent = nullptr);
+    PresetSelectDialog(control::StompCommands &controller, const control::StompStateModel &model, QWidget *parent = nullptr);
     int selectedSlot() const { return m_selected; }
     int factoryTileCount() const;
     QWidget *userTile(int slot) const { return m_userTiles.value(slot); }
@@ -126,6 +126,8 @@ private:
     QWidget *makeTile(int number, bool user, QWidget *parent);
 
     QPointer<control::StompCommands> m_controller;
+
+    QPointer<const control::StompStateModel> m_model;
     int m_selected = 0;
     QList<PresetDragItem> m_items;
     QList<QWidget *> m_userTiles;

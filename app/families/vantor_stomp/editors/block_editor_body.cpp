@@ -328,10 +328,10 @@ QWidget *BlockEditorBody::build() {
         c->setIrInputPanel(m_editorPage == 1);
         if (c->model().irInputPanel()) {
             m_kind = EditorBodyKind::CabInput;
-            return new CabInputPanel(side, c);
+            return new CabInputPanel(side, c, control::modelOf(c));
         }
         m_kind = EditorBodyKind::CabMic;
-        return new IrCabPanel(side, c);
+        return new IrCabPanel(side, c, control::modelOf(c));
     }
 
     catalog::BlockModelSet *set = m_page.state->setFor(m_type);

@@ -81,17 +81,17 @@ void RepeatButton::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- panel
 
-CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
+CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("cabInputPanel"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, controls::wi(20), 0);
     outer->setSpacing(controls::wi(50));
     if (!controller) return;
-    auto byte = [&](int sideByte) { return control::stompIrByte(controller->model(), control::stompIrPosition(m_side, sideByte)); };
-    const bool builtIn = control::stompSlotHoldsBuiltInCab(controller->model(), m_side);
-    const int cab = controller->model().currentPreset() ? byte(B::cab) : B::firstUserCab;
-    const QString name = stompCabName(controller->model(), cab);
+    auto byte = [&](int sideByte) { return control::stompIrByte(*model, control::stompIrPosition(m_side, sideByte)); };
+    const bool builtIn = control::stompSlotHoldsBuiltInCab(*model, m_side);
+    const int cab = model->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const QString name = stompCabName(*model, cab);
     QPointer<control::StompCommands> c(controller);
     const int s = m_side;
 

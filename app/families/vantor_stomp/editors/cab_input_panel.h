@@ -42,7 +42,7 @@ private:
 class CabInputPanel : public QWidget {
     Q_OBJECT
 public:
-    CabInputPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
+    CabInputPanel(int side, control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     InputChooser chooser() const { return m_chooser; }
     QString chooserTitle() const { return m_chooserTitle; }
     QStringList chooserCaptions() const { return m_captions; }
@@ -54,6 +54,7 @@ public:
 private:
     int m_side;
     control::StompCommands *m_controller;
+    const control::StompStateModel *m_model;
     InputChooser m_chooser = InputChooser::None;
     QWidget *m_chooserView = nullptr;
     QString m_chooserTitle;

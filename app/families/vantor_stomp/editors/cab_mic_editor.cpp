@@ -374,19 +374,19 @@ void attachResponsePreview(QSlider &slider, QPointer<control::StompCommands> con
     QObject::connect(s, &QSlider::sliderReleased, preview, [preview, s] { preview->dragEnd(s->value() / 100.0); });
 }
 
-IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, QWidget *parent)
-    : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller) {
+IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent)
+    : QWidget(parent), m_side(side == 1 ? 1 : 0), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("irCabPanel"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(controls::wi(60));
     if (!controller) return;
-    auto byte = [&](int sideByte) { return control::stompIrByte(controller->model(), control::stompIrPosition(m_side, sideByte)); };
-    const bool builtIn = control::stompSlotHoldsBuiltInCab(controller->model(), m_side);
-    const int cabWord = controller->model().currentPreset() ? byte(B::cab) : B::firstUserCab;
-    const int listSize = int(controller->model().cabModelEntries().size());
+    auto byte = [&](int sideByte) { return control::stompIrByte(*model, control::stompIrPosition(m_side, sideByte)); };
+    const bool builtIn = control::stompSlotHoldsBuiltInCab(*model, m_side);
+    const int cabWord = model->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const int listSize = int(model->cabModelEntries().size());
     const int cab = listSize > 0 ? std::clamp(cabWord, 0, listSize - 1) : cabWord;
-    m_modelName = stompCabName(controller->model(), cabWord);
+    m_modelName = stompCabName(*model, cabWord);
     const int position = byte(B::micPosition);
 
     auto *left = new QVBoxLayout;

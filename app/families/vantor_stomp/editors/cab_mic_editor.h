@@ -88,7 +88,7 @@ private:
 class IrCabPanel : public QWidget {
     Q_OBJECT
 public:
-    IrCabPanel(int side, control::StompCommands *controller, QWidget *parent = nullptr);
+    IrCabPanel(int side, control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     MicPositionLattice *lattice() const { return m_lattice; }
     QSlider *slider(int sideByte) const;
     QLabel *valueLabel(int sideByte) const;
@@ -98,6 +98,7 @@ public:
 private:
     int m_side;
     control::StompCommands *m_controller;
+    const control::StompStateModel *m_model;
     MicPositionLattice *m_lattice = nullptr;
     QWidget *m_mics = nullptr;
     ExportIrButton *m_export = nullptr;

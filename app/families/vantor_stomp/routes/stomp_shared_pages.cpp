@@ -1,5 +1,6 @@
 // The shared settings and tool pages this family opens over its tab bar: the family registers them into its
 // own router, so the shared folders never need to know the family.
+#include "app/control/stomp_commands.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/presets/preset_file_routes.h"
@@ -42,7 +43,7 @@ const bool kSharedPagesRegistered = [] {
         return settings::newMidiSettingsRoutePage(context.controller);
     });
     setStompPageBuilder(QStringLiteral("quickBlockPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
-        return new tools::QuickBlockPage(context.controller);
+        return new tools::QuickBlockPage(context.controller, control::modelOf(context.controller));
     });
     setStompPageBuilder(QStringLiteral("importPresetPage_vk5a"), [](const StompPageContext &context) -> QWidget * {
         if (!context.controller) return nullptr;

@@ -93,8 +93,8 @@ std::array<int, 2> levelPercents(const control::StompStateModel *controller) {
 
 // ---------------------------------------------------------------- global EQ
 
-GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionForm, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, const control::StompStateModel *model, bool sectionForm, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("GlobalEqPanel"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(controls::wi(130), 0, controls::wi(130), 0);
@@ -133,7 +133,7 @@ GlobalEqPanel::GlobalEqPanel(control::StompCommands *controller, bool sectionFor
         fadeIn(name);
         row->addWidget(col, 1);
     }
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void GlobalEqPanel::faderMoved(int index, double positionFromTop) {
@@ -155,7 +155,7 @@ void GlobalEqPanel::rebuild() {
 
 // ---------------------------------------------------------------- levels
 
-LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+LevelPanel::LevelPanel(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent) : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("LevelPanel"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +187,7 @@ LevelPanel::LevelPanel(control::StompCommands *controller, QWidget *parent) : QW
         row->addWidget(col);
     }
     row->addStretch(1);
-    if (controller) connect(&controller->model(), &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
+    if (controller) connect(model, &control::FamilyController::settingsChanged, this, [this] { rebuild(); });
 }
 
 void LevelPanel::knobTurned(int index, double position) {
@@ -219,7 +219,7 @@ QWidget *padded(QWidget *panel, int top) {
 } // namespace
 
 QWidget *newGlobalEqRoutePage(control::StompCommands *controller) {
-    auto *page = new StompSettingsPageFrame(QStringLiteral("Global EQ (IN)"), padded(new GlobalEqPanel(controller, false), 120));
+    auto *page = new StompSettingsPageFrame(QStringLiteral("Global EQ (IN)"), padded(new GlobalEqPanel(controller, control::modelOf(controller), false), 120));
     page->setObjectName(QStringLiteral("globalEqPage_vk5a"));
     return page;
 }
@@ -228,7 +228,7 @@ QWidget *newLevelRoutePage(control::StompCommands *controller) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);
-    v->addWidget(new LevelPanel(controller, body));
+    v->addWidget(new LevelPanel(controller, control::modelOf(controller), body));
     v->addStretch(2);
     auto *page = new StompSettingsPageFrame(QStringLiteral("Level"), body);
     page->setObjectName(QStringLiteral("levelPage_vk5a"));
@@ -236,7 +236,7 @@ QWidget *newLevelRoutePage(control::StompCommands *controller) {
 }
 
 QWidget *newGlobalEqSection(control::StompCommands *controller) {
-    auto *w = new StompTitledSection(QStringLiteral("Global EQ:"), padded(new GlobalEqPanel(controller, true), 40));
+    auto *w = new StompTitledSection(QStringLiteral("Global EQ:"), padded(new GlobalEqPanel(controller, control::modelOf(controller), true), 40));
     w->setObjectName(QStringLiteral("GlobalEqSection"));
     return w;
 }
@@ -245,7 +245,7 @@ QWidget *newLevelSection(control::StompCommands *controller) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->addStretch(1);
-    v->addWidget(new LevelPanel(controller, body));
+    v->addWidget(new LevelPanel(controller, control::modelOf(controller), body));
     v->addStretch(2);
     auto *w = new StompTitledSection(QStringLiteral("Level:"), body);
     w->setObjectName(QStringLiteral("LevelSection"));

@@ -44,7 +44,7 @@ class GlobalEqPanel : public QWidget {
     Q_OBJECT
 public:
     // The section form carries "-12dB" / "+12dB" at the trim fader's ends.
-    GlobalEqPanel(control::StompCommands *controller, bool sectionForm, QWidget *parent = nullptr);
+    GlobalEqPanel(control::StompCommands *controller, const control::StompStateModel *model, bool sectionForm, QWidget *parent = nullptr);
     controls::VerticalFader *fader(int index) const { return m_faders.at(std::size_t(index)); }
     // What a fader reports, position measured from the top.
     void faderMoved(int index, double positionFromTop);
@@ -52,19 +52,21 @@ public:
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     std::array<controls::VerticalFader *, 4> m_faders{};
 };
 
 class LevelPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LevelPanel(control::StompCommands *controller, QWidget *parent = nullptr);
+    LevelPanel(control::StompCommands *controller, const control::StompStateModel *model, QWidget *parent = nullptr);
     controls::RotaryKnob *knob(int index) const { return m_knobs.at(std::size_t(index)); }
     void knobTurned(int index, double position);
 
 private:
     void rebuild();
     QPointer<control::StompCommands> m_controller;
+    QPointer<const control::StompStateModel> m_model;
     std::array<controls::RotaryKnob *, 2> m_knobs{};
 };
 

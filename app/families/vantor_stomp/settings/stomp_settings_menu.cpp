@@ -216,7 +216,7 @@ QWidget *buildSettingsMenuPage(int index, control::StompCommands *controller) {
     case 9: return settings::newDisplaySettingDialogWidget(controller);
     case 10: {
         // Inside the dialog the page's own title bar and back button have nowhere to go back to.
-        auto *page = new tools::QuickBlockPage(controller);
+        auto *page = new tools::QuickBlockPage(controller, control::modelOf(controller));
         if (page->frame() && page->frame()->titleBar()) page->frame()->titleBar()->hide();
         return section(QStringLiteral("Quick Block:"), page);
     }
