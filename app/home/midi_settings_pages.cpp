@@ -94,8 +94,8 @@ const QStringList &programChangeRangeLabels() {
     return labels;
 }
 
-MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, Layout layout, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_layout(layout) {
+MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, const control::Qt40StateModel *model, Layout layout, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_layout(layout) {
     setObjectName(layout == Layout::Tab ? QStringLiteral("midiSettingsTab") : QStringLiteral("midiSettingsPage"));
     const bool tab = layout == Layout::Tab;
     QBoxLayout *outer = tab ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this);
@@ -166,7 +166,7 @@ MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, Layout lay
     outer->addLayout(ranges);
     outer->addStretch(1);
 
-    if (m_controller) connect(&m_controller->model(), &control::FamilyController::settingsChanged, this, &MidiSettingsView::rebuild);
+    if (m_controller) connect(m_model, &control::FamilyController::settingsChanged, this, &MidiSettingsView::rebuild);
     rebuild();
 }
 
@@ -178,10 +178,10 @@ int byteOf(const control::Qt40StateModel *c, int index) {
 }
 } // namespace
 
-QString MidiSettingsView::channelText() const { return midiChannelBoxText(byteOf(control::modelOf(m_controller), 1)); }
-bool MidiSettingsView::firstSwitchOn() const { return byteOf(control::modelOf(m_controller), 2) == 1; }
-bool MidiSettingsView::secondSwitchOn() const { return byteOf(control::modelOf(m_controller), 3) == 1; }
-int MidiSettingsView::selectedRange() const { return byteOf(control::modelOf(m_controller), 4); }
+QString MidiSettingsView::channelText() const { return midiChannelBoxText(byteOf(m_model.data(), 1)); }
+bool MidiSettingsView::firstSwitchOn() const { return byteOf(m_model.data(), 2) == 1; }
+bool MidiSettingsView::secondSwitchOn() const { return byteOf(m_model.data(), 3) == 1; }
+int MidiSettingsView::selectedRange() const { return byteOf(m_model.data(), 4); }
 
 QString MidiSettingsView::rangeCaption() const {
     if (plainChineseLocale()) return qt40Text(QStringLiteral("Program Change"));
@@ -256,7 +256,7 @@ void MidiSettingsView::openChannelPicker() {
     const PickerGeometry g = pickerGeometry(m_channelBox->width() / unit, width() / unit);
     controls::OptionPickerParams params;
     params.options = midiChannelLabels();
-    params.currentText = midiChannelLabels().value(byteOf(control::modelOf(m_controller), 1));
+    params.currentText = midiChannelLabels().value(byteOf(m_model.data(), 1));
     params.width = g.width;
     params.tag = QString::fromLatin1(kPickerTag);
     // The grids follow the family theme: a theme change while the picker is open shows it again.
@@ -276,7 +276,7 @@ void MidiSettingsView::openChannelPicker() {
 
 SettingsTabPage midiSettingsTab(control::Qt40Commands *controller) {
     return {qt40Text(QStringLiteral("MIDI Setting")) + QStringLiteral(":"),
-            new MidiSettingsView(controller, MidiSettingsView::Layout::Tab)};
+            new MidiSettingsView(controller, control::modelOf(controller), MidiSettingsView::Layout::Tab)};
 }
 
 QWidget *midiSettingsPage(control::Qt40Commands *controller) {
@@ -287,7 +287,7 @@ QWidget *midiSettingsPage(control::Qt40Commands *controller) {
     controls::TitledPageConfig c;
     c.title = title;
     c.showBack = true;
-    c.body = new MidiSettingsView(controller, MidiSettingsView::Layout::Page);
+    c.body = new MidiSettingsView(controller, control::modelOf(controller), MidiSettingsView::Layout::Page);
     c.backgroundColor = QColor(0x10, 0x10, 0x10);
     c.backgroundImage = picture;
     auto *page = new controls::TitledPage(c);

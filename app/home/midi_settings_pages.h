@@ -7,6 +7,7 @@
 
 namespace zyvo::control {
 class Qt40Commands;
+class Qt40StateModel;
 }
 
 class QLabel;
@@ -36,7 +37,7 @@ class MidiSettingsView : public QWidget {
     Q_OBJECT
 public:
     enum class Layout { Tab, Page };
-    MidiSettingsView(control::Qt40Commands *controller, Layout layout, QWidget *parent = nullptr);
+    MidiSettingsView(control::Qt40Commands *controller, const control::Qt40StateModel *model, Layout layout, QWidget *parent = nullptr);
 
     QString channelText() const;
     bool firstSwitchOn() const;
@@ -66,6 +67,8 @@ private:
     void send(int option, int value);
 
     QPointer<control::Qt40Commands> m_controller;
+
+    QPointer<const control::Qt40StateModel> m_model;
     Layout m_layout;
     QWidget *m_content = nullptr;
     QWidget *m_channelBox = nullptr;

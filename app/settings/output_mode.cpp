@@ -173,8 +173,8 @@ bool OutputModeRow::eventFilter(QObject *watched, QEvent *event) {
 
 // ---------------------------------------------------------------- list
 
-OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("OutputModeSettings"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -188,8 +188,8 @@ OutputModeSettings::OutputModeSettings(control::Qt40Commands *controller, QWidge
     }
     v->addStretch(1);
     if (controller) {
-        m_selected = storedOutputMode(controller->model());
-        connect(&controller->model(), &control::FamilyController::settingsChanged, this, &OutputModeSettings::onControllerChanged);
+        m_selected = storedOutputMode(*model);
+        connect(model, &control::FamilyController::settingsChanged, this, &OutputModeSettings::onControllerChanged);
     }
     rebuild();
 }
@@ -200,7 +200,7 @@ void OutputModeSettings::rebuild() {
 
 void OutputModeSettings::onControllerChanged() {
     if (!m_controller) return;
-    const auto mode = storedOutputMode(m_controller->model());
+    const auto mode = storedOutputMode(*m_model);
     if (mode == m_selected) return;
     m_selected = mode;
     rebuild();
@@ -240,7 +240,7 @@ QWidget *scrolled(QWidget *content) {
 } // namespace
 
 QWidget *newOutputModeSettingDialogWidget(control::Qt40Commands *controller, QWidget *parent) {
-    auto *w = new SettingsSection(qt40Text("Output Mode") + QLatin1Char(':'), scrolled(new OutputModeSettings(controller)), parent, true);
+    auto *w = new SettingsSection(qt40Text("Output Mode") + QLatin1Char(':'), scrolled(new OutputModeSettings(controller, control::modelOf(controller))), parent, true);
     w->setObjectName(QStringLiteral("OutputModeSettingDialogWidget"));
     return w;
 }
@@ -249,7 +249,7 @@ QWidget *newOutputModePage(control::Qt40Commands *controller, QWidget *parent) {
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(controls::wi(60), controls::wi(40), controls::wi(60), 0);
-    v->addWidget(scrolled(new OutputModeSettings(controller)));
+    v->addWidget(scrolled(new OutputModeSettings(controller, control::modelOf(controller))));
     controls::TitledPageConfig c;
     c.title = qt40Text("Output Mode");
     c.body = body;

@@ -80,7 +80,7 @@ private:
 class OutputModeSettings : public QWidget {
     Q_OBJECT
 public:
-    explicit OutputModeSettings(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    OutputModeSettings(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     std::optional<int> selectedMode() const { return m_selected; }
     std::optional<int> expandedRow() const { return m_expanded; }
     OutputModeRow *row(int i) const { return m_rows.value(i); }
@@ -90,6 +90,7 @@ private:
     void rebuild();
     void onControllerChanged();
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::optional<int> m_selected, m_expanded;
     QList<OutputModeRow *> m_rows;
 };

@@ -229,8 +229,8 @@ QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controlle
 
 // ---------------------------------------------------------------- panel
 
-Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40DisplayPicturePanel"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +273,7 @@ Qt40DisplayPicturePanel::Qt40DisplayPicturePanel(control::Qt40Commands *controll
     m_status->setAlignment(Qt::AlignCenter);
     v->addWidget(m_status);
     v->addStretch(1);
-    if (controller) connect(&controller->model(), &control::FamilyController::changed, this, &Qt40DisplayPicturePanel::refresh);
+    if (controller) connect(model, &control::FamilyController::changed, this, &Qt40DisplayPicturePanel::refresh);
     refresh();
 }
 
@@ -283,11 +283,11 @@ bool Qt40DisplayPicturePanel::tileSelected(int row, int option) const {
 
 void Qt40DisplayPicturePanel::refresh() {
     for (int row = 0; row < 2; ++row) {
-        const int stored = qt40SettingByte(control::modelOf(m_controller), kQt40General, row == 0 ? kLayoutByte : kPictureByte);
+        const int stored = qt40SettingByte(m_model.data(), kQt40General, row == 0 ? kLayoutByte : kPictureByte);
         for (int option = 0; option < 2; ++option)
             static_cast<ChoiceTile *>(m_tiles[std::size_t(row * 2 + option)])->setSelected(stored == option);
     }
-    const bool ble = m_controller && m_controller->model().isBleMidiLink() && m_controller->model().isBleMidiLink();
+    const bool ble = m_controller && m_model->isBleMidiLink() && m_model->isBleMidiLink();
     m_upload->setVisible(!ble);
     m_upload->setEnabled(!m_uploading);
 }
@@ -335,11 +335,11 @@ QCoro::Task<bool> Qt40DisplayPicturePanel::startUpload() {
 }
 
 QWidget *newQt40DisplayPage(control::Qt40Commands *controller, QWidget *parent) {
-    return newQt40SettingsPage(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("displayPage_qt_40"), parent);
+    return newQt40SettingsPage(t("Display"), new Qt40DisplayPicturePanel(controller, control::modelOf(controller)), QStringLiteral("displayPage_qt_40"), parent);
 }
 
 QWidget *newQt40DisplayTab(control::Qt40Commands *controller, QWidget *parent) {
-    return newQt40SettingsTab(t("Display"), new Qt40DisplayPicturePanel(controller), QStringLiteral("DisplayPictureSettingWidget"),
+    return newQt40SettingsTab(t("Display"), new Qt40DisplayPicturePanel(controller, control::modelOf(controller)), QStringLiteral("DisplayPictureSettingWidget"),
                               parent);
 }
 

@@ -67,7 +67,7 @@ QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controlle
 class Qt40DisplayPicturePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40DisplayPicturePanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40DisplayPicturePanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     // Tile (row 0 layout, row 1 picture; option 0 or 1).
     QWidget *tile(int row, int option) const { return m_tiles[std::size_t(row * 2 + option)]; }
     bool tileSelected(int row, int option) const;
@@ -82,6 +82,7 @@ public:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::array<QWidget *, 4> m_tiles{};
     controls::RoundedTextButton *m_upload = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -57,8 +57,8 @@ QString sliderStyle() {
 }
 
 // The device's settings refresh a panel for as long as both live.
-template <class Panel> void followController(Panel *panel, control::Qt40Commands *controller) {
-    if (controller) QObject::connect(&controller->model(), &control::FamilyController::settingsChanged, panel, &Panel::refresh);
+template <class Panel> void followModel(Panel *panel, const control::Qt40StateModel *model) {
+    if (model) QObject::connect(model, &control::FamilyController::settingsChanged, panel, &Panel::refresh);
 }
 
 // The transparent spacers that keep the filter columns lined up with the bands.
@@ -72,8 +72,8 @@ QLabel *spacerText(const char *text, QWidget *parent) {
 
 // ---------------------------------------------------------------- global EQ
 
-Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40GlobalEqPanel"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -149,12 +149,12 @@ Qt40GlobalEqPanel::Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget 
     });
     m_reset = reset;
     v->addWidget(reset, 0, Qt::AlignHCenter);
-    followController(this, controller);
+    followModel(this, model);
     refresh();
 }
 
 void Qt40GlobalEqPanel::refresh() {
-    auto byte = [this](int i) { return qt40SettingByte(control::modelOf(m_controller), kQt40GlobalEq, i); };
+    auto byte = [this](int i) { return qt40SettingByte(m_model.data(), kQt40GlobalEq, i); };
     m_faders[0]->setValue(byte(0));
     m_faders[8]->setValue(byte(8));
     for (int i : {1, 2, 3, 4, 5, 6, 7, 9}) m_faders[std::size_t(i)]->setValue(eqGainDb(byte(i)));
@@ -201,8 +201,8 @@ protected:
 };
 } // namespace
 
-Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40ConsolePanel"));
     QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
@@ -291,14 +291,14 @@ Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *p
     m_usbBody->addWidget(new ReampPicture);
     usb->addWidget(m_usbBody, 1);
     v->addWidget(usbFrame, 1);
-    followController(this, controller);
+    followModel(this, model);
     refresh();
 }
 
 bool Qt40ConsolePanel::showsReampPicture() const { return m_usbBody->currentIndex() == 1; }
 
 void Qt40ConsolePanel::refresh() {
-    auto byte = [this](int i) { return qt40SettingByte(control::modelOf(m_controller), kQt40Console, i); };
+    auto byte = [this](int i) { return qt40SettingByte(m_model.data(), kQt40Console, i); };
     for (int s = 0; s < 5; ++s) {
         m_faders[std::size_t(s)]->setValue(byte(2 * s));
         showOnOff(m_mutes[std::size_t(s)], t("Mute"), byte(2 * s + 1) == 1, OnOffLook::red);
@@ -317,8 +317,8 @@ void Qt40ConsolePanel::refresh() {
 
 // ---------------------------------------------------------------- input trim
 
-Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40InputTrimPanel"));
     QPointer<control::Qt40Commands> c = controller;
     auto *grid = new QVBoxLayout(this);
@@ -356,11 +356,11 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, QWidge
         grid->addWidget(tile);
     }
     grid->addStretch(1);
-    followController(this, controller);
+    followModel(this, model);
     refresh();
 }
 
-int Qt40InputTrimPanel::activeInput() const { return std::clamp(qt40SettingByte(control::modelOf(m_controller), kQt40InputTrim, 0), 0, 5); }
+int Qt40InputTrimPanel::activeInput() const { return std::clamp(qt40SettingByte(m_model.data(), kQt40InputTrim, 0), 0, 5); }
 
 double Qt40InputTrimPanel::sliderOpacity(int input) const {
     auto *e = qobject_cast<QGraphicsOpacityEffect *>(m_sliders[std::size_t(input)]->graphicsEffect());
@@ -370,7 +370,7 @@ double Qt40InputTrimPanel::sliderOpacity(int input) const {
 void Qt40InputTrimPanel::refresh() {
     const int active = activeInput();
     for (int i = 0; i < 6; ++i) {
-        const int stored = std::clamp(qt40SettingByte(control::modelOf(m_controller), kQt40InputTrim, i + 1), 0, 24);
+        const int stored = std::clamp(qt40SettingByte(m_model.data(), kQt40InputTrim, i + 1), 0, 24);
         auto *slider = m_sliders[std::size_t(i)];
         if (!slider->isSliderDown()) {
             const QSignalBlocker block(slider);
@@ -398,7 +398,7 @@ bool Qt40InputTrimPanel::eventFilter(QObject *watched, QEvent *event) {
 
 // ---------------------------------------------------------------- EXP
 
-Qt40ExpPanel::Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+Qt40ExpPanel::Qt40ExpPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent) : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40ExpPanel"));
     QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
@@ -416,16 +416,16 @@ Qt40ExpPanel::Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent) :
     second->setStyleSheet(QStringLiteral("color: #BBBBBB; background: transparent;"));
     v->addWidget(second);
     v->addStretch(1);
-    if (controller && controller->model().settings()) {
+    if (controller && model->settings()) {
         QStringList bytes;
-        for (int i = 0; i < 3; ++i) bytes << QString::number(qt40SettingByte(control::modelOf(controller), kQt40Exp, i));
+        for (int i = 0; i < 3; ++i) bytes << QString::number(qt40SettingByte(model, kQt40Exp, i));
         engine::zdebug(QStringLiteral("expset [") + bytes.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
-    followController(this, controller);
+    followModel(this, model);
     refresh();
 }
 
-void Qt40ExpPanel::refresh() { m_switch->setOn(qt40SettingByte(control::modelOf(m_controller), kQt40Exp, kExpByte) != 0); }
+void Qt40ExpPanel::refresh() { m_switch->setOn(qt40SettingByte(m_model.data(), kQt40Exp, kExpByte) != 0); }
 
 // ---------------------------------------------------------------- other settings
 
@@ -450,8 +450,8 @@ const OtherRow kOtherRows[5] = {
 };
 } // namespace
 
-Qt40OtherSettingsPanel::Qt40OtherSettingsPanel(control::Qt40Commands *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller) {
+Qt40OtherSettingsPanel::Qt40OtherSettingsPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40OtherSettingsPanel"));
     QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
@@ -506,7 +506,7 @@ Qt40OtherSettingsPanel::Qt40OtherSettingsPanel(control::Qt40Commands *controller
     }
     v->addWidget(m_version);
     v->addStretch(1);
-    followController(this, controller);
+    followModel(this, model);
     connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, &Qt40OtherSettingsPanel::refresh);
     refresh();
 }
@@ -534,15 +534,15 @@ QStringList Qt40OtherSettingsPanel::versionLines() const {
 }
 
 void Qt40OtherSettingsPanel::refresh() {
-    const bool have = m_controller && m_controller->model().settings();
+    const bool have = m_controller && m_model->settings();
     for (int i = 0; i < 5; ++i) {
         const OtherRow &r = kOtherRows[i];
-        m_rows[std::size_t(i)]->setValue(have && qt40SettingByte(control::modelOf(m_controller), r.option, r.byte) == 0);
+        m_rows[std::size_t(i)]->setValue(have && qt40SettingByte(m_model.data(), r.option, r.byte) == 0);
     }
     const auto &held = frame::appLocaleHolder().locale();
     m_language->setText(appLanguageName(held ? *held : frame::currentAppLocale()));
     const QStringList lines = versionLinesFor(frame::appVersionName(), frame::appBuildNumber(),
-                                              m_controller ? m_controller->model().firmwareVersion() : std::nullopt);
+                                              m_controller ? m_model->firmwareVersion() : std::nullopt);
     for (std::size_t i = 0; i < m_versionLabels.size(); ++i) {
         m_versionLabels[i]->setVisible(int(i) < lines.size());
         if (int(i) < lines.size()) m_versionLabels[i]->setText(lines[int(i)]);
@@ -584,7 +584,7 @@ QCoro::Task<void> askFirmwareThenRefresh(QPointer<Qt40OtherSettingsPanel> panel,
 
 bool Qt40OtherSettingsPanel::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_version && event->type() == QEvent::MouseButtonRelease && m_controller) {
-        const auto &fw = m_controller->model().firmwareVersion();
+        const auto &fw = m_model->firmwareVersion();
         if (fw && frame::versionToNumber(*fw) < 0) askFirmwareThenRefresh(this, m_controller);
         return true;
     }
@@ -632,7 +632,7 @@ protected:
 };
 } // namespace
 
-Qt40ParaPanel::Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent) : QWidget(parent), m_controller(controller) {
+Qt40ParaPanel::Qt40ParaPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent) : QWidget(parent), m_controller(controller), m_model(model) {
     setObjectName(QStringLiteral("Qt40ParaPanel"));
     QPointer<control::Qt40Commands> c = controller;
     auto *v = new QVBoxLayout(this);
@@ -651,53 +651,53 @@ Qt40ParaPanel::Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent)
     m_second = new SettingsSwitchRow(rc, this);
     v->addWidget(m_second);
     v->addStretch(1);
-    followController(this, controller);
+    followModel(this, model);
     refresh();
 }
 
 bool Qt40ParaPanel::showsSecondSwitch() const { return !m_second->isHidden(); }
 
 void Qt40ParaPanel::refresh() {
-    m_first->setOn(qt40SettingByte(control::modelOf(m_controller), kQt40General, kParaFirst) == 1);
-    m_second->setValue(qt40SettingByte(control::modelOf(m_controller), kQt40General, kParaSecond) == 0);
-    m_second->setVisible(m_controller && frame::versionAtLeast(m_controller->model().firmwareVersion(), QStringLiteral("1.0.3")));
+    m_first->setOn(qt40SettingByte(m_model.data(), kQt40General, kParaFirst) == 1);
+    m_second->setValue(qt40SettingByte(m_model.data(), kQt40General, kParaSecond) == 0);
+    m_second->setVisible(m_controller && frame::versionAtLeast(m_model->firmwareVersion(), QStringLiteral("1.0.3")));
 }
 
 // ---------------------------------------------------------------- forms
 
 QWidget *newQt40GlobalEqPage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Global Eq"), new Qt40GlobalEqPanel(c), QStringLiteral("globalEqPage_qt_40"), parent);
+    return newQt40SettingsPage(t("Global Eq"), new Qt40GlobalEqPanel(c, control::modelOf(c)), QStringLiteral("globalEqPage_qt_40"), parent);
 }
 QWidget *newQt40ConsolePage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Console"), new Qt40ConsolePanel(c), QStringLiteral("consolePage_qt_40"), parent);
+    return newQt40SettingsPage(t("Console"), new Qt40ConsolePanel(c, control::modelOf(c)), QStringLiteral("consolePage_qt_40"), parent);
 }
 QWidget *newQt40InputTrimPage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Input Trim"), new Qt40InputTrimPanel(c), QStringLiteral("inputTrimPage_qt_40"), parent);
+    return newQt40SettingsPage(t("Input Trim"), new Qt40InputTrimPanel(c, control::modelOf(c)), QStringLiteral("inputTrimPage_qt_40"), parent);
 }
 QWidget *newQt40OtherSettingsPage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Other"), new Qt40OtherSettingsPanel(c), QStringLiteral("otherPage_qt_40"), parent);
+    return newQt40SettingsPage(t("Other"), new Qt40OtherSettingsPanel(c, control::modelOf(c)), QStringLiteral("otherPage_qt_40"), parent);
 }
 QWidget *newQt40ParaPage(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsPage(t("Parameter"), new Qt40ParaPanel(c), QStringLiteral("paraPage_qt_40"), parent);
+    return newQt40SettingsPage(t("Parameter"), new Qt40ParaPanel(c, control::modelOf(c)), QStringLiteral("paraPage_qt_40"), parent);
 }
 
 QWidget *newQt40GlobalEqTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Global Eq"), new Qt40GlobalEqPanel(c), QStringLiteral("GlobalEqSettingWidget"), parent);
+    return newQt40SettingsTab(t("Global Eq"), new Qt40GlobalEqPanel(c, control::modelOf(c)), QStringLiteral("GlobalEqSettingWidget"), parent);
 }
 QWidget *newQt40ConsoleTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Console"), new Qt40ConsolePanel(c), QStringLiteral("ConsoleSettingWidget"), parent);
+    return newQt40SettingsTab(t("Console"), new Qt40ConsolePanel(c, control::modelOf(c)), QStringLiteral("ConsoleSettingWidget"), parent);
 }
 QWidget *newQt40InputTrimTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Input Trim"), new Qt40InputTrimPanel(c), QStringLiteral("InputTrimSettingWidget"), parent);
+    return newQt40SettingsTab(t("Input Trim"), new Qt40InputTrimPanel(c, control::modelOf(c)), QStringLiteral("InputTrimSettingWidget"), parent);
 }
 QWidget *newQt40ExpTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Exp Setup"), new Qt40ExpPanel(c), QStringLiteral("ExpSettingWidget"), parent);
+    return newQt40SettingsTab(t("Exp Setup"), new Qt40ExpPanel(c, control::modelOf(c)), QStringLiteral("ExpSettingWidget"), parent);
 }
 QWidget *newQt40OtherSettingsTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Other"), new Qt40OtherSettingsPanel(c), QStringLiteral("OtherSettingWidget"), parent);
+    return newQt40SettingsTab(t("Other"), new Qt40OtherSettingsPanel(c, control::modelOf(c)), QStringLiteral("OtherSettingWidget"), parent);
 }
 QWidget *newQt40ParaTab(control::Qt40Commands *c, QWidget *parent) {
-    return newQt40SettingsTab(t("Parameter"), new Qt40ParaPanel(c), QStringLiteral("ParaSettingWidget"), parent);
+    return newQt40SettingsTab(t("Parameter"), new Qt40ParaPanel(c, control::modelOf(c)), QStringLiteral("ParaSettingWidget"), parent);
 }
 
 } // namespace zyvo::settings

@@ -32,7 +32,7 @@ class Qt40GlobalEqPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFaderCount = 10; // HPF, seven bands, LPF, LEVEL
-    explicit Qt40GlobalEqPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40GlobalEqPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     SettingsFader *fader(int i) const { return m_faders[std::size_t(i)]; }
     controls::RoundedTextButton *filterButton(bool lpf) const { return lpf ? m_lpfButton : m_hpfButton; }
     QWidget *resetButton() const { return m_reset; }
@@ -40,6 +40,7 @@ public:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::array<SettingsFader *, kFaderCount> m_faders{};
     controls::RoundedTextButton *m_hpfButton = nullptr, *m_lpfButton = nullptr;
     QWidget *m_reset = nullptr;
@@ -49,7 +50,7 @@ private:
 class Qt40ConsolePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ConsolePanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40ConsolePanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     SettingsFader *fader(int strip) const { return m_faders[std::size_t(strip)]; }
     controls::RoundedTextButton *muteButton(int strip) const { return m_mutes[std::size_t(strip)]; }
     LabelledSwitch *usbModeSwitch() const { return m_usbMode; }
@@ -62,6 +63,7 @@ public:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::array<SettingsFader *, 5> m_faders{};
     std::array<controls::RoundedTextButton *, 5> m_mutes{};
     LabelledSwitch *m_usbMode = nullptr, *m_usbPair = nullptr, *m_third = nullptr;
@@ -74,7 +76,7 @@ private:
 class Qt40InputTrimPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40InputTrimPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40InputTrimPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     QSlider *slider(int input) const { return m_sliders[std::size_t(input)]; }
     QLabel *valueLabel(int input) const { return m_values[std::size_t(input)]; }
     QWidget *row(int input) const { return m_rows[std::size_t(input)]; }
@@ -87,6 +89,7 @@ protected:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::array<QSlider *, 6> m_sliders{};
     std::array<QLabel *, 6> m_values{};
     std::array<QWidget *, 6> m_rows{};
@@ -96,12 +99,13 @@ private:
 class Qt40ExpPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ExpPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40ExpPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     LabelledSwitch *expSwitch() const { return m_switch; }
     void refresh();
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     LabelledSwitch *m_switch = nullptr;
 };
 
@@ -109,7 +113,7 @@ private:
 class Qt40OtherSettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40OtherSettingsPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40OtherSettingsPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     SettingsSwitchRow *row(int i) const { return m_rows[std::size_t(i)]; }
     controls::RoundedTextButton *languageButton() const { return m_language; }
     QStringList versionLines() const;
@@ -126,6 +130,7 @@ protected:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     std::array<SettingsSwitchRow *, 5> m_rows{};
     controls::RoundedTextButton *m_language = nullptr;
     QWidget *m_version = nullptr;
@@ -136,7 +141,7 @@ private:
 class Qt40ParaPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit Qt40ParaPanel(control::Qt40Commands *controller, QWidget *parent = nullptr);
+    Qt40ParaPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
     LabelledSwitch *firstSwitch() const { return m_first; }
     SettingsSwitchRow *secondRow() const { return m_second; }
     bool showsSecondSwitch() const;
@@ -144,6 +149,7 @@ public:
 
 private:
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     LabelledSwitch *m_first = nullptr;
     SettingsSwitchRow *m_second = nullptr;
 };

@@ -61,7 +61,7 @@ struct EditorFixture : control::test::Qt40DeviceFixture {
         control::Qt40Controller *c = controller.get();
         hooks.parameterPanel = [c](int) -> QWidget * { return new BlockEditorPanelQt40(c->commands(), *c); };
         // The effect block page's strip, following the controller as its page makes it.
-        page = new Qt40ChainStrip(controller->commands(), hooks, &window);
+        page = new Qt40ChainStrip(controller->commands(), *controller, hooks, &window);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         page->refresh();
         page->setGeometry(window.rect());

@@ -82,7 +82,7 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         control::setQt40DialogViews(familyViews);
     }
     Qt40ChainStrip &open() {
-        page = new Qt40ChainStrip(controller->commands(), hooks, &window);
+        page = new Qt40ChainStrip(controller->commands(), *controller, hooks, &window);
         page->setGeometry(0, 0, window.width(), 640);
         QObject::connect(controller.get(), &control::FamilyController::changed, page, &Qt40ChainStrip::refresh);
         QObject::connect(controller.get(), &control::Qt40Controller::presetListChanged, page, &Qt40ChainStrip::refresh);

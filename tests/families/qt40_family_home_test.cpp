@@ -699,7 +699,7 @@ TEST(FamilyHomeDialogs, theActionMenuEnablesRowsByTheirFlags) {
 TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRightStaysEnabled) {
     testkit::ScopedVirtualTime vt;
     control::Qt40Controller controller;
-    Qt40CabSidePopup selector(controller.commands());
+    Qt40CabSidePopup selector(controller.commands(), controller);
     EXPECT_TRUE(selector.sideButton(1)->isEnabled());
     EXPECT_FALSE(setCabMonoStereo(controller.commands(), 0));
     selector.toggleMode();

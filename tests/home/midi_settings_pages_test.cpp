@@ -86,7 +86,7 @@ TEST(MidiSettings, channelLabelsAndThePickerResult) {
 
 TEST(MidiSettings, beforeTheControllerHasSettingsEverythingReadsZero) {
     MidiRig rig;
-    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
+    MidiSettingsView tab(&rig.controller->commands(), rig.controller.get(), MidiSettingsView::Layout::Tab);
     EXPECT_EQ(tab.channelText(), "01");
     EXPECT_FALSE(tab.firstSwitchOn());
     EXPECT_FALSE(tab.secondSwitchOn());
@@ -97,7 +97,7 @@ TEST(MidiSettings, beforeTheControllerHasSettingsEverythingReadsZero) {
 TEST(MidiSettings, eachControlSendsTheSettingCodeThenTheValueAndBothLayoutsFollow) {
     MidiRig rig;
     rig.setMidiBytes(16, 1, 0, 2);
-    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
+    MidiSettingsView tab(&rig.controller->commands(), rig.controller.get(), MidiSettingsView::Layout::Tab);
     QWidget *page = midiSettingsPage(&rig.controller->commands());
     auto *full = page->findChild<MidiSettingsView *>();
     ASSERT_NE(full, nullptr);
@@ -127,13 +127,13 @@ TEST(MidiSettings, eachControlSendsTheSettingCodeThenTheValueAndBothLayoutsFollo
 
 TEST(MidiSettings, pickerGeometryOfBothLayouts) {
     MidiRig rig;
-    MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
+    MidiSettingsView tab(&rig.controller->commands(), rig.controller.get(), MidiSettingsView::Layout::Tab);
     const auto t = tab.pickerGeometry(238, 0);
     EXPECT_EQ(t.columns, 9);
     EXPECT_EQ(t.rows, 2);
     EXPECT_DOUBLE_EQ(t.width, 6 * 238 + 32 + 40);
     EXPECT_DOUBLE_EQ(t.height, (t.width - 128) / 9 * 2 + 32);
-    MidiSettingsView page(&rig.controller->commands(), MidiSettingsView::Layout::Page);
+    MidiSettingsView page(&rig.controller->commands(), rig.controller.get(), MidiSettingsView::Layout::Page);
     const auto p = page.pickerGeometry(238, 1200);
     EXPECT_EQ(p.columns, 7);
     EXPECT_EQ(p.rows, 3);
@@ -150,7 +150,7 @@ TEST(MidiSettings, onlyPlainChineseShowsTheLocalisedRangeCaption) {
     };
     for (const Case &c : {Case{"zh", true}, Case{"zh_Hant", false}, Case{"zh_CN", false}, Case{"en", false}}) {
         frame::appLocaleHolder().setLocaleSilently(frame::AppLocale::parse(c.locale));
-        MidiSettingsView tab(&rig.controller->commands(), MidiSettingsView::Layout::Tab);
+        MidiSettingsView tab(&rig.controller->commands(), rig.controller.get(), MidiSettingsView::Layout::Tab);
         EXPECT_EQ(tab.rangeCaption() == "PROGRAM\nCHANGE", !c.localised) << c.locale;
     }
     frame::appLocaleHolder().setLocaleSilently(before);

@@ -247,8 +247,8 @@ void ChainTile::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- strip
 
-Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, HomePageHooks hooks, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_hooks(std::move(hooks)), m_guard(&controller) {
+Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, const control::Qt40StateModel &model, HomePageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_hooks(std::move(hooks)), m_guard(&controller) {
     setObjectName(QStringLiteral("chainStrip"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(controls::wi(30), controls::wi(12), controls::wi(30), 0);
@@ -343,13 +343,13 @@ ChainTile *Qt40ChainStrip::tileAt(int slot) const {
 }
 
 ChainTile::Look Qt40ChainStrip::lookFor(const catalog::ChainBlockItem &item, int slot) const {
-    const auto *p = m_controller.model().currentBankPreset();
+    const auto *p = m_model.currentBankPreset();
     std::optional<int> p2, p4;
-    for (int i = 0; i < m_controller.model().chain().size(); ++i) {
-        if (m_controller.model().chain()[i].type == Qt40BlockType::div && !p2) p2 = i;
-        if (m_controller.model().chain()[i].type == Qt40BlockType::mix && !p4) p4 = i;
+    for (int i = 0; i < m_model.chain().size(); ++i) {
+        if (m_model.chain()[i].type == Qt40BlockType::div && !p2) p2 = i;
+        if (m_model.chain()[i].type == Qt40BlockType::mix && !p4) p4 = i;
     }
-    const auto mode = dividerModeOf(m_controller.model());
+    const auto mode = dividerModeOf(m_model);
     const bool marker = item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix;
     const bool outside = !marker && tileOutsideSoundingPath(p2, p4, mode, slot);
     ChainTile::Look look;
@@ -358,7 +358,7 @@ ChainTile::Look Qt40ChainStrip::lookFor(const catalog::ChainBlockItem &item, int
     look.icon = chainTileIcon(item, mode, outside);
     look.label = chainTileLabel(item.type, item.name.value_or(QString()));
     look.grey = !marker && item.type != Qt40BlockType::bp && (!item.on || outside);
-    look.selected = p && m_controller.model().hasDeviceState() && int(m_controller.model().deviceState()->blockSlot.value()) == slot;
+    look.selected = p && m_model.hasDeviceState() && int(m_model.deviceState()->blockSlot.value()) == slot;
     return look;
 }
 
@@ -373,18 +373,18 @@ QWidget *Qt40ChainStrip::buildTile(const catalog::ChainBlockItem &item, int slot
 }
 
 void Qt40ChainStrip::tapTile(int slot) {
-    if (!m_guard || !m_controller.model().currentBankPreset() || slot < 0 || slot >= m_controller.model().chain().size()) return;
+    if (!m_guard || !m_model.currentBankPreset() || slot < 0 || slot >= m_model.chain().size()) return;
     tapChainTile(m_controller, slot);
     refresh();
 }
 
 void Qt40ChainStrip::openTileActions(int slot) {
-    if (!m_guard || slot < 0 || slot >= m_controller.model().chain().size()) return;
-    const auto item = m_controller.model().chain()[slot];
+    if (!m_guard || slot < 0 || slot >= m_model.chain().size()) return;
+    const auto item = m_model.chain()[slot];
     if (item.type == Qt40BlockType::div || item.type == Qt40BlockType::mix) return;
     ChainTile *tile = tileAt(slot);
     QWidget *target = tile ? static_cast<QWidget *>(tile) : m_row;
-    const bool copyAllowed = mayAddBlockOfType(m_controller.model(), item.type);
+    const bool copyAllowed = mayAddBlockOfType(m_model, item.type);
     const bool pasteAllowed = blockClipboardOf(m_controller).filled();
     const QStringList texts{QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("On/Off"),
                             QStringLiteral("Choose effect"), QStringLiteral("Remove")};
@@ -429,20 +429,20 @@ void Qt40ChainStrip::openTileActions(int slot) {
 }
 
 void Qt40ChainStrip::openAmpModelPopup() {
-    if (!m_guard || !m_modelChooser || !m_controller.model().selectedItemSlot()) return;
-    const int slot = *m_controller.model().selectedItemSlot();
-    if (slot < 0 || slot >= m_controller.model().chain().size()) return;
-    const auto item = m_controller.model().chain()[slot];
+    if (!m_guard || !m_modelChooser || !m_model.selectedItemSlot()) return;
+    const int slot = *m_model.selectedItemSlot();
+    if (slot < 0 || slot >= m_model.chain().size()) return;
+    const auto item = m_model.chain()[slot];
     QStringList names;
     for (const auto &m : item.models) names << m.name;
     const int cut = int(names.size());
     // Captured models follow the built-in amp list; their model numbers start at 98.
     if (item.type == Qt40BlockType::amp) {
-        const auto &entries = m_controller.model().ampEntries();
+        const auto &entries = m_model.ampEntries();
         for (int k = cut; k < entries.size(); ++k)
             names << (entries[k].name.trimmed().isEmpty() ? QStringLiteral("--") : entries[k].name);
     }
-    const int model = m_controller.model().selectedModel().value_or(0);
+    const int model = m_model.selectedModel().value_or(0);
     const int current = model >= 98 ? cut + model - 98 : model;
     auto future = showNumberedListPicker(names, current);
     QPointer<Qt40ChainStrip> self(this);
@@ -458,17 +458,17 @@ void Qt40ChainStrip::openAmpModelPopup() {
 
 void Qt40ChainStrip::refresh() {
     if (!m_guard) return;
-    const auto &chain = m_controller.model().chain();
-    const QString key = chainStripKey(m_controller.model());
+    const auto &chain = m_model.chain();
+    const QString key = chainStripKey(m_model);
     if (key != m_rowKey) {
         m_rowKey = key;
         ++m_rowRebuilds;
         ChainBlockRowConfig rc;
         rc.fixed = true;
-        rc.layoutMode = m_controller.model().layoutValue();
+        rc.layoutMode = m_model.layoutValue();
         rc.items = chainRowItems(chain);
-        rc.splitName = m_controller.model().splitLabel();
-        rc.mixName = m_controller.model().mixLabel();
+        rc.splitName = m_model.splitLabel();
+        rc.mixName = m_model.mixLabel();
         rc.columnGap = 24;
         rc.reorderEnabled = true;
         rc.tileBuilder = [this](int, const ChainRowItem &it, const QList<ChainRowItem> &) {
@@ -491,16 +491,16 @@ void Qt40ChainStrip::refresh() {
 }
 
 void Qt40ChainStrip::rebuildHeader() {
-    const auto slot = m_controller.model().selectedItemSlot();
+    const auto slot = m_model.selectedItemSlot();
     const catalog::ChainBlockItem *item =
-        (slot && *slot >= 0 && *slot < m_controller.model().chain().size()) ? &m_controller.model().chain()[*slot] : nullptr;
-    const int model = m_controller.model().selectedModel().value_or(0);
+        (slot && *slot >= 0 && *slot < m_model.chain().size()) ? &m_model.chain()[*slot] : nullptr;
+    const int model = m_model.selectedModel().value_or(0);
     QString name = QStringLiteral("--");
     if (item) {
         if (model >= 0 && model < item->models.size()) name = item->models[model].name;
         else if (item->type == Qt40BlockType::amp && model >= 98) {
             const int pos = int(item->models.size()) + model - 98;
-            const auto &entries = m_controller.model().ampEntries();
+            const auto &entries = m_model.ampEntries();
             if (pos >= 0 && pos < entries.size() && !entries[pos].name.trimmed().isEmpty()) name = entries[pos].name;
         }
     }
@@ -583,8 +583,8 @@ void Qt40ChainStrip::rebuildHeader() {
 }
 
 void Qt40ChainStrip::selectAmpBlock() {
-    if (!m_guard || !m_controller.model().currentBankPreset()) return;
-    const auto slot = findBlockIndex(m_controller.model(), Qt40BlockType::amp);
+    if (!m_guard || !m_model.currentBankPreset()) return;
+    const auto slot = findBlockIndex(m_model, Qt40BlockType::amp);
     if (!slot) return;
     m_controller.selectChainItem(*slot, true);
     // As after a tile tap: the marker and the header follow the selection at once.

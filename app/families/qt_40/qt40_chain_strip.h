@@ -98,7 +98,7 @@ private:
 class Qt40ChainStrip : public QWidget {
     Q_OBJECT
 public:
-    Qt40ChainStrip(control::Qt40Commands &controller, home::HomePageHooks hooks, QWidget *parent = nullptr);
+    Qt40ChainStrip(control::Qt40Commands &controller, const control::Qt40StateModel &model, home::HomePageHooks hooks, QWidget *parent = nullptr);
     // Takes the controller's chain, selection and layout; the row is rebuilt only when they changed.
     void refresh();
 
@@ -124,6 +124,7 @@ private:
     ChainTile::Look lookFor(const catalog::ChainBlockItem &item, int slot) const;
     void rebuildHeader();
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     home::HomePageHooks m_hooks;
     QPointer<control::Qt40Commands> m_guard;
     ChainBlockRow *m_row = nullptr;

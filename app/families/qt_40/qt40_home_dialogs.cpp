@@ -620,8 +620,8 @@ void Qt40ActionMenu::paintEvent(QPaintEvent *) { paintCard(this, QColor(32, 32, 
 
 bool setCabMonoStereo(control::Qt40Commands &controller, int value) { return controller.setCabStereo(value); }
 
-Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_guard(&controller) {
+Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_guard(&controller) {
     setObjectName(QStringLiteral("irSideSelector"));
     setFixedWidth(std::max(120, wi(460)));
     auto *col = new QVBoxLayout(this);
@@ -660,7 +660,7 @@ Qt40CabSidePopup::Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *p
 
 void Qt40CabSidePopup::refresh() {
     if (!m_guard) return;
-    const auto bytes = m_controller.model().cabBlockParamBytes();
+    const auto bytes = m_model.cabBlockParamBytes();
     // Without a cabinet block the selector reads stereo and its switch does nothing.
     const bool mono = bytes && bytes->size() > 2 && quint8(bytes->at(2)) == 0;
     const int side = homePageValuesOf(m_controller).cabSide();
@@ -687,7 +687,7 @@ void Qt40CabSidePopup::refresh() {
 void Qt40CabSidePopup::tapSide(int side) {
     if (!m_guard) return;
     if (side == 1) {
-        const auto bytes = m_controller.model().cabBlockParamBytes();
+        const auto bytes = m_model.cabBlockParamBytes();
         if (bytes && bytes->size() > 2 && quint8(bytes->at(2)) == 0) return;
     }
     homePageValuesOf(m_controller).storeCabSide(side);
@@ -697,7 +697,7 @@ void Qt40CabSidePopup::tapSide(int side) {
 
 void Qt40CabSidePopup::toggleMode() {
     if (!m_guard) return;
-    const auto bytes = m_controller.model().cabBlockParamBytes();
+    const auto bytes = m_model.cabBlockParamBytes();
     if (!bytes || bytes->size() <= 2) {
         refresh();
         return;
@@ -715,7 +715,7 @@ void Qt40CabSidePopup::toggleMode() {
 void Qt40CabSidePopup::paintEvent(QPaintEvent *) { paintCard(this, QColor(0x44, 0x44, 0x44, 250), std::max(6, wi(20))); }
 
 controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Commands &controller) {
-    auto *selector = new Qt40CabSidePopup(controller);
+    auto *selector = new Qt40CabSidePopup(controller, controller.model());
     QObject::connect(selector, &Qt40CabSidePopup::chosen, selector, [](int side) {
         closeWith(kIrSideSelectorTag, controls::CloseKind::Attach, side);
     });

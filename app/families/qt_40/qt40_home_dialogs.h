@@ -198,7 +198,7 @@ bool setCabMonoStereo(control::Qt40Commands &controller, int value);
 class Qt40CabSidePopup : public QWidget {
     Q_OBJECT
 public:
-    Qt40CabSidePopup(control::Qt40Commands &controller, QWidget *parent = nullptr);
+    Qt40CabSidePopup(control::Qt40Commands &controller, const control::Qt40StateModel &model, QWidget *parent = nullptr);
     void refresh();
     QWidget *sideButton(int side) const { return m_sides[side]; }
     controls::ToggleSwitch *modeSwitch() const { return m_switch; }
@@ -212,6 +212,7 @@ protected:
 
 private:
     control::Qt40Commands &m_controller;
+    const control::Qt40StateModel &m_model;
     QPointer<control::Qt40Commands> m_guard;
     QWidget *m_sides[2] = {nullptr, nullptr};
     QWidget *m_switchRow = nullptr;

@@ -146,8 +146,8 @@ void Qt40IrResponseCard::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- list
 
-Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrListMode mode, int selected, QWidget *parent)
-    : TaggedDialogView(kQt40IrSelectListTag, parent), m_controller(&controller), m_mode(mode), m_selected(selected) {
+Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, const control::Qt40StateModel &model, Qt40IrListMode mode, int selected, QWidget *parent)
+    : TaggedDialogView(kQt40IrSelectListTag, parent), m_controller(&controller), m_model(&model), m_mode(mode), m_selected(selected) {
     setObjectName(QStringLiteral("qt40IrSelectList"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#qt40IrSelectList { background: #1c1c1c; border-radius: 16px; }"));
@@ -194,7 +194,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
         v->setSpacing(2);
         for (int n = 0; n < count; ++n) {
             const int slot = column == 0 ? n : n + kFactoryIrs;
-            const QString name = slotName(controller.model(), slot);
+            const QString name = slotName(model, slot);
             auto *b = new QPushButton(column == 0 ? qt40FactoryIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name)
                                                   : qt40UserIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name),
                                       body);
@@ -217,9 +217,9 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
         scroll->setWidget(body);
         columns->addWidget(scroll, 1);
     };
-    const int factory = std::min<int>(kFactoryIrs, int(controller.model().cabModelEntriesQt40().size()));
+    const int factory = std::min<int>(kFactoryIrs, int(model.cabModelEntriesQt40().size()));
     makeColumn(0, factory > 0 ? factory : kFactoryIrs);
-    makeColumn(1, int(controller.model().userIrEntriesQt40().size()));
+    makeColumn(1, int(model.userIrEntriesQt40().size()));
     listColumn->addLayout(columns, 1);
     outer->addLayout(listColumn, 4);
     restyle();
@@ -241,7 +241,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrList
 QString Qt40IrSelectList::headerText() const { return m_header->text(); }
 
 void Qt40IrSelectList::restyle() {
-    if (m_controller) m_header->setText(qt40IrListHeader(m_controller->model(), m_mode, m_selected));
+    if (m_controller) m_header->setText(qt40IrListHeader(*m_model, m_mode, m_selected));
     const int size = std::max(12, controls::sp(30));
     for (auto *list : {&m_factoryRows, &m_userRows}) {
         for (auto *b : *list) {
@@ -267,7 +267,7 @@ void Qt40IrSelectList::tapRow(int column, int row) {
 
 controls::DialogFuturePtr showQt40IrSelectList(control::Qt40Commands &controller, bool leftSide) {
     const control::Qt40IrSide side = control::qt40IrSide(controller.model(), leftSide);
-    auto *view = new Qt40IrSelectList(controller, leftSide ? Qt40IrListMode::leftIr : Qt40IrListMode::rightIr,
+    auto *view = new Qt40IrSelectList(controller, controller.model(), leftSide ? Qt40IrListMode::leftIr : Qt40IrListMode::rightIr,
                                       side.blockPresent ? side.slot : -1);
     controls::DialogOptions options;
     options.tag = kQt40IrSelectListTag;

@@ -54,7 +54,7 @@ private:
 class Qt40IrSelectList : public controls::TaggedDialogView {
     Q_OBJECT
 public:
-    Qt40IrSelectList(control::Qt40Commands &controller, Qt40IrListMode mode, int selected, QWidget *parent = nullptr);
+    Qt40IrSelectList(control::Qt40Commands &controller, const control::Qt40StateModel &model, Qt40IrListMode mode, int selected, QWidget *parent = nullptr);
     int selected() const { return m_selected; }
     QString headerText() const;
     // The row buttons: column 0 the factory IRs, column 1 the user IRs.
@@ -66,6 +66,7 @@ public:
 private:
     void restyle();
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     Qt40IrListMode m_mode;
     int m_selected;
     QLabel *m_header = nullptr;

@@ -59,7 +59,7 @@ tools::ChainPageParts stompPageParts(control::Qt40Commands *controller) {
         // Under the strip, the family's own editor of the selected block.
         home::HomePageHooks hooks;
         hooks.parameterPanel = [guard](int) -> QWidget * { return guard ? new BlockEditorPanelQt40Home(*guard, guard->model()) : new QWidget; };
-        return new Qt40ChainStrip(*guard, hooks);
+        return new Qt40ChainStrip(*guard, guard->model(), hooks);
     };
     return parts;
 }
