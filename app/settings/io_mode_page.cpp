@@ -56,7 +56,7 @@ IoModePage::IoModePage(control::StompCommands *controller, const control::StompS
 }
 
 void IoModePage::rebuild() {
-    const bool on = switchOn(control::modelOf(m_controller));
+    const bool on = switchOn(m_model.data());
     if (m_switch->shownValue() == on) return;
     controls::ToggleSwitchConfig c;
     c.family = controls::FamilyKind::vk5;

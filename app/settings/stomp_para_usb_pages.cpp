@@ -170,7 +170,7 @@ std::optional<int> ParaSettingsPage::markedTap() const {
 }
 
 void ParaSettingsPage::rebuild() {
-    const ParaValues v = paraValuesOf(control::modelOf(m_controller));
+    const ParaValues v = paraValuesOf(m_model.data());
     const int before = m_lastTap;
     m_lastTap = v.tap;
     if (m_switch->shownValue() != !v.para) {
@@ -377,7 +377,7 @@ UsbRoutingPage::UsbRoutingPage(control::StompCommands *controller, const control
 }
 
 void UsbRoutingPage::rebuild() {
-    const UsbRoutingValues v = usbRoutingValuesOf(control::modelOf(m_controller));
+    const UsbRoutingValues v = usbRoutingValuesOf(m_model.data());
     m_recText->setText(usbLevelText(v.recLevel));
     m_playText->setText(usbLevelText(v.playLevel));
     for (auto [f, level] : {std::pair{m_rec, v.recLevel}, std::pair{m_play, v.playLevel}}) {
@@ -419,7 +419,7 @@ QCoro::Task<void> UsbRoutingPage::selectMode(int position) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = StompSettingsField::usbRoutingByte;
-    t.byteBlock = usbGroup(control::modelOf(m_controller));
+    t.byteBlock = usbGroup(m_model.data());
     if (!t.byteBlock) co_return; // nothing to store: no overlay, nothing sent
     // The whole byte: a new mode starts with the loopback off.
     auto writing = applyAndWriteSystemSetting(*m_controller, usbModeOfSelector(position), t);
@@ -430,7 +430,7 @@ QCoro::Task<void> UsbRoutingPage::setLoopback(bool on) {
     if (!m_controller) co_return;
     SettingTarget t;
     t.index = StompSettingsField::usbRoutingByte;
-    t.byteBlock = usbGroup(control::modelOf(m_controller));
+    t.byteBlock = usbGroup(m_model.data());
     const int value = (on ? 1 << StompSettingsField::usbLoopbackShift : 0) | StompSettingsField::usbModeNormal;
     auto writing = applyAndWriteSystemSetting(*m_controller, value, t);
     co_await writing;

@@ -43,14 +43,17 @@ QWidget *chainPageBottomBar(const ChainPageParts &parts) {
     return bar;
 }
 
-ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
-                               QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
-    // Without them given, the first family's own controller and theme are taken from its registry.
+ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, const control::Qt40StateModel *model,
+                               catalog::FamilyTheme *theme, ChainPageParts parts, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(model), m_parts(std::move(parts)) {
+    // Without them given, the first family's own commands (with their model) and theme are taken from its registry.
     if (!m_controller || !theme) {
         try {
             frame::ServiceRegistry &registry = frame::activeRegistry();
-            if (!m_controller) m_controller = control::findQt40Commands(registry);
+            if (!m_controller) {
+                m_controller = control::findQt40Commands(registry);
+                m_model = control::modelOf(m_controller.data());
+            }
             if (!theme) theme = registry.find<catalog::FamilyTheme>();
         } catch (const frame::LookupError &) {
         }
@@ -72,8 +75,8 @@ ChainPageFrame::ChainPageFrame(control::Qt40Commands *controller, catalog::Famil
 
     if (theme) connect(theme, &catalog::FamilyTheme::changed, this, &ChainPageFrame::rebuild);
     if (m_controller) {
-        connect(&m_controller->model(), &control::FamilyController::presetChanged, this, &ChainPageFrame::onControllerChanged);
-        connect(&m_controller->model(), &control::FamilyController::chainChanged, this, &ChainPageFrame::onControllerChanged);
+        connect(m_model, &control::FamilyController::presetChanged, this, &ChainPageFrame::onControllerChanged);
+        connect(m_model, &control::FamilyController::chainChanged, this, &ChainPageFrame::onControllerChanged);
     }
     rebuild();
     if (m_controller) m_controller->setGlobalSwitch(true);
@@ -91,7 +94,7 @@ QString ChainPageFrame::backPicture() const {
 }
 
 QWidget *ChainPageFrame::buildSelector() {
-    m_selectorNumber = m_parts.selectorNumber && m_controller ? std::optional<int>(m_parts.selectorNumber(m_controller->model()))
+    m_selectorNumber = m_parts.selectorNumber && m_controller ? std::optional<int>(m_parts.selectorNumber(*m_model))
                                                              : std::nullopt;
     return orEmpty(m_parts.selector ? m_parts.selector() : nullptr);
 }
@@ -117,7 +120,7 @@ void ChainPageFrame::rebuild() {
 
 void ChainPageFrame::onControllerChanged() {
     if (!m_parts.selectorNumber || !m_controller) return;
-    const int number = m_parts.selectorNumber(m_controller->model());
+    const int number = m_parts.selectorNumber(*m_model);
     if (m_selectorNumber == number) return;
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
     QWidget *fresh = buildSelector();

@@ -53,7 +53,7 @@ public:
 
     // The device's stomp mode (global switch 16) is on while the page is open: switched on when it opens
     // (nothing is sent when the device opened the page itself and so is on already) and off when it goes.
-    ChainPageFrame(control::Qt40Commands *controller, catalog::FamilyTheme *theme, ChainPageParts parts,
+    ChainPageFrame(control::Qt40Commands *controller, const control::Qt40StateModel *model, catalog::FamilyTheme *theme, ChainPageParts parts,
                    QWidget *parent = nullptr);
     ~ChainPageFrame() override;
 
@@ -74,6 +74,7 @@ private:
     void onControllerChanged();
     QWidget *buildSelector();
     QPointer<control::Qt40Commands> m_controller;
+    QPointer<const control::Qt40StateModel> m_model;
     ChainPageParts m_parts;
     controls::TitledPage *m_frame = nullptr;
     QWidget *m_column = nullptr;

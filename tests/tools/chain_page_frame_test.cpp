@@ -69,7 +69,7 @@ TEST(ChainPageFrame, StacksTheChainViewsInOrderWithTheirGapsUnderTheLocalisedTit
     window.resize(1090, 855);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new ChainPageFrame(&controller.commands(), &theme, parts, &window);
+    auto *page = new ChainPageFrame(&controller.commands(), &controller, &theme, parts, &window);
     layout->addWidget(page);
     window.show();
     QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ TEST(ChainPageFrame, AThemeChangeRebuildsTheColumnAndTheSelectorFollowsItsNumber
     parts.header = [&] { return standIn("header", 40, &built); };
     parts.selector = [&] { return standIn(QString("selector %1").arg(selected), 40, &built); };
     parts.selectorNumber = [&](const control::Qt40StateModel &) { return selected; };
-    ChainPageFrame page(&controller.commands(), &theme, parts);
+    ChainPageFrame page(&controller.commands(), &controller, &theme, parts);
     page.resize(800, 600);
     page.show();
     ASSERT_EQ(page.builds(), 1);
@@ -120,7 +120,7 @@ TEST(ChainPageFrame, AThemeChangeRebuildsTheColumnAndTheSelectorFollowsItsNumber
     EXPECT_EQ(built.mid(3), (QStringList{"header", "selector 5"}));
 
     // Without builders the places stay empty and the bottom bar keeps the no-inset spacing.
-    ChainPageFrame bare(nullptr, nullptr, {});
+    ChainPageFrame bare(nullptr, nullptr, nullptr, {});
     bare.resize(800, 600);
     bare.show();
     EXPECT_EQ(bare.bottomBar()->height(), wi(80));
@@ -145,7 +145,7 @@ TEST(ChainPageFrame, TheDevicesStompModeIsOnWhileThePageIsOpen) {
     controller.attachToLink(&rig.link);
     catalog::FamilyTheme theme;
     {
-        ChainPageFrame page(&controller.commands(), &theme, ChainPageParts{});
+        ChainPageFrame page(&controller.commands(), &controller, &theme, ChainPageParts{});
         rig.vt.advanceBy(200);
         EXPECT_EQ(switchPairs(rig.device), (QList<std::pair<int, int>>{{16, 1}}));
     }
@@ -157,7 +157,7 @@ TEST(ChainPageFrame, TheDevicesStompModeIsOnWhileThePageIsOpen) {
     rig.device.clearRequests();
     controller.commands().setGlobalSwitch(true, false);
     {
-        ChainPageFrame page(&controller.commands(), &theme, ChainPageParts{});
+        ChainPageFrame page(&controller.commands(), &controller, &theme, ChainPageParts{});
         rig.vt.advanceBy(200);
         EXPECT_TRUE(switchPairs(rig.device).isEmpty());
         controller.commands().setGlobalSwitch(false, false);

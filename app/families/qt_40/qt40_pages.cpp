@@ -97,7 +97,7 @@ void registerQt40Pages() {
                                      tools::looperPageStyle(tools::LooperFamily::First));
     });
     setQt40PageBuilder(QStringLiteral("stompPage_qt_40"), [](const Qt40PageContext &c) -> QWidget * {
-        auto *page = new tools::ChainPageFrame(c.controller, c.theme, stompPageParts(c.controller));
+        auto *page = new tools::ChainPageFrame(c.controller, control::modelOf(c.controller), c.theme, stompPageParts(c.controller));
         page->setProperty("isAuto", c.isAuto);
         return page;
     });
@@ -107,7 +107,7 @@ void registerQt40Pages() {
                              [](frame::ServiceRegistry &r) -> QWidget * {
                                  auto *controller = control::findQt40Commands(r);
                                  if (!controller) return nullptr;
-                                 auto *page = new tools::ChainPageFrame(controller, r.find<catalog::FamilyTheme>(),
+                                 auto *page = new tools::ChainPageFrame(controller, &controller->model(), r.find<catalog::FamilyTheme>(),
                                                                         stompPageParts(controller));
                                  page->setProperty("isAuto", false);
                                  page->setMinimumSize(900, 700);

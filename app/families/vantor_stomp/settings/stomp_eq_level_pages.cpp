@@ -143,7 +143,7 @@ void GlobalEqPanel::faderMoved(int index, double positionFromTop) {
 }
 
 void GlobalEqPanel::rebuild() {
-    const auto values = globalEqPercents(control::modelOf(m_controller));
+    const auto values = globalEqPercents(m_model.data());
     for (int i = 0; i < 4; ++i) {
         auto *f = m_faders[std::size_t(i)];
         if (f->isActive()) continue; // the user's drag owns the thumb
@@ -196,7 +196,7 @@ void LevelPanel::knobTurned(int index, double position) {
 }
 
 void LevelPanel::rebuild() {
-    const auto values = levelPercents(control::modelOf(m_controller));
+    const auto values = levelPercents(m_model.data());
     for (int i = 0; i < 2; ++i) {
         auto *k = m_knobs[std::size_t(i)];
         controls::RotaryKnobConfig c = k->config();
