@@ -670,26 +670,4 @@ QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     co_return ok;
 }
 
-QCoro::Task<bool> StompCommands::refreshTempoRecord() {
-    const QPointer<QObject> alive(this);
-    auto reading = readStateTempo();
-    const auto triple = co_await reading;
-    if (!alive || !triple) co_return false;
-    m_model.m_tempo = triple;
-    auto applying = setStateTempo(triple->bpm(), false, triple);
-    co_await applying;
-    if (!alive) co_return false;
-    refreshPresetState();
-    co_return true;
-}
-
-QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
-    const QPointer<QObject> alive(this);
-    auto reading = readStateCurrentPreset();
-    auto group = co_await reading;
-    if (!alive || !group) co_return false;
-    m_model.applyDevicePresetGroup(group);
-    co_return true;
-}
-
 } // namespace zyvo::control
