@@ -169,7 +169,7 @@ void StompCommands::setLooperLevel(int percent) {
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (loading) uiPort().showLoading();
+    if (loading) uiPort().showLoadingWithMinimum(1000);
     if (store) m_model.m_looperValue = value;
     if (send && m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
