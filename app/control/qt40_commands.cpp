@@ -975,7 +975,7 @@ void Qt40Commands::setLooperParams(std::optional<int> index, std::optional<int> 
 }
 
 void Qt40Commands::setLooperStateValue(int state, bool send, bool store, std::optional<int> sendValue, bool showLoading) {
-    if (showLoading) uiPort().showLoading();
+    if (showLoading) uiPort().showLoadingWithMinimum(1000);
     if (store) m_model.m_looperStateNumber = state;
     if (send) {
         sendControlChange(Qt40Cc::looperCode, Qt40Cc::looperStateCode, false);

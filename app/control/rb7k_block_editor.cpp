@@ -37,10 +37,6 @@ void Rb7kBlockEditor::applyBlockSelection(int index, bool send) {
     applyBlockSelection(list[index], index, send);
 }
 
-void Rb7kBlockEditor::selectBlockByIndex(bool send) {
-    if (const auto index = selectedBlockIndex()) applyBlockSelection(*index, send);
-}
-
 void Rb7kBlockEditor::selectModel(int model, bool send) {
     catalog::setSelectedBlockModel(*this, catalog::SelectedBlockModelOptions{model, send});
 }

@@ -30,8 +30,6 @@ public:
     // Takes a copy of the entry, shows its block and model, stores (and optionally sends) the block
     // index, then refreshes and notifies.
     void applyBlockSelection(const catalog::Rb7kBlockEntry &entry, int index, bool send = true);
-    // The entry at the controller's stored block index, selected again.
-    void selectBlockByIndex(bool send);
     // A model chosen on the page for the selected block.
     void selectModel(int model, bool send = true);
     // Rebuilds the entries, selects the stored block again and sends its model (when send).

@@ -169,7 +169,7 @@ void StompCommands::setLooperLevel(int percent) {
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
-    if (loading) uiPort().showLoading();
+    if (loading) uiPort().showLoadingWithMinimum(1000);
     if (store) m_model.m_looperValue = value;
     if (send && m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
@@ -668,28 +668,6 @@ QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
     m_model.showPresetTempo();
     refreshPresetState();
     co_return ok;
-}
-
-QCoro::Task<bool> StompCommands::refreshTempoRecord() {
-    const QPointer<QObject> alive(this);
-    auto reading = readStateTempo();
-    const auto triple = co_await reading;
-    if (!alive || !triple) co_return false;
-    m_model.m_tempo = triple;
-    auto applying = setStateTempo(triple->bpm(), false, triple);
-    co_await applying;
-    if (!alive) co_return false;
-    refreshPresetState();
-    co_return true;
-}
-
-QCoro::Task<bool> StompCommands::reloadStatePresetGroup() {
-    const QPointer<QObject> alive(this);
-    auto reading = readStateCurrentPreset();
-    auto group = co_await reading;
-    if (!alive || !group) co_return false;
-    m_model.applyDevicePresetGroup(group);
-    co_return true;
 }
 
 } // namespace zyvo::control

@@ -169,12 +169,6 @@ public:
                                          std::optional<int> fifth = std::nullopt, bool showLoadingDialog = true);
     QCoro::Task<bool> getTunerState();
 
-    // ---- refreshes ----
-    // Reads the tempo record again ("getBPM"), applies it to the preset group and refreshes.
-    QCoro::Task<bool> refreshTempoRecord();
-    // Reads the current preset group again and applies it.
-    QCoro::Task<bool> reloadStatePresetGroup();
-
     // ---- preset name and tempo entry ----
     QCoro::Task<bool> setPresetName(int presetNumber, QByteArray nameCodes);
     QCoro::Task<bool> submitPresetNameAlt(QString entry);

@@ -37,6 +37,12 @@ public:
     // closes. Closing one that is not shown does nothing.
     virtual void showLoading(const QString &tag = {}) = 0;
     virtual void dismissLoading(const QString &tag = {}) = 0;
+    // The untagged loading overlay that stays up at least minimumMs even when dismissed sooner, so that a
+    // quick step does not just flash it. A port without that timing shows the plain one.
+    virtual void showLoadingWithMinimum(int minimumMs) {
+        (void)minimumMs;
+        showLoading();
+    }
     // The loading overlay with a progress panel that follows state (title, mode, percent) until
     // dismissLoading(); the state outlives the overlay. A port without such a panel shows the plain one.
     virtual void showProgressLoading(controls::ProgressState &state) {

@@ -12,20 +12,6 @@
 
 namespace zyvo::frame {
 
-// The rule of the visibility watcher: reports "shown" when its child becomes fully visible and "hidden"
-// when it becomes fully invisible (fractions within 0.01 of 0 or 1 count as 0 or 1).
-class VisibilityWatcherLogic {
-public:
-    enum class Event { None, Shown, Hidden };
-    Event onVisibility(double visibleArea, double totalArea);
-    void dispose() { m_disposed = true; }
-    bool shown() const { return m_shown; }
-
-private:
-    bool m_shown = false;
-    bool m_disposed = false;
-};
-
 // Opacity of the pulsing view and the blinking dots: 0.15 -> 1.0 -> 0.15, 1400 ms each way, ease in-out.
 double pulseOpacityAt(qint64 elapsedMs);
 

@@ -9,6 +9,8 @@
 #include "app/cloud/views/app_title_bar.h"
 #include "app/controls/assets.h"
 #include "app/frame/enums.h"
+#include "app/frame/first_frame.h"
+#include "app/frame/service_registry.h"
 #include "app/frame/l10n.h"
 #include "app/home/app_shell_model.h"
 #include "app/home/found_device_grid.h"
@@ -334,6 +336,15 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     engine::timers().singleShot(hold, this, [this] { handOver(); });
     // The device list is built while the hold runs, once this page is on screen.
     engine::timers().singleShot(0, this, [this] { prepareIndexPage(); });
+    // The desktop window frame starts once this page has been drawn (the turn after the root view that
+    // provides its model has put the page up), and only inside that root view.
+    engine::timers().singleShot(0, this, [this] {
+        auto startFrame = [](QPointer<StartPage> page) -> QCoro::Task<void> {
+            co_await frame::afterFirstFrame();
+            if (page && frame::isRootViewMounted()) co_await frame::prepareDesktopFrame();
+        };
+        startFrame(this);
+    });
 }
 
 StartPage::~StartPage() {

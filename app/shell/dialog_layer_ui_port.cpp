@@ -26,6 +26,8 @@ bool DialogLayerUiPort::isDialogOpen(const QList<controls::DialogKind> &kinds, c
 
 void DialogLayerUiPort::showToast(const QString &text) { controls::showToast(text); }
 
+void DialogLayerUiPort::showLoadingWithMinimum(int minimumMs) { controls::showLoadingWithMinimum(minimumMs); }
+
 void DialogLayerUiPort::showLoading(const QString &tag) {
     if (tag.isEmpty()) {
         controls::showLoading();

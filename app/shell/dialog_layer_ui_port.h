@@ -15,6 +15,7 @@ public:
     void showToast(const QString &text) override;
     void showLoading(const QString &tag = {}) override;
     void dismissLoading(const QString &tag = {}) override;
+    void showLoadingWithMinimum(int minimumMs) override;
     void showProgressLoading(controls::ProgressState &state) override;
     void showTaggedLoading(const controls::TaggedLoadingOptions &options) override;
 };

@@ -476,6 +476,10 @@ TEST(Qt40LooperTuner, looperAndTunerFieldsUseTheirCodes) {
     EXPECT_EQ((*c.loopState())[0], 9);
     EXPECT_EQ((*c.loopState())[5], 7);
     EXPECT_EQ(f.device.looperFields[5], 7);
+    // A looper change with its loading overlay keeps the overlay up for a second, not just a flash.
+    f.dialogs.clear();
+    c.commands().setLooperStateValue(1, false, true, 1, true);
+    EXPECT_EQ(f.dialogs, (QStringList{"show at least 1000 ms", "close "}));
 
     f.device.clearRequests();
     Qt40Commands::TunerFields t;

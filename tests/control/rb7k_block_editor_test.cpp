@@ -101,9 +101,6 @@ TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
     const int model = rig.ampModelByte();
     catalog::applySelectionToEditor(rig.editor, true);
     EXPECT_EQ(rig.heard(), (Heard{{kBlockSelectCc, kAmpIndex}, {kAmpModelCc, model}}));
-
-    rig.editor.selectBlockByIndex(true);
-    EXPECT_EQ(rig.heard(), (Heard{{kBlockSelectCc, kAmpIndex}}));
 }
 
 TEST(Rb7kBlockEditor, reloadingReadsTheCurrentPresetAndShowsItsModelWithoutSending) {

@@ -124,20 +124,6 @@ TEST(StompNameAndTempo, aConfirmedNameIsStoredOnTheDevice) {
     EXPECT_TRUE(f.toasts.isEmpty());
 }
 
-TEST(StompRefreshes, theTempoRecordAndThePresetGroupAreReadAgain) {
-    StompEntryFixture f;
-    f.device.selectPreset(4);
-    f.device.setPresetName(4, "Again");
-    f.device.selectPreset(4);
-    EXPECT_EQ(f.run(f.c.commands().reloadStatePresetGroup()), true);
-    EXPECT_EQ(f.c.presetNameText().text(), "Again");
-    const int bpm = f.device.tempo(4);
-    EXPECT_EQ(f.run(f.c.commands().refreshTempoRecord()), true);
-    ASSERT_TRUE(f.c.tempo());
-    EXPECT_EQ(f.c.tempo()->bpm(), bpm);
-    EXPECT_EQ(f.c.tempoText().text(), QString::number(bpm));
-}
-
 TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
     testkit::ScopedVirtualTime vt;
     testkit::LogCapture log;

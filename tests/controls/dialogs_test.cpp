@@ -1,3 +1,4 @@
+#include "app/control/ui_port.h"
 #include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
@@ -208,6 +209,14 @@ TEST_F(LayerFixture, LoadingWithMinimumHoldsTheCloseBack) {
     vt.advanceBy(400);
     dismissLoading();
     vt.advanceBy(599);
+    EXPECT_TRUE(layer.isLoadingShown());
+    vt.advanceBy(1);
+    EXPECT_FALSE(layer.isLoadingShown());
+
+    // The controllers ask for the same through the app's port.
+    zyvo::control::uiPort().showLoadingWithMinimum(1000);
+    zyvo::control::uiPort().dismissLoading();
+    vt.advanceBy(999);
     EXPECT_TRUE(layer.isLoadingShown());
     vt.advanceBy(1);
     EXPECT_FALSE(layer.isLoadingShown());

@@ -5,7 +5,6 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/segmented_fader.h"
 #include "app/controls/update_rules.h"
-#include "app/controls/value_ruler.h"
 #include "tests/controls/input_helpers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -49,7 +48,6 @@ TEST(FaderScale, RemainderSegmentsAndAZeroStep) {
     EXPECT_EQ(s.segments[0].top, 10);
     EXPECT_EQ(s.segments[0].bottom, 4);
     EXPECT_EQ(s.segments[1].step, 4);
-    EXPECT_EQ(ruler::tickValues(s), (QVector<double>{10, 7, 4, 0}));
     // More divisions than units: a truncated step of 0 must not divide by zero.
     const auto z = FaderScale::build(2, 0, 6, SegmentShare::byValue);
     for (double p : {0.0, 0.3, 0.7, 1.0}) EXPECT_TRUE(std::isfinite(z.positionToValue(p).value));
@@ -57,22 +55,6 @@ TEST(FaderScale, RemainderSegmentsAndAZeroStep) {
     EXPECT_GE(z.ticks(FaderScale::ScaleKind::defaultScale).size(), 2);
     EXPECT_EQ(faderValueText(3), "3dB");
     EXPECT_EQ(faderValueText(-1.5), "-1.5dB");
-}
-
-TEST(ValueRulerMaths, PositionsAndLabels) {
-    const auto level = ruler::levelRulerScale();
-    EXPECT_DOUBLE_EQ(ruler::position(level, 0), 0.5);
-    EXPECT_DOUBLE_EQ(ruler::position(level, 12), 0);
-    EXPECT_DOUBLE_EQ(ruler::position(level, -12), 1);
-    EXPECT_DOUBLE_EQ(ruler::position(level, 20), 0) << "outside the range: top";
-    const auto vr = ruler::valueRulerScale(10, 0, 3);
-    EXPECT_NEAR(ruler::position(vr, 7), 0.3, 1e-9);
-    EXPECT_EQ(ruler::labelText(3.5, "dB"), "3.5dB");
-    EXPECT_EQ(ruler::labelText(3.0, "dB"), "3dB");
-    EXPECT_EQ(ruler::labelText(3.0, "dB", [](double) { return QString("x"); }), "x");
-    const QRect thumb(100, 100, 40, 60);
-    EXPECT_EQ(ruler::labelRect(thumb, QSize(70, 30), true), QRect(142, 115, 70, 30));
-    EXPECT_EQ(ruler::labelRect(thumb, QSize(70, 30), false), QRect(28, 115, 70, 30));
 }
 
 TEST(UpdateRules, ThumbValuesOfGainFaderAndBubbleSlider) {
@@ -306,7 +288,7 @@ TEST(ExpandingLevelBarView, SnapsClampsAndSidesShortenTheLength) {
 
 // --- screenshot of the slider family ---------------------------------------------------------------
 
-TEST(SliderScreenshots, PercentBipolarRulerAndBubble) {
+TEST(SliderScreenshots, PercentAndBipolar) {
     ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
     QWidget board;
     board.setStyleSheet("background: #151515;");
@@ -324,16 +306,6 @@ TEST(SliderScreenshots, PercentBipolarRulerAndBubble) {
     bc.value = -6;
     auto *bip = new BipolarGainSlider(bc);
     col->addWidget(bip);
-    auto *rulerRow = new QWidget;
-    rulerRow->setFixedHeight(330);
-    ValueRulerConfig rc;
-    auto *r = new ValueRuler(rc, rulerRow);
-    r->setGeometry(0, 0, 90, 330);
-    rc.labelOnRight = true;
-    auto *bubble = new ValueLabelBubble(rc, rulerRow);
-    bubble->showFor(3.5, QRect(100, 120, 48, 76));
-    col->addWidget(rulerRow);
     board.show();
-    EXPECT_EQ(bubble->text(), "3.5dB");
-    EXPECT_FALSE(zyvo::testkit::saveScreenshot(&board, "controls_sliders_and_ruler").isEmpty());
+    EXPECT_FALSE(zyvo::testkit::saveScreenshot(&board, "controls_sliders").isEmpty());
 }

@@ -315,6 +315,25 @@ TEST(FamilyHomePage, sceneButtonsSelectScenesAndTheThirdOnlyWhenEnabled) {
     EXPECT_FALSE(page.topRows()->sceneButton(0)->property("current").toBool());
 }
 
+TEST(FamilyHomePage, beforeTheDeviceAnswersThePageShowsTheDefaultPresetAndAReadPresetIsKept) {
+    {
+        FamilyHomeFixture f(false);
+        ASSERT_FALSE(f.controller->hasDeviceState());
+        f.open();
+        f.settle(10);
+        ASSERT_EQ(f.controller->presetList().size(), 297u);
+        EXPECT_TRUE(f.controller->presetList()[0]);
+        ASSERT_TRUE(f.controller->currentBankPreset());
+        EXPECT_EQ(codec::bytesToText(f.controller->currentBankPreset()->name.data()), "JC DVERB");
+        EXPECT_EQ(f.controller->chain().size(), 16);
+    }
+    FamilyHomeFixture read;
+    const QString name = codec::bytesToText(read.controller->currentBankPreset()->name.data());
+    read.open();
+    read.settle(10);
+    EXPECT_EQ(codec::bytesToText(read.controller->currentBankPreset()->name.data()), name);
+}
+
 TEST(FamilyHomePage, aTapSelectsATileAndASecondTapSwitchesItExceptOnDividerAndEmptyPlaces) {
     FamilyHomeFixture f(false);
     const int empty = 12;

@@ -166,7 +166,6 @@ TEST(Rb7kBlockActions, withoutAControlChangeMapOrPresetNothingIsWrittenOrSent) {
     testkit::ScopedVirtualTime vt;
     control::Rb7kController controller;
     families::rb7k::toggleBlockOn(controller.commands(), Rb7kBlockType::amp);
-    EXPECT_FALSE(families::rb7k::isFactoryIrSelected(controller)) << "no preset: slot 50, a user slot";
     EXPECT_FALSE(families::rb7k::setIrBlockByteRb(controller.commands(), 3));
     EXPECT_FALSE(families::rb7k::blockFieldForType(controller, Rb7kBlockType::amp));
     EXPECT_EQ(families::rb7k::blockStructForType(controller, Rb7kBlockType::rout), nullptr);

@@ -817,36 +817,3 @@ TEST(Rb7kHomePage, saveWhileThePresetsAreLoadingOnlySaysSo) {
         controls::DialogLayer::instance().clearAll();
     }
 }
-
-TEST(Rb7kBlockActions, presetByteCopiesTakeOnlyListsOfTheBlocksLengthAndByteValues) {
-    struct Case {
-        QList<int> values;
-        bool ok;
-        QString message;
-    };
-    const Case cases[] = {
-        {{1, 2, 3, 4, 5, 6}, true, ""},
-        {{1, 2, 3, 4, 5, 6, 7}, false, "length not match"},
-        {{1, 2, 3}, false, "length not match"},
-        {{1, 2, 300, 4, 5, 6}, false, "value out of range"},
-        {{1, 2, -1, 4, 5, 6}, false, "value out of range"},
-    };
-    for (const auto &c : cases) {
-        codec::ByteBlockField block(6);
-        block.setData(QByteArray(6, '\x09'));
-        const auto result = copyPresetBytes(block, c.values);
-        EXPECT_EQ(result.success, c.ok) << c.values.size();
-        if (c.ok) {
-            EXPECT_EQ(block.data(), QByteArray::fromHex("010203040506"));
-        } else {
-            EXPECT_EQ(result.message.value_or(""), c.message);
-            EXPECT_EQ(block.data(), QByteArray(6, '\x09')) << "the block stays as it was";
-        }
-    }
-    EXPECT_EQ(presetStructByteLength(), control::ChainPresetRecord::kSize);
-    testkit::ScopedVirtualTime vt;
-    control::Rb7kController controller;
-    EXPECT_EQ(tempoFieldSource(controller), std::nullopt);
-    testkit::Rb7kStateSeam::tempoOption(controller) = 2;
-    EXPECT_EQ(tempoFieldSource(controller), 2);
-}

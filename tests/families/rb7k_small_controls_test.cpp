@@ -64,20 +64,7 @@ TEST(Rb7kPictureCycle, theGivenIndexIsClampedAndAutoCycleAdvancesEvery800msWitho
     EXPECT_EQ(reported, 1) << "a tap reports";
 }
 
-TEST(Rb7kSwitches, theToggleShowsValueAgainstItsInvertedFlagAndTheRowSwitchReportsTheInverse) {
-    struct Case {
-        bool value, inverted, shown, reportedAfterTap;
-    };
-    const Case cases[] = {{true, false, true, false}, {false, false, false, true}, {true, true, false, false},
-                          {false, true, true, true}};
-    for (const auto &c : cases) {
-        std::optional<bool> reported;
-        std::unique_ptr<controls::ToggleSwitch> toggle(
-            families::rb7k::newFamilyToggle({c.value, c.inverted, [&](bool v) { reported = v; }}));
-        EXPECT_EQ(toggle->shownValue(), c.shown);
-        toggle->tap();
-        EXPECT_EQ(reported, std::optional<bool>(c.reportedAfterTap));
-    }
+TEST(Rb7kSwitches, theRowSwitchReportsTheInverse) {
     std::optional<int> row;
     families::rb7k::ParamRowSwitch stored1("Title", "GLOBAL", 1, [&](int v) { row = v; });
     EXPECT_FALSE(stored1.toggle()->shownValue()) << "a stored 1 shows on the right";

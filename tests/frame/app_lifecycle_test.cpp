@@ -487,14 +487,7 @@ TEST(Sensors, theVolumeQuestionOnlyBelowFullVolume) {
     }
 }
 
-TEST(ViewBehaviours, visibilityHeadersAndTheCloseAllBroadcast) {
-    VisibilityWatcherLogic watch;
-    using E = VisibilityWatcherLogic::Event;
-    EXPECT_EQ(watch.onVisibility(50, 100), E::None);
-    EXPECT_EQ(watch.onVisibility(99.5, 100), E::Shown);
-    EXPECT_EQ(watch.onVisibility(50, 100), E::None);
-    EXPECT_EQ(watch.onVisibility(0, 0), E::Hidden);
-
+TEST(ViewBehaviours, headersAndTheCloseAllBroadcast) {
     QWidget a, b;
     EXPECT_FALSE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &a}));
     EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &b}));

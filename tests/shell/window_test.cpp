@@ -1,4 +1,5 @@
 #include "app/frame/error_zone.h"
+#include "app/frame/first_frame.h"
 #include "app/shell/root_view.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/window_control.h"
@@ -241,13 +242,19 @@ TEST(RootView, mountsWithItsStateObjectsAndEscapeClosesTheTopOverlay) {
     EXPECT_EQ(rootRouter(), nullptr);
 }
 
-TEST_F(WindowFixture, theDesktopFrameStartsOnceWithOneMarker) {
+TEST_F(WindowFixture, theStartPageStartsTheDesktopFrameOnceWithOneMarker) {
+    ScopedVirtualTime vt;
     setWindowPlatformForTesting(WindowPlatform::OtherDesktop);
     QMainWindow window;
     RootView *root = mountRootView(&window);
-    auto first = prepareDesktopFrame();
-    auto second = prepareDesktopFrame();
+    window.show();
+    ASSERT_EQ(root->router().topRouteName(), "splash");
+    markFirstFramePainted();
+    vt.advanceBy(10);
     auto &model = rootNavigatorContext().lookup<DesktopFrameModel>();
+    EXPECT_TRUE(model.started);
+    auto again = prepareDesktopFrame(); // a second start changes nothing
+    vt.advanceBy(10);
     EXPECT_TRUE(model.started);
     EXPECT_EQ(model.markers.size(), 1);
     EXPECT_EQ(model.currentMarker, model.markers.first());

@@ -60,6 +60,7 @@ public:
     // Loading overlays as "show TAG" / "close TAG" ("" for the untagged one), in order.
     void showLoading(const QString &tag = {}) override { loadings << "show " + tag; }
     void dismissLoading(const QString &tag = {}) override { loadings << "close " + tag; }
+    void showLoadingWithMinimum(int minimumMs) override { loadings << QStringLiteral("show at least %1 ms").arg(minimumMs); }
 
     std::vector<Shown> shown;
     QStringList dismissed;

@@ -18,6 +18,7 @@
 #include "app/home/connection_overlay.h"
 #include "app/home/home_tool_menu.h"
 #include "engine/tasks.h"
+#include "engine/timers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,6 +174,13 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const 
     connect(&homePageValuesOf(controller), &Qt40HomePageValues::changed, m_panel, &Qt40SelectedBlockPanel::refresh);
     refresh();
     home::installConnectionOverlay(this, home::HomeFamily::qt40);
+    // Before any device has answered, the page shows the default preset; asked again once it is up, since
+    // the device may have answered meanwhile.
+    if (!model.hasDeviceState()) {
+        engine::timers().singleShot(0, this, [this] {
+            if (m_guard && !m_guard->model().hasDeviceState()) m_controller.fillDefaultPresetsQt40();
+        });
+    }
 }
 
 bool Qt40FamilyHomePage::eventFilter(QObject *watched, QEvent *e) {

@@ -37,13 +37,6 @@ void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType typ
 
 void onChainChanged(control::Rb7kCommands &controller, bool) { controller.refreshChainState(); }
 
-bool isFactoryIrSelected(const control::Rb7kStateModel &controller) {
-    const auto *ir = blockStructForType(controller, catalog::Rb7kBlockType::ir);
-    const int slot = ir && ir->length() > control::kRb7kIrSlotByte ? ir->byteAt(control::kRb7kIrSlotByte)
-                                                                  : control::kRb7kFirstUserIrSlot;
-    return slot < control::kRb7kFirstUserIrSlot;
-}
-
 bool setIrBlockByteRb(control::Rb7kCommands &controller, int value) {
     const auto numbers = blockFieldForType(controller.model(), catalog::Rb7kBlockType::ir);
     constexpr int slotByte = control::kRb7kIrSlotByte;
@@ -66,22 +59,6 @@ bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int ind
     if (!cc) return false;
     if (send) controller.sendChainCc(*cc, value);
     return true;
-}
-
-int presetStructByteLength() { return int(control::ChainPresetRecord().toBytes().size()); }
-
-std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller) { return controller.tempoOption(); }
-
-frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values) {
-    if (values.size() != target.length()) return frame::OperationResult<>::fail(QStringLiteral("length not match"));
-    QByteArray bytes;
-    bytes.reserve(values.size());
-    for (int v : values) {
-        if (v < 0 || v > 255) return frame::OperationResult<>::fail(QStringLiteral("value out of range"));
-        bytes.append(char(v));
-    }
-    target.setData(bytes);
-    return frame::OperationResult<>::ok();
 }
 
 } // namespace zyvo::families::rb7k

@@ -37,9 +37,6 @@ void toggleBlockOn(control::Rb7kCommands &controller, catalog::Rb7kBlockType typ
 // A change of the chain that needs no write (a drag that ended where it began).
 void onChainChanged(control::Rb7kCommands &controller, bool flag);
 
-// The IR slot number (the slot byte of the current preset's ir record) is a factory slot (0..49); false without
-// a preset.
-bool isFactoryIrSelected(const control::Rb7kStateModel &controller);
 // Stores the IR slot in the ir record's slot byte and sends it on that byte's number; false without that
 // number.
 bool setIrBlockByteRb(control::Rb7kCommands &controller, int value);
@@ -49,13 +46,5 @@ bool setIrBlockByteRb(control::Rb7kCommands &controller, int value);
 // after the store. False (nothing sent) without a number; nothing stored without the record or the byte.
 bool setBlockByteAndSendRb(control::Rb7kCommands &controller, int value, int index, catalog::Rb7kBlockType target,
                            std::optional<int> cc = std::nullopt, bool send = true);
-
-// The byte count of the family's preset record as it is encoded.
-int presetStructByteLength();
-// The tempo the controller's tempo setting holds (the third byte of its tempo read); none without it.
-std::optional<int> tempoFieldSource(const control::Rb7kStateModel &controller);
-// Copies byte values into a preset's byte block: a list of another length than the block's fails with
-// "length not match" and leaves the block as it was; values outside 0..255 fail the same way untouched.
-frame::OperationResult<> copyPresetBytes(codec::ByteBlockField &target, const QList<int> &values);
 
 } // namespace zyvo::families::rb7k

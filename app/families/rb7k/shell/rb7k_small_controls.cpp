@@ -136,21 +136,6 @@ void PictureCycleState::tap() {
 
 // ---- switches ----
 
-controls::ToggleSwitch *newFamilyToggle(FamilyToggleConfig config, QWidget *parent) {
-    controls::ToggleSwitchConfig c;
-    c.family = controls::FamilyKind::rb7k;
-    c.value = config.value != config.inverted;
-    c.trackColor = config.offColour;
-    const bool inverted = config.inverted;
-    auto report = std::move(config.onChanged);
-    c.onChanged = [inverted, report](bool position) {
-        if (report) report(inverted ? !position : position);
-    };
-    auto *toggle = new controls::ToggleSwitch(std::move(c), parent);
-    toggle->setFixedWidth(std::max(1, controls::wi(config.width)));
-    return toggle;
-}
-
 ParamRowSwitch::ParamRowSwitch(const QString &title, const QString &caption, int value, std::function<void(int)> onChanged,
                                QWidget *parent)
     : QWidget(parent) {

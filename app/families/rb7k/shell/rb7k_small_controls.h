@@ -88,17 +88,6 @@ private:
 // glow grows while pressed.
 QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent = nullptr);
 
-// The family's toggle: on when the value differs from the inverted flag; a change reports the new switch
-// position, inverted when the flag is set. Width 80 design units, off colour 0xFF222222.
-struct FamilyToggleConfig {
-    bool value = false;
-    bool inverted = false;
-    std::function<void(bool)> onChanged;
-    double width = 80;
-    QColor offColour = QColor(0x22, 0x22, 0x22);
-};
-controls::ToggleSwitch *newFamilyToggle(FamilyToggleConfig config, QWidget *parent = nullptr);
-
 // The parameter row switch: an optional title above (white, bold), a two-position switch that is on when
 // the value is not 1, and a caption below; a change reports the inverse of the new position.
 class ParamRowSwitch : public QWidget {
