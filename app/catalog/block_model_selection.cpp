@@ -67,10 +67,4 @@ void SceneReReadScheduler::schedule(int presetNumber) {
     });
 }
 
-void clearPendingSlots(QList<int> &pending) { pending.clear(); }
-
-void addPendingSlot(QList<int> &pending, int slot) {
-    if (!pending.contains(slot)) pending.append(slot);
-}
-
 } // namespace zyvo::catalog

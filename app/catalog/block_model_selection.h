@@ -87,8 +87,4 @@ private:
 // The first family's preset number from its selection record's two 7-bit parts.
 inline int qt40PresetNumber(int high, int low) { return high * 128 + low; }
 
-// Empties the page controller's pending slot numbers; adding keeps them free of duplicates.
-void clearPendingSlots(QList<int> &pending);
-void addPendingSlot(QList<int> &pending, int slot);
-
 } // namespace zyvo::catalog

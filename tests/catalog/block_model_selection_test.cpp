@@ -109,13 +109,6 @@ TEST(SceneReRead, OnlyTheStillCurrentPresetIsReRead) {
     vt.advanceBy(200);
     EXPECT_EQ(reads, QList<int>{6});
     EXPECT_EQ(qt40PresetNumber(0x7F, 0x7F), 16383);
-    QList<int> pending;
-    addPendingSlot(pending, 3);
-    addPendingSlot(pending, 3);
-    addPendingSlot(pending, 4);
-    EXPECT_EQ(pending, (QList<int>{3, 4}));
-    clearPendingSlots(pending);
-    EXPECT_TRUE(pending.isEmpty());
 }
 
 TEST(StompChainOrder, TheOrderBytesRebuildBothChainsAndTheSlotIsSelectedAgain) {
