@@ -76,3 +76,35 @@ function(zyvo_apply_unity_exclusions)
     set_source_files_properties(${_files} DIRECTORY ${_dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
+
+# Link options of the project's own shared libraries. -Bsymbolic-functions binds a library's calls to its own
+# functions inside it: the loader looks fewer names up at start and each such call skips a PLT stub. (Data,
+# typeinfo and function-local statics stay bound process-wide, so each of them still exists once; every
+# executable is position-independent, so a function's address is the same seen from either side.)
+set(ZYVO_SHARED_LINK_OPTIONS LINKER:-O1 LINKER:-Bsymbolic-functions)
+
+# Start-up code order (release trees): the library is linked with lld, which puts the functions named in
+# ORDER_FILE (written by scripts/startup-code-order) side by side at the front of its code. A page fault in
+# a library's code maps the 64 KiB around it, so a start-up that touches functions spread over the whole
+# library keeps most of it resident; with them side by side it keeps about what it runs. Without lld, and
+# in the sanitizer and debug trees, the library links as before. Static libraries linked into the target
+# follow ORDER_FILE, so that their functions can be moved one by one too.
+option(ZYVO_STARTUP_CODE_ORDER "Link the libraries that have a start-up code order in that order (needs lld)" ON)
+function(zyvo_order_startup_code target order_file)
+  if(NOT ZYVO_STARTUP_CODE_ORDER OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" ZYVO_HAVE_LLD)
+  if(NOT ZYVO_HAVE_LLD)
+    message(STATUS "lld not found: ${target} links without its start-up code order")
+    return()
+  endif()
+  # One section per function, so that the linker can move each of them.
+  foreach(_compiled ${target} ${ARGN})
+    target_compile_options(${_compiled} PRIVATE -ffunction-sections)
+  endforeach()
+  target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--symbol-ordering-file=${order_file}
+                      LINKER:--no-warn-symbol-ordering)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order_file})
+endfunction()
