@@ -104,9 +104,7 @@ function(zyvo_order_startup_code target order_file)
   foreach(_compiled ${target} ${ARGN})
     target_compile_options(${_compiled} PRIVATE -ffunction-sections)
   endforeach()
-  # The static initializers (.text.startup, which all run) and the cold parts (.text.unlikely) keep
-  # sections of their own, whatever their names are: a unity batch names its initializers after itself.
   target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--symbol-ordering-file=${order_file}
-                      LINKER:--no-warn-symbol-ordering LINKER:-z,keep-text-section-prefix)
+                      LINKER:--no-warn-symbol-ordering)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order_file})
 endfunction()
