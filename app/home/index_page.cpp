@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <utility>
 
@@ -331,8 +332,9 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     column->addWidget(name);
     int hold = kHandOverMs;
     bool known = false;
-    const qint64 shownAt = qApp ? qApp->property(kShownAtProperty).toLongLong(&known) : 0;
-    if (known && shownAt > 0) hold = remainingHoldMs(shownAt, steadyNowMs());
+    const qint64 startedAt = qApp ? qApp->property(kRunStartedAtProperty).toLongLong(&known) : 0;
+    if (known && startedAt > 0) hold = remainingHoldMs(startedAt, steadyNowMs());
+    if (qEnvironmentVariableIsSet("ZYVO_TRACE")) fprintf(stderr, "TRACE ctor %lld started %lld hold %d\n", steadyNowMs()-qEnvironmentVariable("ZYVO_T0").toLongLong(), startedAt-qEnvironmentVariable("ZYVO_T0").toLongLong(), hold);
     engine::timers().singleShot(hold, this, [this] { handOver(); });
     // The device list is built while the hold runs, once this page is on screen.
     engine::timers().singleShot(0, this, [this] { prepareIndexPage(); });
@@ -352,14 +354,16 @@ StartPage::~StartPage() {
     delete takePreparedIndexPage();
 }
 
-int StartPage::remainingHoldMs(qint64 shownAtMs, qint64 nowMs) {
-    return int(std::clamp<qint64>(kHandOverMs - (nowMs - shownAtMs), 0, kHandOverMs));
+int StartPage::remainingHoldMs(qint64 startedAtMs, qint64 nowMs) {
+    return int(std::clamp<qint64>(kHandOverMs - (nowMs - startedAtMs), 0, kHandOverMs));
 }
 
 void StartPage::prepareIndexPage() {
     if (m_done || preparedIndexPage()) return;
-    // Without a parent until the index route takes it: out of the window, nothing of it counts as shown.
-    auto *page = new ProductHomePage;
+    // Hidden beside this page, in the view the index route will put it in: there it takes its styles now,
+    // not when the route adds it, and the hand-over only has to show it.
+    auto *page = new ProductHomePage(nullptr, nullptr, parentWidget());
+    page->hide();
     preparedIndexPage() = page;
     // Laid out and drawn once out of sight at the size it will have (this page's, once laid out, else the
     // window's): the styles, pictures and fonts the first paint needs are then ready when the hand-over
@@ -379,6 +383,7 @@ void StartPage::mouseReleaseEvent(QMouseEvent *event) {
 void StartPage::handOver() {
     if (m_done) return;
     m_done = true;
+    if (qEnvironmentVariableIsSet("ZYVO_TRACE")) fprintf(stderr, "TRACE handover %lld\n", steadyNowMs()-qEnvironmentVariable("ZYVO_T0").toLongLong());
     // Replaces the start page: going back never shows it again.
     if (auto *router = frame::rootRouter(); router && router->hasRoute(QStringLiteral("index")))
         router->go(router->namedLocation(QStringLiteral("index")));

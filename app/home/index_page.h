@@ -108,20 +108,21 @@ private:
 using IndexPage = ProductHomePage;
 
 // The start page of the root router: the app's name on a dark page; it hands over to the index page 300 ms
-// after it is shown, or at once when tapped. The index page is built while it is shown, so that the
+// after the run began, or at once when tapped. The index page is built while it is shown, so that the
 // hand-over only has to put it on screen.
 class StartPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHandOverMs = 300;
     // The launcher shows the same page before this library is loaded; it leaves on the application object,
-    // under this name, the moment it did so (milliseconds of the steady clock), and the hold counts from
-    // there: the user has been looking at the start page since then.
-    static constexpr const char *kShownAtProperty = "zyvoStartPageShownAtMs";
+    // under this name, the moment its run began (milliseconds of the steady clock), and the hold counts from
+    // there: the start-up's own work (the launcher's window, loading the editor) runs inside the hold
+    // instead of before it, so what the user waits for is the hold itself.
+    static constexpr const char *kRunStartedAtProperty = "zyvoRunStartedAtMs";
     explicit StartPage(QWidget *parent = nullptr);
     ~StartPage() override;
-    // What is left of the hold for a page first shown at shownAtMs (steady clock), now being nowMs.
-    static int remainingHoldMs(qint64 shownAtMs, qint64 nowMs);
+    // What is left of the hold for a run that began at startedAtMs (steady clock), now being nowMs.
+    static int remainingHoldMs(qint64 startedAtMs, qint64 nowMs);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -6,8 +6,9 @@
 // turns, so that the machine's load falls on all alike), with a probe preloaded that reports the first
 // paint of what a user can act on: for zyvo-audio the device list's product tiles, with a virtual device
 // its family's home page (not the splash before either). Prints the median and the fastest time from
-// process start to that paint and the peak memory then; for a virtual device also the time until its
-// connect is logged as done, the peak memory then, and the web engine's helper processes running by then.
+// process start to that paint (as the probe times it, inside the process) and the peak memory then; for a
+// virtual device also the time until its connect is logged as done, the peak memory then, and the web
+// engine's helper processes running by then.
 // All runs share one fresh home folder.
 // ZYVO_STARTUP_QUIT="100,350,1000" adds, for each of those delays after start, `runs` runs of zyvo-audio
 // (and of the bare window) in which every window is closed then as a user would, and prints the median
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -74,6 +76,11 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     if (waitForDevice) env.insert(QStringLiteral("ZYVO_PROBE_KEEP_RUNNING"), QStringLiteral("1"));
     if (!firstPage.isEmpty()) env.insert(QStringLiteral("ZYVO_PROBE_WIDGET"), firstPage);
+    // The probe times the paint itself against this reading of the same clock.
+    env.insert(QStringLiteral("ZYVO_PROBE_SPAWNED_NS"),
+               QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()));
     child.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
@@ -92,10 +99,12 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
         if (s.paintMs < 0) {
             const qsizetype p = out.indexOf("painted ");
             if (p >= 0 && out.indexOf('\n', p) > p) {
-                s.paintMs = at;
                 const QList<QByteArray> words = out.mid(p + 8, out.indexOf('\n', p) - p - 8).split(' ');
                 s.paintKb = words.value(0).toLong();
                 s.painted = words.value(1);
+                bool timed = false;
+                const double probeMs = words.value(2).toDouble(&timed);
+                s.paintMs = timed && probeMs >= 0 ? probeMs : at;
             }
         }
         if (waitForDevice && s.connectMs < 0 && err.contains("virtual device connect done")) {

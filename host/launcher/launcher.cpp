@@ -42,6 +42,14 @@ void prepareMainWindowForWebContent(QWidget &window) {
     gl->hide();
 }
 
+qint64 g_runStartedAtMs = 0;
+
+qint64 steadyNowMs() {
+    return qint64(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 [[noreturn]] void endProcessNow(int rc) {
     // What remains is the toolkit's teardown, and part of it waits: the network layer resolves host
     // names on a thread pool of its own whose lookups cannot be cancelled, and its teardown waits for
@@ -52,6 +60,10 @@ void prepareMainWindowForWebContent(QWidget &window) {
 }
 
 } // namespace
+
+void markRunStarted() { g_runStartedAtMs = steadyNowMs(); }
+
+qint64 runStartedAtMs() { return g_runStartedAtMs; }
 
 QString executableDir() {
     // The executable's own file, not argv[0], which may be a bare name found on PATH or a link elsewhere.
@@ -124,12 +136,9 @@ void Launcher::show() {
     }
     prepareMainWindowForWebContent(*m_window);
     m_window->show();
-    // The editor's start page, which takes this screen's place, holds for a time counted from here
-    // (home::StartPage::kShownAtProperty): the user sees the start page from now on.
-    qApp->setProperty("zyvoStartPageShownAtMs",
-                      qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count()));
+    // The editor's start page, which takes this screen's place, holds for a time counted from the run's
+    // start (home::StartPage::kRunStartedAtProperty); without a mark of it, from now.
+    qApp->setProperty("zyvoRunStartedAtMs", runStartedAtMs() > 0 ? runStartedAtMs() : steadyNowMs());
 }
 
 void Launcher::handOver() {

@@ -11,6 +11,11 @@
 namespace zyvo::host {
 
 
+// The moment the run began (steady clock, milliseconds), marked by the executable before anything else of
+// it runs; 0 until marked.
+void markRunStarted();
+qint64 runStartedAtMs();
+
 // The folder of the running executable.
 QString executableDir();
 // The path of the host library: beside the running executable.

@@ -26,48 +26,47 @@ qint64 steadyNowMs() {
         .count();
 }
 
-// The launcher's mark of when it showed its start page, for one test.
-struct ShownAt {
-    explicit ShownAt(qint64 ms) { qApp->setProperty(home::StartPage::kShownAtProperty, ms); }
-    ~ShownAt() { qApp->setProperty(home::StartPage::kShownAtProperty, QVariant()); }
+// The launcher's mark of when the run began, for one test.
+struct RunStartedAt {
+    explicit RunStartedAt(qint64 ms) { qApp->setProperty(home::StartPage::kRunStartedAtProperty, ms); }
+    ~RunStartedAt() { qApp->setProperty(home::StartPage::kRunStartedAtProperty, QVariant()); }
 };
 
 } // namespace
 
-TEST(StartHold, whatIsLeftOfTheHoldCountsFromWhenTheStartPageWasFirstShown) {
+TEST(StartHold, whatIsLeftOfTheHoldCountsFromTheRunsStart) {
     struct Case {
-        qint64 shownAt, now;
+        qint64 startedAt, now;
         int left;
     } cases[] = {
-        {1000, 1000, 300}, // just shown
-        {1000, 1040, 260}, // the launcher's page was up for 40 ms before the editor's took its place
+        {1000, 1000, 300}, // just started
+        {1000, 1040, 260}, // the launcher's page and the editor's loading took 40 ms
         {1000, 1300, 0},   // the hold is over
         {1000, 5000, 0},   // long over: at once, never a negative wait
         {1000, 900, 300},  // a clock before the mark: never longer than the hold
     };
     for (const Case &c : cases)
-        EXPECT_EQ(home::StartPage::remainingHoldMs(c.shownAt, c.now), c.left) << c.shownAt << " " << c.now;
+        EXPECT_EQ(home::StartPage::remainingHoldMs(c.startedAt, c.now), c.left) << c.startedAt << " " << c.now;
 }
 
 TEST(StartHold, theDeviceListIsBuiltDuringTheHoldAndShownWhenItEnds) {
     ScopedVirtualTime time;
-    // The launcher showed its start page 100 ms ago: 200 ms of the hold are left.
-    ShownAt mark(steadyNowMs() - 100);
+    // The run began 100 ms ago: 200 ms of the hold are left.
+    RunStartedAt mark(steadyNowMs() - 100);
     QMainWindow window;
     window.resize(1090, 855);
     shell::RootView *root = shell::mountRootView(&window);
     window.show();
     ASSERT_EQ(root->router().topRouteName(), "splash");
     time.advanceBy(0);
-    // Built out of the window while the start page is up.
-    QWidget *list = window.findChild<QWidget *>(QStringLiteral("homeLayout"));
-    EXPECT_EQ(list, nullptr);
-    home::ProductHomePage *prepared = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *page = qobject_cast<home::ProductHomePage *>(w)) prepared = page;
+    // Built, hidden, while the start page is up.
+    auto *prepared = window.findChild<home::ProductHomePage *>();
     ASSERT_NE(prepared, nullptr);
     EXPECT_FALSE(prepared->isVisible());
-    EXPECT_NE(prepared->findChild<QWidget *>(QStringLiteral("homeLayout")), nullptr);
+    QWidget *list = prepared->findChild<QWidget *>(QStringLiteral("homeLayout"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(root->router().currentPage()->objectName(), QStringLiteral("splash"));
     EXPECT_EQ(root->router().topRouteName(), "splash");
     time.advanceBy(150);
     EXPECT_EQ(root->router().topRouteName(), "splash");
