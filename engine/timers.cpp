@@ -7,6 +7,13 @@
 
 namespace zyvo::engine {
 
+void TimerHandle::cancel() {
+    if (m_alive) *m_alive = false;
+    // Later, not now: the cancel may come from inside the timer's own time-out.
+    if (QObject *timer = m_timer.data()) timer->deleteLater();
+    m_timer.clear();
+}
+
 struct QtTimers::Impl {
     QElapsedTimer clock;
 };
@@ -37,7 +44,7 @@ TimerHandle QtTimers::singleShot(qint64 ms, QObject *context, std::function<void
         fn();
     });
     timer->start(int(std::max<qint64>(0, ms)));
-    return TimerHandle(alive);
+    return TimerHandle(alive, timer);
 }
 
 namespace {

@@ -15,15 +15,17 @@ class TimerHandle {
 public:
     TimerHandle() = default;
     explicit TimerHandle(std::shared_ptr<bool> alive) : m_alive(std::move(alive)) {}
+    // A timer that is an object of its own (`timer`), which a cancel deletes: a cancelled time-out does not
+    // stay in memory until its time would have come.
+    TimerHandle(std::shared_ptr<bool> alive, QObject *timer) : m_alive(std::move(alive)), m_timer(timer) {}
 
-    void cancel() {
-        if (m_alive) *m_alive = false;
-    }
+    void cancel();
     // True while the callback is still due to run.
     bool isActive() const { return m_alive && *m_alive; }
 
 private:
     std::shared_ptr<bool> m_alive;
+    QPointer<QObject> m_timer;
 };
 
 // Thrown out of a wait whose context object was destroyed first. It is no std::exception on purpose: the

@@ -9,6 +9,10 @@
 #include <QMainWindow>
 
 #include <QSocketNotifier>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -46,11 +50,18 @@ inline void prepareBeforeApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+// Threads of the shared pool (QThreadPool::globalInstance) in the editor.
+inline constexpr int kSharedPoolThreads = 2;
+
 inline void configureApplication() {
     QApplication::setApplicationName(QStringLiteral("Zyvo Audio"));
     QApplication::setOrganizationName(QStringLiteral("Zyvo"));
     // Closing the last window ends the application.
     QApplication::setQuitOnLastWindowClosed(true);
+    // The painter splits a large fill over the shared pool, one thread per core by default, and each thread
+    // keeps its stack and its own malloc arena from then on. Two threads share the editor's fills and
+    // background reads as well, for a fraction of that memory.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(kSharedPoolThreads, QThread::idealThreadCount()));
 }
 
 // The editor's main window before anything is in it.

@@ -91,6 +91,10 @@ QList<std::pair<int, int>> VirtualDevice::presetReads(int command) const {
     return out;
 }
 
+void VirtualDevice::logRequest(const VirtualRequest &r) {
+    if (keepsLog) m_requests.append(r);
+}
+
 // ---------------------------------------------------------------- outgoing
 
 QByteArray VirtualDevice::frame(int command, int dir, const QByteArray &payload) const {
@@ -110,7 +114,7 @@ QByteArray VirtualDevice::wrappedReport(int msgId, int dir, const QByteArray &bu
 
 void VirtualDevice::emitMessage(const QByteArray &message, int delayMs) {
     auto deliver = [this, message] {
-        m_sent.append(message);
+        if (keepsLog) m_sent.append(message);
         if (m_output) m_output(message);
     };
     if (delayMs <= 0) {
@@ -198,7 +202,7 @@ void VirtualDevice::receive(const QByteArray &message) {
         r.channel = b0 & 0x0F;
         r.controller = byteAt(message, 1) & 0x7F;
         r.value = byteAt(message, 2) & 0x7F;
-        m_requests.append(r);
+        logRequest(r);
         onControlChange(r.channel, r.controller, r.value);
         return;
     }
@@ -206,7 +210,7 @@ void VirtualDevice::receive(const QByteArray &message) {
         r.kind = VirtualRequest::Kind::programChange;
         r.channel = b0 & 0x0F;
         r.value = byteAt(message, 1) & 0x7F;
-        m_requests.append(r);
+        logRequest(r);
         onProgramChange(r.channel, r.value);
         return;
     }
@@ -214,7 +218,7 @@ void VirtualDevice::receive(const QByteArray &message) {
         handleSysex(r);
         return;
     }
-    m_requests.append(r);
+    logRequest(r);
 }
 
 void VirtualDevice::handleSysex(VirtualRequest &r) {
@@ -222,7 +226,7 @@ void VirtualDevice::handleSysex(VirtualRequest &r) {
     const int h = int(m_identifier.size());
     // Another maker's message, or a truncated one, is taken in and left unanswered.
     if (m.size() < h + 2 || m.mid(1, h) != m_identifier || byteAt(m, m.size() - 1) != 0xF7) {
-        m_requests.append(r);
+        logRequest(r);
         return;
     }
     const bool framed = m.size() >= h + 5 && byteAt(m, h + 1) == links::kRequestUid;
@@ -230,7 +234,7 @@ void VirtualDevice::handleSysex(VirtualRequest &r) {
         r.kind = VirtualRequest::Kind::raw;
         r.command = byteAt(m, h + 1);
         r.payload = m.mid(h + 2, m.size() - h - 3);
-        m_requests.append(r);
+        logRequest(r);
         const auto it = m_raw.find(r.command);
         if (it != m_raw.end()) {
             if (auto reply = it->second(r)) answer(r, *reply);
@@ -250,7 +254,7 @@ void VirtualDevice::handleSysex(VirtualRequest &r) {
         }
     }
     r.kind = VirtualRequest::Kind::framed;
-    m_requests.append(r);
+    logRequest(r);
     const auto it = m_framed.find({r.command, r.dir});
     if (it == m_framed.end()) return;
     if (auto payload = it->second(r)) answer(r, frame(r.command, 3, *payload));
@@ -267,22 +271,25 @@ void VirtualDevice::handlePackaged(VirtualRequest &r, const QByteArray &unpacked
 
     if (r.dir == 0) {
         r.kind = VirtualRequest::Kind::packagedRead;
-        m_requests.append(r);
+        logRequest(r);
         const auto it = m_readers.find(r.command);
         if (it == m_readers.end()) return;
         // The first package reads the record; the further offsets are served from that same snapshot.
         if (r.offset == 0 || !m_readCache.count(key)) {
             m_readCache[key] = it->second(r.params).value_or(QByteArray());
         }
-        const QByteArray &bytes = m_readCache[key];
+        const auto cached = m_readCache.find(key);
+        const QByteArray bytes = cached->second;
         const QByteArray chunk = r.offset < bytes.size() ? bytes.mid(r.offset, links::kTransferChunkSize) : QByteArray();
+        // The last package ends the read: its snapshot goes, and a read asked for again reads afresh.
+        if (r.offset + chunk.size() >= bytes.size()) m_readCache.erase(cached);
         links::TransferPackage reply(r.params, quint32(r.offset), quint32(bytes.size()), chunk);
         answer(r, frame(r.command, 2, codec::pack7BitBytes(reply.toBytes())));
         return;
     }
 
     r.kind = VirtualRequest::Kind::packagedWrite;
-    m_requests.append(r);
+    logRequest(r);
     const auto it = m_writers.find(r.command);
     if (it == m_writers.end()) return;
     WriteBuffer &buffer = m_writeBuffers[key];

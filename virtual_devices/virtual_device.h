@@ -102,6 +102,9 @@ public:
     void clearFaults();
 
     // ---- what came in ----
+    // Off: what came in and what went out is answered and forgotten, so a device that serves an editor for
+    // hours does not grow; requests(), sent() and the queries over them then stay empty.
+    bool keepsLog = true;
     const QList<VirtualRequest> &requests() const { return m_requests; }
     QList<VirtualRequest> requestsOf(VirtualRequest::Kind kind, int command = -1) const;
     // The control changes received, in order.
@@ -200,6 +203,7 @@ private:
         QByteArray bytes;
         qint64 total = 0;
     };
+    void logRequest(const VirtualRequest &r);
     void handleSysex(VirtualRequest &r);
     void handlePackaged(VirtualRequest &r, const QByteArray &unpacked);
 

@@ -54,6 +54,8 @@ std::unique_ptr<VirtualDeviceSession> VirtualDeviceSession::install(const QStrin
         auto device = makeVirtualDevice(name.trimmed());
         if (!device) return nullptr;
         if (firmware) device->setFirmware(firmware->major, firmware->minor, firmware->patch);
+        // Nothing in the editor reads the device's logs, which would grow with every message.
+        device->keepsLog = false;
         devices.push_back(std::move(device));
     }
     if (devices.empty()) return nullptr;

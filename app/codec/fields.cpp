@@ -19,8 +19,10 @@ ByteBlockField::ByteBlockField(int length, const QByteArray &data) {
 }
 
 const QByteArray &ByteBlockField::data() const {
-    if (m_record && m_seen != m_record->decodes) {
-        // Same length every time: copied into the list's own storage (no allocation unless it is shared).
+    if (m_record && (m_seen != m_record->decodes || m_data.size() != byteSize())) {
+        // Same length every time: copied into the list's own storage (no allocation unless it is shared or
+        // was let go when the block was placed).
+        if (m_data.size() != byteSize()) m_data = QByteArray(byteSize(), Qt::Uninitialized);
         if (byteSize() > 0) std::memcpy(m_data.data(), placed(), std::size_t(byteSize()));
         m_seen = m_record->decodes;
     }
@@ -36,12 +38,12 @@ void ByteBlockField::setData(const QByteArray &data) {
 }
 
 std::uint8_t ByteBlockField::byteAt(int index) const {
-    ByteView(m_data).checkRange(index, 1);
+    ByteView(nullptr, byteSize()).checkRange(index, 1);
     return m_record ? placed()[index] : std::uint8_t(m_data.at(index));
 }
 
 void ByteBlockField::setByteAt(int index, std::uint8_t value) {
-    ByteView(m_data).checkRange(index, 1);
+    ByteView(nullptr, byteSize()).checkRange(index, 1);
     data();
     m_data[index] = char(value);
     if (m_record) placed()[index] = value;
@@ -53,6 +55,9 @@ void ByteBlockField::bindInto(RecordBinder &binder, int at) {
     if (!binder.claim(at, byteSize(), nullptr, true)) return moveToRecord(nullptr, 0);
     moveToRecord(binder.record(), at);
     if (byteSize() > 0) std::memcpy(placed(), m_data.constData(), std::size_t(byteSize()));
+    // The record holds the bytes now; a copy of them in list form is made again only when data() is asked
+    // for (most blocks of a preset list never are).
+    m_data = QByteArray();
     m_seen = m_record->decodes;
 }
 

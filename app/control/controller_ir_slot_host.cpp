@@ -92,7 +92,7 @@ ir::IrSlotEntry *ControllerIrSlotHost::irSlotEntry(int slot) {
     // A fresh copy each time, so the flow always starts from what the controller holds now.
     ir::IrSlotEntry &e = m_working[slot];
     if (const auto &entry = list[index]) {
-        e.samples = entry->samples;
+        e.samples.assign(entry->samples.begin(), entry->samples.end());
         e.nameBlock = entry->nameBlock;
     } else {
         e.samples.clear();
@@ -130,8 +130,10 @@ void ControllerIrSlotHost::writeBackEntries() {
             entry = IrSlotListEntry{};
             entry->slot = slot;
         }
-        if (entry->samples == e.samples && entry->nameBlock == e.nameBlock) continue;
-        entry->samples = e.samples;
+        // The lists hold the samples as the device does, in single precision.
+        std::vector<float> samples(e.samples.begin(), e.samples.end());
+        if (entry->samples == samples && entry->nameBlock == e.nameBlock) continue;
+        entry->samples = std::move(samples);
         entry->nameBlock = e.nameBlock;
         changed = true;
     }

@@ -16,7 +16,7 @@ struct IrSlotListEntry {
     int slot = 0;
     quint32 crc = 0;
     QByteArray nameBlock; // 32 bytes
-    std::vector<double> samples;
+    std::vector<float> samples; // as the device and the cache files hold them
 
     // Names this app writes are UTF-8; a block that is not valid UTF-8 is read a byte per character.
     QString storedName() const;

@@ -101,7 +101,7 @@ int stompLastIrSlot(const StompStateModel &c) {
 
 std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
     const auto side = stompIrPanelSide(c, leftSide);
-    if (const auto entry = stompIrSlotEntry(c.model(), side.slot); entry && !entry->samples.empty()) return entry->samples;
+    if (const auto entry = stompIrSlotEntry(c.model(), side.slot); entry && !entry->samples.empty()) return {entry->samples.begin(), entry->samples.end()};
     const auto &curve = leftSide ? c.model().cabCurveA() : c.model().cabCurveB();
     return curve ? *curve : std::vector<double>{};
 }

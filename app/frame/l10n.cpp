@@ -143,24 +143,29 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     if (it != cache.end()) return it->second;
     std::shared_ptr<L10nModule> module(new L10nModule());
     module->m_name = name;
-    QFile file(QStringLiteral(":/assets/l10n/") + name + QStringLiteral(".json"));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
-        for (const auto &l : doc.value(QStringLiteral("languages")).toArray()) module->m_languages << l.toString();
-        module->m_source = doc.value(QStringLiteral("texts")).toObject();
-    } else {
-        engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
-    }
+    const QJsonObject doc = module->readFile();
+    if (doc.isEmpty()) engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
+    for (const auto &l : doc.value(QStringLiteral("languages")).toArray()) module->m_languages << l.toString();
     cache[name] = module;
     return module;
 }
 
+QJsonObject L10nModule::readFile() const {
+    QFile file(QStringLiteral(":/assets/l10n/") + m_name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList L10nModule::keys() const { return readFile().value(QStringLiteral("texts")).toObject().keys(); }
+
 const QHash<QString, QString> &L10nModule::textsOf(const QString &language) const {
     QMutexLocker lock(&m_tablesMutex);
     if (const auto found = m_tables.find(language); found != m_tables.end()) return found->second;
+    // The file is read again for each table: held parsed, every language's texts would stay in memory.
+    const QJsonObject source = readFile().value(QStringLiteral("texts")).toObject();
     QHash<QString, QString> table;
-    table.reserve(m_source.size());
-    for (auto k = m_source.begin(); k != m_source.end(); ++k) {
+    table.reserve(source.size());
+    for (auto k = source.begin(); k != source.end(); ++k) {
         const QJsonValue text = k.value().toObject().value(language);
         if (text.isString()) table.insert(k.key(), text.toString());
     }

@@ -69,7 +69,7 @@ public:
 
     const QString &name() const { return m_name; }
     const QStringList &languages() const { return m_languages; } // canonical names, "zh_Hant" for Hant
-    QStringList keys() const { return m_source.keys(); }
+    QStringList keys() const;
     std::optional<QString> builtInText(const QString &key, const QString &language) const;
 
     // The locales the module registers (language, optional script).
@@ -88,9 +88,11 @@ private:
     // English fall-back), not all ten.
     const QHash<QString, QString> &textsOf(const QString &language) const;
 
+    // The module's file, parsed: its "languages" and its "texts" (key -> language -> text).
+    QJsonObject readFile() const;
+
     QString m_name;
     QStringList m_languages;
-    QJsonObject m_source; // the file's "texts": key -> language -> text
     mutable QMutex m_tablesMutex;
     mutable std::map<QString, QHash<QString, QString>> m_tables; // language -> key -> text (nodes stay put)
 };

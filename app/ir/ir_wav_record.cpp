@@ -9,14 +9,20 @@ IrWavRecord::IrWavRecord() {
     computeLayout();
 }
 
-void IrWavRecord::setSamples(const std::vector<double> &values) {
+namespace {
+template <class Sample>
+void setSampleList(codec::Float32ListField &field, const std::vector<Sample> &values) {
     if (values.size() < size_t(codec::kIrSampleCount)) {
         // Raises the codec's "length not match" for the short list.
-        samples.setList(std::vector<float>(values.begin(), values.end()));
+        field.setList(std::vector<float>(values.begin(), values.end()));
         return;
     }
-    for (int i = 0; i < codec::kIrSampleCount; ++i) samples.set(i, float(values[size_t(i)]));
+    for (int i = 0; i < codec::kIrSampleCount; ++i) field.set(i, float(values[size_t(i)]));
 }
+} // namespace
+
+void IrWavRecord::setSamples(const std::vector<double> &values) { setSampleList(samples, values); }
+void IrWavRecord::setSamples(const std::vector<float> &values) { setSampleList(samples, values); }
 
 QString safeIrFileName(const QString &name) {
     QString safe = name;

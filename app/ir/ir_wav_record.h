@@ -26,6 +26,7 @@ public:
 
     // Samples by position; the first 2048 are taken, fewer fail with "length not match".
     void setSamples(const std::vector<double> &values);
+    void setSamples(const std::vector<float> &values);
     QString typeName() const override { return QStringLiteral("IrWavRecord"); }
 };
 

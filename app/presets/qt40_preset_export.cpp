@@ -74,10 +74,6 @@ std::vector<float> unitImpulseQt40() {
     return s;
 }
 
-std::vector<float> asFloats(const std::vector<double> &d) {
-    return std::vector<float>(d.begin(), d.end());
-}
-
 int progressValue(int done, int total) {
     if (total <= 0) return 200;
     return int(std::clamp(double(done) / double(total), 0.0, 1.0) * 200.0);
@@ -97,7 +93,7 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &c
     if (withoutSamples) {
         samples = unitImpulseQt40();
     } else if (entry.samples.size() == std::size_t(codec::kIrSampleCount)) {
-        samples = asFloats(entry.samples);
+        samples = entry.samples;
     } else if (controller.model().link()) {
         const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
         const QString name = entry.storedName();

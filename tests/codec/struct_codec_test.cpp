@@ -304,6 +304,26 @@ TEST(StructRecords, aByteBlockShowsTheBytesOfItsRecordsLastDecode) {
     EXPECT_EQ(hex(block.data()), hex(bytes({4, 5, 6})));
 }
 
+TEST(StructRecords, aBlockPlacedInItsRecordKeepsItsValueAndItsRange) {
+    ByteBlockField block(3, bytes({1, 2, 3}));
+    Uint8Field head(0);
+    TestRecord rec({&head, &block}); // the record holds the block's bytes from here on
+    EXPECT_EQ(hex(rec.toBytes()), hex(bytes({0, 1, 2, 3})));
+    EXPECT_EQ(block.byteAt(2), 3);
+    QString thrown;
+    try {
+        block.byteAt(3);
+    } catch (const RangeError &e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    EXPECT_EQ(thrown, QStringLiteral("RangeError: index out of range: 1 bytes at 3 of a 3-byte list"));
+    EXPECT_THROW(block.setByteAt(-1, 0), RangeError);
+    block.setByteAt(0, 9);
+    EXPECT_EQ(hex(block.data()), hex(bytes({9, 2, 3})));
+    rec.fromBytes(bytes({0, 4, 5, 6}));
+    EXPECT_EQ(hex(block.data()), hex(bytes({4, 5, 6})));
+}
+
 TEST(StructRecords, fieldsKeepTheirValuesWhenTheirRecordIsGone) {
     Uint8Field a(0);
     ByteBlockField block(2);

@@ -123,6 +123,38 @@ TEST(VirtualQt40, servesPresetScenesAsPackagedReadsOfSeveralPackages) {
     EXPECT_EQ(reads[2].offset, 272);
 }
 
+TEST(VirtualQt40, aDeviceThatKeepsNoLogAnswersAsOneThatDoesAndHoldsNoneOfIt) {
+    Qt40Bench logged;
+    Qt40Bench lean;
+    lean.device.keepsLog = false;
+    links::TransferOptions stored;
+    stored.params = hex("050001"); // preset 5, scene 1
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto a = logged.run(links::requestDeviceBytes(logged.link, 11, stored));
+        const auto b = lean.run(links::requestDeviceBytes(lean.link, 11, stored));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(*b, *a);
+        EXPECT_EQ(*b, lean.device.presets[5][1]);
+        const auto ia = logged.run(ir::readIrSamples(logged.link, ir::IrFamily::Qt40, 3, {}));
+        const auto ib = lean.run(ir::readIrSamples(lean.link, ir::IrFamily::Qt40, 3, {}));
+        ASSERT_TRUE(ia && ib && ib->success);
+        EXPECT_EQ(ib->samples, ia->samples);
+        EXPECT_EQ(ib->samples, lean.device.irSlots[3].samples);
+        // A finished read leaves no snapshot behind: the next one shows what the device holds now.
+        logged.device.setPresetName(5, "Renamed");
+        lean.device.setPresetName(5, "Renamed");
+    }
+    const auto renamed = lean.run(links::requestDeviceBytes(lean.link, 11, stored));
+    ASSERT_TRUE(renamed);
+    codec::PresetRecord343 r;
+    ASSERT_TRUE(r.tryFromBytes(*renamed));
+    EXPECT_EQ(codec::bytesToText(r.name.data()), "Renamed");
+    EXPECT_FALSE(logged.device.requests().isEmpty());
+    EXPECT_FALSE(logged.device.sent().isEmpty());
+    EXPECT_TRUE(lean.device.requests().isEmpty());
+    EXPECT_TRUE(lean.device.sent().isEmpty());
+}
+
 TEST(VirtualQt40, reportsCapturedModelSlotsAndIrSlots) {
     Qt40Bench b;
     QByteArray gen;
