@@ -67,6 +67,16 @@ std::optional<QByteArray> entryBytes(const BackupFileEntry &entry) {
     return f.readAll();
 }
 
+// Every entry that has bytes, then the archive's end; a failure of either throws.
+void writeEntriesAndClose(archive *a, const QList<BackupFileEntry> &entries) {
+    for (const BackupFileEntry &e : entries) {
+        const auto bytes = entryBytes(e);
+        if (!bytes) continue;
+        if (!addEntry(a, e.name, *bytes)) throw CloudError(QString::fromUtf8("zip: cannot add ") + e.name);
+    }
+    if (archive_write_close(a) != ARCHIVE_OK) throw CloudError(QString::fromUtf8("zip: cannot close"));
+}
+
 } // namespace
 
 CompressResult compressBackupFilesNow(const QList<BackupFileEntry> &entries) {
@@ -84,12 +94,7 @@ CompressResult compressBackupFilesNow(const QList<BackupFileEntry> &entries) {
                                  QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::fromUtf8(".zip");
             auto a = newZipWriter();
             if (!a || archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK) return out;
-            for (const BackupFileEntry &e : entries) {
-                const auto bytes = entryBytes(e);
-                if (!bytes) continue;
-                if (!addEntry(a.get(), e.name, *bytes)) throw CloudError(QString::fromUtf8("zip: cannot add ") + e.name);
-            }
-            if (archive_write_close(a.get()) != ARCHIVE_OK) throw CloudError(QString::fromUtf8("zip: cannot close"));
+            writeEntriesAndClose(a.get(), entries);
             out.success = true;
             out.files = QList<BackupFileEntry>{BackupFileEntry{QFileInfo(path).fileName(), path, std::nullopt}};
             return out;
@@ -97,12 +102,7 @@ CompressResult compressBackupFilesNow(const QList<BackupFileEntry> &entries) {
         QByteArray zip;
         auto a = newZipWriter();
         if (!a || archive_write_open(a.get(), &zip, nullptr, &appendToBuffer, nullptr) != ARCHIVE_OK) return out;
-        for (const BackupFileEntry &e : entries) {
-            const auto bytes = entryBytes(e);
-            if (!bytes) continue;
-            if (!addEntry(a.get(), e.name, *bytes)) throw CloudError(QString::fromUtf8("zip: cannot add ") + e.name);
-        }
-        if (archive_write_close(a.get()) != ARCHIVE_OK) throw CloudError(QString::fromUtf8("zip: cannot close"));
+        writeEntriesAndClose(a.get(), entries);
         out.success = true;
         out.bytes = zip;
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "app/presets/preset_pages.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/control/qt40_block_catalogue.h"
 #include "app/control/qt40_commands.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
@@ -335,8 +336,9 @@ PresetExportSelectionPage::PresetExportSelectionPage(ExportSelectionConfig confi
     : QWidget(parent), m_config(std::move(config)), m_hooks(std::move(hooks)) {
     m_state.presetCount = m_config.presetCount;
     for (int i = 0; i < m_config.presetCount; ++i) m_state.allIndices << i;
-    if (m_config.currentIndex && *m_config.currentIndex >= 0 && *m_config.currentIndex < m_config.presetCount + 1)
-        togglePresetExportSelection(m_state, *m_config.currentIndex, single());
+    m_state.selectedIndices =
+        control::presetMultiSelectOnOpen(m_state.selectedIndices, m_config.presetCount, m_config.currentIndex, single());
+    m_state.allSelected = m_state.selectedIndices.size() == m_state.allIndices.size();
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
