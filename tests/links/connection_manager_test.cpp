@@ -538,7 +538,10 @@ TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerM
             got << "deviceChanged";
             if (hub && toAdd) hub->addEventListener(std::exchange(toAdd, nullptr));
         }
+        void onConnectFail() override { got << "connectFail"; }
+        void onDeviceListChanged() override { got << "deviceListChanged"; }
         void onDeviceCanConnected(const XDeviceSendResult &) override { got << "deviceCanConnected"; }
+        void onUnclaimedMessage() override { got << "unclaimed"; }
     };
     DeviceEventHub hub;
     Member a, late;
@@ -549,23 +552,37 @@ TEST(DeviceEvents, dispatchReachesMembersOnlyForDeviceEventsAndKeepsOneEntryPerM
     for (const auto *name : {"deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected", "error",
                              "dataUpdated", "deviceInitNotFound", "disconnected"})
         hub.dispatchDeviceEvent(name, {});
-    EXPECT_EQ(a.got, (QStringList{"deviceChanged", "deviceCanConnected"}));
-    EXPECT_EQ(late.got.first(), "deviceChanged"); // added during the fan-out, got the same event
+    EXPECT_EQ(a.got, (QStringList{"deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected"}));
+    EXPECT_EQ(late.got, (QStringList{"deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected"}))
+        << "added during the first fan-out, got that event and every later one";
     EXPECT_EQ(hub.eventListeners().size(), 2u);
+    hub.onDataActivity(true);
+    EXPECT_EQ(a.got.size(), 4) << "a claimed message reaches no member";
+    hub.onDataActivity(false);
+    EXPECT_EQ(a.got.last(), "unclaimed");
+    EXPECT_EQ(late.got.last(), "unclaimed");
 }
 
-TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndListensOnTheLink) {
+TEST(DeviceEvents, attachedLinkManagerForwardsLinkEventsAndUnclaimedMessages) {
     RouterFixture f;
     struct Member : DeviceEventListener {
-        int changed = 0;
+        int changed = 0, failed = 0, listChanged = 0, unclaimed = 0;
         void onDeviceChanged(const XDeviceSendResult &) override { ++changed; }
+        void onConnectFail() override { ++failed; }
+        void onDeviceListChanged() override { ++listChanged; }
+        void onUnclaimedMessage() override { ++unclaimed; }
     } member;
     f.manager.addEventListener(&member);
     f.manager.attach(startupLinkOptions());
     f.ble.post("deviceChanged", XDeviceSendResult::ble());
     f.ble.post("deviceInitNotFound", XDeviceSendResult::ble());
     f.ble.post("connectFail", XDeviceSendResult::ble());
+    f.ble.post("deviceListChanged", XDeviceSendResult::ble());
     EXPECT_EQ(member.changed, 1);
+    EXPECT_EQ(member.failed, 1);
+    EXPECT_EQ(member.listChanged, 1);
+    f.link.onIncomingMidiMessage(QByteArray::fromHex("b00102"));
+    EXPECT_EQ(member.unclaimed, 1);
     EXPECT_NE(std::find(f.link.messageListeners().begin(), f.link.messageListeners().end(), &f.manager),
               f.link.messageListeners().end());
 }
