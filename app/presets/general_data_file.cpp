@@ -178,10 +178,20 @@ std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error
     file.header = decodeHeader(bytes);
     const int entrySize = file.header.formatVersion < 2 ? kEntryHeaderSizeV1 : kEntryHeaderSizeV2;
     const qint64 size = bytes.size();
+    // The chunk count is only a claim: the walk takes that many chunks and ends early, without an error,
+    // where the file ends. What lies behind the counted chunks is not read, but the whole file must still
+    // lay out as whole chunks: the format version byte lies outside the check value, and with the wrong
+    // entry size a walk cannot end exactly at the end of the file, so a flipped version byte is caught
+    // here instead of reading a file as a layout it is not.
     qint64 offset = kGeneralDataHeaderSize;
-    for (quint32 i = 0; i < file.header.chunkCount; ++i) {
-        // The count is only a claim: the walk ends where the file does.
-        if (size - offset < entrySize) break;
+    for (qint64 i = 0; offset < size; ++i) {
+        if (size - offset < entrySize) {
+            return fail(QStringLiteral("chunk %1 is cut short in its entry header (%2 of %3 bytes; format version %4)")
+                            .arg(i)
+                            .arg(size - offset)
+                            .arg(entrySize)
+                            .arg(file.header.formatVersion));
+        }
         ChunkEntry e;
         e.formatVersion = file.header.formatVersion;
         e.tag = QString::fromLatin1(bytes.mid(offset, 4)).remove(QChar('\0'));
@@ -193,25 +203,13 @@ std::optional<BundleFile> openBundleFile(const QByteArray &bytes, QString *error
         }
         e.dataOffset = offset + entrySize;
         if (e.dataLength > size - e.dataOffset) {
-            return fail(QStringLiteral("chunk %1 (%2) runs past the end of the file").arg(i).arg(e.tag));
+            return fail(QStringLiteral("chunk %1 (%2) runs past the end of the file; format version %3")
+                            .arg(i)
+                            .arg(e.tag)
+                            .arg(file.header.formatVersion));
         }
-        file.entries.append(e);
+        if (i < qint64(file.header.chunkCount)) file.entries.append(e);
         offset = e.dataOffset + e.dataLength;
-    }
-    // The version byte lies outside the check value, but the chunk table it lays out does not: with the
-    // wrong entry size the walk cannot end exactly at the end of the file, so a flipped version byte is
-    // caught here instead of reading a file as a layout it is not.
-    if (offset != size) {
-        return fail(QStringLiteral("%1 bytes after chunk %2 do not fit format version %3")
-                        .arg(size - offset)
-                        .arg(file.entries.size())
-                        .arg(file.header.formatVersion));
-    }
-    // The writer counts every chunk it writes: a file that holds fewer lost the rest.
-    if (quint32(file.entries.size()) != file.header.chunkCount) {
-        return fail(QStringLiteral("the header counts %1 chunks, the file holds %2")
-                        .arg(file.header.chunkCount)
-                        .arg(file.entries.size()));
     }
     return file;
 }
@@ -236,7 +234,6 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
     }
     GeneralDataContent content;
     content.header = file->header;
-    bool haveInfo = false;
     for (const ChunkEntry &e : file->entries) {
         const QByteArray data = file->range(e.dataOffset, e.dataLength);
         if (e.tag == chunk::kCabinet) {
@@ -250,12 +247,7 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
         } else if (e.tag == chunk::kModel) {
             content.modelBlocks.append(data);
         } else if (e.tag == chunk::kInfo) {
-            // A second description would silently overrule the first.
-            if (haveInfo) {
-                logReadError(QStringLiteral("more than one INFO chunk"));
-                return std::nullopt;
-            }
-            haveInfo = true;
+            // A later description replaces an earlier one.
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString text = utf8.decode(data);
             if (utf8.hasError()) {
@@ -269,11 +261,8 @@ std::optional<GeneralDataContent> readGeneralDataFile(const QByteArray &bytes) {
                 return std::nullopt;
             }
             content.info = doc.object().toVariantMap();
-        } else {
-            // Our writers write only the tags above; a chunk of any other tag is one whose data would be lost.
-            logReadError(QStringLiteral("chunk %1 has the unknown tag \"%2\"").arg(&e - file->entries.constData()).arg(e.tag));
-            return std::nullopt;
         }
+        // A chunk of any other tag (a newer writer's) is skipped: the rest of the file is still ours to read.
     }
     return content;
 }

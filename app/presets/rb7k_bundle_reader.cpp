@@ -72,13 +72,11 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
         out.info = doc.object().toVariantMap();
         return true;
     };
-    int infoChunks = 0;
+    // A later description replaces an earlier one.
     for (const ChunkEntry &e : file->entries) {
-        if (e.tag == chunk::kInfo && ++infoChunks == 1 && !decodeInfo(e))
+        if (e.tag == chunk::kInfo && !decodeInfo(e))
             return refused(error, damaged, QStringLiteral("INFO is not UTF-8 JSON"));
     }
-    // A second description would silently overrule the first.
-    if (infoChunks > 1) return refused(error, damaged, QStringLiteral("more than one INFO chunk"));
     if (const auto newer = newerPresetVersionText(out.info, kRb7kPresetFormatVersion))
         return refused(error, *newer, QStringLiteral("preset version newer than %1").arg(kRb7kPresetFormatVersion));
     const int recordSize = control::ChainPresetRecord::kSize;
@@ -117,10 +115,8 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
             out.images.push_back(std::move(amp));
         } else if (e.tag == chunk::kExtra) {
             out.globalSettings << data;
-        } else if (e.tag != chunk::kInfo && e.tag != chunk::kModel) {
-            // Our writers write only the tags above; a chunk of any other tag is one whose data would be lost.
-            return refused(error, damaged, QStringLiteral("unknown chunk tag \"%1\"").arg(e.tag));
         }
+        // A chunk of any other tag (a newer writer's) is skipped.
     }
     if (out.presets.size() > control::Rb7kStateModel::kPresetTotal || out.images.size() > 255 ||
         out.leftIrs.size() + out.rightIrs.size() > 2 * kRb7kIrSlots)

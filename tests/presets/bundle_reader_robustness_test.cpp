@@ -105,14 +105,17 @@ constexpr int kFirstEntry = kGeneralDataHeaderSize;
 
 } // namespace
 
-TEST(BundleReaderRobustness, resealedMutationsOfAGoodBundleAreRefusedWithAReason) {
-    struct Family {
-        QString product;
-        QByteArray preset;
-        int version;
-        std::function<bool(const QByteArray &, QString *)> read;
-    };
-    const Family families[] = {
+namespace {
+
+struct Family {
+    QString product;
+    QByteArray preset;
+    int version;
+    std::function<bool(const QByteArray &, QString *)> read;
+};
+
+const std::vector<Family> &families() {
+    static const std::vector<Family> all{
         {"ZQT-40", Qt40BundlePreset().toBytes(), kQt40PresetFormatVersion,
          [](const QByteArray &b, QString *e) { return readQt40Bundle(b, e).has_value(); }},
         {"ZRB-7K", QByteArray(112, '\0'), kRb7kPresetFormatVersion,
@@ -120,37 +123,37 @@ TEST(BundleReaderRobustness, resealedMutationsOfAGoodBundleAreRefusedWithAReason
         {"ZVK-5A", StompBundlePreset().toBytes(), kStompPresetFormatVersion,
          [](const QByteArray &b, QString *e) { return readStompBundle(b, e).has_value(); }},
     };
+    return all;
+}
+
+int infoOffset(const QByteArray &f) { return int(f.indexOf("INFO")); }
+
+} // namespace
+
+TEST(BundleReaderRobustness, resealedMutationsOfAGoodBundleAreRefusedWithAReason) {
     struct Mutation {
         const char *name;
         std::function<QByteArray(const QByteArray &, const Family &)> edit;
         const char *logged; // what the log says; empty where the text shown says it
     };
-    const auto infoOffset = [](const QByteArray &f) { return int(f.indexOf("INFO")); };
     const Mutation mutations[] = {
-        {"cut to the 68-byte header", [](const QByteArray &f, const Family &) { return f.left(68); },
-         "the header counts 2 chunks, the file holds 0"},
-        {"chunk count 0xFFFFFFFF",
-         [](QByteArray f, const Family &) { putU32At(f, 64, 0xFFFFFFFFu); return f; },
-         "the header counts 4294967295 chunks, the file holds 2"},
-        {"the INFO chunk cut off",
-         [&](const QByteArray &f, const Family &) { return f.left(infoOffset(f)); },
-         "the header counts 2 chunks, the file holds 1"},
         {"presetV 99",
          [](QByteArray f, const Family &fam) {
              return f.replace(QStringLiteral(R"("presetV": %1)").arg(fam.version).toUtf8(), R"("presetV":99)");
          },
          ""},
-        {"a preset chunk's tag changed",
-         [](QByteArray f, const Family &) { f[kFirstEntry + 3] = 'X'; return f; }, "unknown"},
-        {"a second INFO chunk",
-         [&](QByteArray f, const Family &) {
-             const QByteArray info = f.mid(infoOffset(f));
-             putU32At(f, 64, 3);
-             return f + info;
+        {"the INFO chunk's length one past the end",
+         [](QByteArray f, const Family &) {
+             const int at = infoOffset(f);
+             putU32At(f, at + 4, quint32(f.size() - (at + kEntryHeaderSizeV2) + 1));
+             return f;
          },
-         "more than one INFO chunk"},
+         "chunk 1 (INFO) runs past the end of the file"},
+        {"cut inside the INFO chunk's entry header",
+         [](const QByteArray &f, const Family &) { return f.left(infoOffset(f) + 10); },
+         "chunk 1 is cut short in its entry header (10 of 76 bytes"},
     };
-    for (const auto &fam : families) {
+    for (const auto &fam : families()) {
         const QByteArray good = goodBundle(fam.product, fam.preset, fam.version);
         QString error;
         ASSERT_TRUE(fam.read(good, &error)) << fam.product.toStdString() << ": " << error.toStdString();
@@ -167,6 +170,56 @@ TEST(BundleReaderRobustness, resealedMutationsOfAGoodBundleAreRefusedWithAReason
                 EXPECT_EQ(error, "This preset file has preset version 99, which this version of the app cannot read.")
                     << fam.product.toStdString();
             }
+        }
+    }
+}
+
+// What the chunk table allows is no damage: a count past the chunks present ends the walk at the end of the
+// file, a later description replaces an earlier one and a chunk of another tag is skipped. What the family
+// then makes of the chunks it got is its own: a description that names a preset the file does not hold is
+// refused by the first and third families, whose descriptions count their chunks.
+TEST(BundleReaderRobustness, whatTheChunkTableAllowsReachesTheFamilysReader) {
+    const auto extraChunk = [](QByteArray f, const Family &) {
+        const int at = infoOffset(f);
+        QByteArray entry = QByteArray("XTRA") + QByteArray(kEntryHeaderSizeV2 - 4, '\0');
+        putU32At(entry, 4, 5);
+        f.insert(at, entry + "newer");
+        putU32At(f, 64, 3);
+        return f;
+    };
+    struct Mutation {
+        const char *name;
+        std::function<QByteArray(const QByteArray &, const Family &)> edit;
+        bool qt40, rb7k, stomp; // read by each family
+    };
+    const Mutation mutations[] = {
+        {"chunk count 0xFFFFFFFF", [](QByteArray f, const Family &) { putU32At(f, 64, 0xFFFFFFFFu); return f; }, true, true,
+         true},
+        {"a second INFO chunk",
+         [](QByteArray f, const Family &) {
+             const QByteArray info = f.mid(infoOffset(f));
+             putU32At(f, 64, 3);
+             return f + info;
+         },
+         true, true, true},
+        {"a chunk of another tag before the INFO", extraChunk, true, true, true},
+        {"cut to the 68-byte header", [](const QByteArray &f, const Family &) { return f.left(68); }, true, true, true},
+        {"the INFO chunk cut off", [](const QByteArray &f, const Family &) { return f.left(infoOffset(f)); }, true, true,
+         true},
+        {"the preset chunk's tag changed", [](QByteArray f, const Family &) { f[kFirstEntry + 3] = 'X'; return f; }, false,
+         true, false},
+    };
+    for (std::size_t i = 0; i < families().size(); ++i) {
+        const Family &fam = families()[i];
+        const QByteArray good = goodBundle(fam.product, fam.preset, fam.version);
+        for (const auto &m : mutations) {
+            const QByteArray file = resealed(m.edit(good, fam), fam.product);
+            ASSERT_NE(file, good) << m.name;
+            ASSERT_TRUE(readGeneralDataFile(file)) << fam.product.toStdString() << ": " << m.name;
+            const bool expected = i == 0 ? m.qt40 : i == 1 ? m.rb7k : m.stomp;
+            QString error;
+            EXPECT_EQ(fam.read(file, &error), expected) << fam.product.toStdString() << ": " << m.name << " "
+                                                        << error.toStdString();
         }
     }
 }

@@ -136,7 +136,12 @@ TEST_F(GeneralDataFileTest, tamperedOrCutFilesAreRefused) {
         {"shorter than the header", [](QByteArray &f) { f.truncate(40); }, false},
         {"the magic", [](QByteArray &f) { f[0] = 'Q'; }, true},
         {"the size field", [](QByteArray &f) { putU32(f, 16, 7); }, true},
-        {"a larger count, resealed", [&](QByteArray &f) { putU32(f, 64, 1000000); reseal(f, sealText); }, false},
+        // The count is only a claim: a larger one ends the walk at the end of the file.
+        {"a larger count, resealed", [&](QByteArray &f) { putU32(f, 64, 1000000); reseal(f, sealText); }, true},
+        {"an entry header cut short, resealed",
+         [&](QByteArray &f) { f += QByteArray("XTRA", 4) + QByteArray(20, '\0'); putU32(f, 64, 3); reseal(f, sealText); },
+         false},
+        {"a stray byte after the last chunk, resealed", [&](QByteArray &f) { f += 'x'; reseal(f, sealText); }, false},
     };
     testkit::LogCapture log;
     for (const auto &c : cases) {
@@ -152,6 +157,8 @@ TEST_F(GeneralDataFileTest, aFormatVersionThatDoesNotFitTheFileIsRefused) {
     const QByteArray good = writeAndRead(spec());
     ASSERT_EQ(int(good.at(kFormatVersionOffset)), kWriterFormatVersion);
     const QString sealText = sealingText("TEST");
+    // The version byte lies outside the check value: a walk with the wrong entry size does not lay the file
+    // out, even where the count would let it stop before the damage.
     struct Case {
         const char *name;
         std::function<void(QByteArray &)> edit;
@@ -161,10 +168,11 @@ TEST_F(GeneralDataFileTest, aFormatVersionThatDoesNotFitTheFileIsRefused) {
     const Case cases[] = {
         {"a newer version", [](QByteArray &f) { f[kFormatVersionOffset] = 3; }, 3, "unknown format version 3"},
         {"a version byte of 255", [](QByteArray &f) { f[kFormatVersionOffset] = char(255); }, 255, "unknown format version 255"},
-        {"version 2 taken as 1", [](QByteArray &f) { f[kFormatVersionOffset] = 1; }, std::nullopt, "do not fit format version 1"},
-        {"version 2 taken as 0", [](QByteArray &f) { f[kFormatVersionOffset] = 0; }, std::nullopt, "do not fit format version 0"},
-        {"a smaller count, resealed", [&](QByteArray &f) { putU32(f, 64, 1); reseal(f, sealText); }, std::nullopt,
-         "do not fit format version 2"},
+        {"version 2 taken as 1", [](QByteArray &f) { f[kFormatVersionOffset] = 1; }, std::nullopt, "format version 1"},
+        {"version 2 taken as 0", [](QByteArray &f) { f[kFormatVersionOffset] = 0; }, std::nullopt, "format version 0"},
+        {"version 2 taken as 1, the count 1, resealed",
+         [&](QByteArray &f) { f[kFormatVersionOffset] = 1; putU32(f, 64, 1); reseal(f, sealText); }, std::nullopt,
+         "format version 1"},
     };
     for (const auto &c : cases) {
         QByteArray file = good;
@@ -218,6 +226,39 @@ TEST_F(GeneralDataFileTest, formatVersionOneUsesEightByteEntryHeaders) {
     ASSERT_TRUE(content);
     EXPECT_EQ(content->cabBlocks, QList<QByteArray>{data});
     EXPECT_EQ(content->info->value("k"), "v");
+}
+
+TEST_F(GeneralDataFileTest, aFileWithChunksOfOtherTagsIsReadWholeAndTheLastDescriptionHolds) {
+    // A newer writer's file: a chunk of a tag this reader does not know between ours, a second INFO.
+    auto writer = GeneralDataWriter::open(dir.path() + "/newer.zyvo", packVersion("1.1.1"), "TEST", sealingText("TEST"));
+    ASSERT_TRUE(writer);
+    writer->addChunk(chunk::kPreset, "p1");
+    writer->addChunk("XTRA", QByteArray(300, '\x7f'), "from a newer writer", 4);
+    writer->addChunk(chunk::kCabinet, "c1");
+    writer->addChunk(chunk::kInfo, R"({"presetV":1,"note":"first"})");
+    writer->addChunk("NEW", "three");
+    writer->addChunk(chunk::kPreset, "p2");
+    writer->addChunk(chunk::kInfo, R"({"presetV":2,"note":"ünïcode"})");
+    const QByteArray file = writer->sealedBytes();
+    testkit::LogCapture log;
+    const auto content = readGeneralDataFile(file);
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(log.contains("getZYVOfile error: "));
+    EXPECT_EQ(content->presetBlocks, (QList<QByteArray>{"p1", "p2"}));
+    EXPECT_EQ(content->cabBlocks, QList<QByteArray>{"c1"});
+    ASSERT_TRUE(content->info);
+    EXPECT_EQ(content->info->value("presetV").toInt(), 2);
+    EXPECT_EQ(content->info->value("note").toString(), QString::fromUtf8("ünïcode"));
+
+    // A count smaller than the chunks present reads that many; the rest still has to lay out as chunks.
+    QByteArray fewer = file;
+    putU32(fewer, 64, 3);
+    reseal(fewer, sealingText("TEST"));
+    const auto three = readGeneralDataFile(fewer);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->presetBlocks, QList<QByteArray>{"p1"});
+    EXPECT_EQ(three->cabBlocks, QList<QByteArray>{"c1"});
+    EXPECT_FALSE(three->info) << "both descriptions lie behind the counted chunks";
 }
 
 TEST_F(GeneralDataFileTest, chunksAreSortedByTagInFileOrder) {
