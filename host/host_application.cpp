@@ -85,7 +85,7 @@ QString helpText() {
     return QStringLiteral(
         "Usage: zyvo-audio [options]\n"
         "\n"
-        "The desktop editor for the QT-40, ZRB-7K, ZVK-5A/5M and ZP-16 devices. It needs a display; on a\n"
+        "The desktop editor for the QT-40, ZRB-7K, ZVK-5A and ZVK-5M devices. It needs a display; on a\n"
         "machine without one, run it under Xvfb (xvfb-run -a zyvo-audio ...).\n"
         "\n"
         "Options:\n"

@@ -109,8 +109,11 @@ TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExi
         int exitCode;
         const char *inOutput;
         bool display;
+        const char *notInOutput = nullptr;
     };
     for (const Case &c : {Case{{"--help"}, 0, "Usage: zyvo-audio [options]", false},
+                          // The devices it serves; no page of the editor serves a ZP-16.
+                          Case{{"--help"}, 0, "for the QT-40, ZRB-7K, ZVK-5A and ZVK-5M devices", false, "ZP-16"},
                           Case{{"-h"}, 0, "--virtual-device=MODEL", false},
                           Case{{"--version"}, 0, "zyvo-audio v" ZYVO_VERSION, false},
                           Case{{"--virtual-device=NOPE"}, 2, "unknown virtual device \"NOPE\"", true},
@@ -127,5 +130,6 @@ TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExi
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
         EXPECT_EQ(child.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << out.toStdString();
         EXPECT_TRUE(out.contains(c.inOutput)) << c.args.join(' ').toStdString() << out.toStdString();
+        if (c.notInOutput) EXPECT_FALSE(out.contains(c.notInOutput)) << c.args.join(' ').toStdString() << out.toStdString();
     }
 }
