@@ -95,6 +95,30 @@ QCoro::Task<bool> DeviceModelRequests::refreshIrName(int index) {
     co_return false;
 }
 
+QCoro::Task<bool> DeviceModelRequests::getIrNames(int n) {
+    try {
+        auto reading = indexedRead(m_link, QStringLiteral("getIrNames_%1"), 26, 2, n);
+        const auto data = co_await reading;
+        codec::NamedStruct *names = m_model.structByKey(QStringLiteral("irnames"));
+        if (!data || !names || data->isEmpty()) co_return false;
+        const int e = byteAt(*data, 0);
+        if (e == 0 || e >= names->countChildren()) co_return false;
+        auto *entry = dynamic_cast<codec::NamedStruct *>(names->childByKey(e - 1));
+        if (!entry || !entry->tryFromBytes(codec::ByteView(*data))) co_return false;
+        auto *indexField = dynamic_cast<codec::IntField *>(entry->childByKey(QStringLiteral("index")));
+        auto *crc = dynamic_cast<codec::IntField *>(entry->childByKey(QStringLiteral("crc")));
+        auto *name = entry->childByKey(QStringLiteral("name"));
+        engine::zlog(QStringLiteral("getIrName %1 [%2] %3")
+                         .arg(indexField ? indexField->value() : e)
+                         .arg(QString::number(crc ? crc->value() : 0, 16).rightJustified(8, QLatin1Char('0')))
+                         .arg(name ? name->toString() : QString()));
+        co_return true;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("getIrNames error ") + QString::fromStdString(e.what()));
+    }
+    co_return false;
+}
+
 QCoro::Task<bool> DeviceModelRequests::loadBluetoothParams(int index) {
     try {
         auto reading = indexedRead(m_link, QStringLiteral("getBluetoothParams_%1"), 27, 0, index);
@@ -145,6 +169,12 @@ QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes)
         engine::zlog(QStringLiteral("sendSpecCMD error ") + QString::fromStdString(e.what()));
     }
     co_return out;
+}
+
+QCoro::Task<DeviceReplyResult> sendSpecCMD8(ProtocolLink &link, QByteArray bytes) {
+    QByteArray six = bytes.left(6);
+    six.append(QByteArray(6 - six.size(), '\0'));
+    co_return co_await sendSpecCMD(link, six);
 }
 
 quint8 slotCommandKind(bool bleMidiDevice) { return bleMidiDevice ? 0x5A : 0x5B; }

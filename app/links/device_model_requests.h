@@ -30,6 +30,9 @@ public:
     QCoro::Task<bool> fetchPresetV2(int index) override;
     QCoro::Task<bool> refreshIrName(int index) override;
     QCoro::Task<bool> loadBluetoothParams(int index) override;
+    // "getIrNames_<n>" (command 26, sub-command 2): reply entry e (its first byte, counted from 1) fills name
+    // table entry e - 1 from the whole reply; false for an error, an e of 0 or past the table, or a short reply.
+    QCoro::Task<bool> getIrNames(int n);
 
 private:
     ProtocolLink &m_link;
@@ -44,6 +47,8 @@ using codec::DeviceReplyResult;
 
 // The special command channel (command 117, direction 1, payload [0, 0] + bytes); never throws.
 QCoro::Task<DeviceReplyResult> sendSpecCMD(ProtocolLink &link, QByteArray bytes);
+// As sendSpecCMD with the first six bytes, zero-filled: always eight payload bytes.
+QCoro::Task<DeviceReplyResult> sendSpecCMD8(ProtocolLink &link, QByteArray bytes);
 
 // Module and step of a slot command: the frame's name tables carry their one-byte wire codes.
 using SpecCmdSendType = frame::SpecCmdSendType;

@@ -108,6 +108,30 @@ TEST(DeviceModelRequests, refreshIrNameFillsTheEntryFromTheConvertedWords) {
     EXPECT_TRUE(f.log.contains(QStringLiteral("getIrName 2 2 [0fffffff] Cab1")));
 }
 
+TEST(DeviceModelRequests, getIrNamesFillsTheEntryBeforeTheOneTheReplyNames) {
+    DeviceFixture f;
+    // The reply is the entry itself: its number (counted from 1), the crc as four 7-bit bytes, the name.
+    f.answers[26] = [](const NEPStruct &r) { return QByteArray(1, char(r.data.at(0) + 1)) + hex("01020304") + QByteArray("Cab3\0\0\0\0", 8); };
+    ASSERT_EQ(f.run(f.requests.getIrNames(2)), std::optional<bool>(true));
+    ASSERT_EQ(f.requestsSeen.size(), 1);
+    EXPECT_EQ(f.requestsSeen[0].msgId, 26);
+    EXPECT_EQ(f.requestsSeen[0].dir, 2);
+    EXPECT_EQ(f.requestsSeen[0].data, hex("02"));
+    EXPECT_EQ(f.intAt("irnames.2.index")->value(), 3);
+    EXPECT_EQ(f.model.structByPath("irnames.2.name")->toString(), QStringLiteral("Cab3"));
+    EXPECT_TRUE(f.log.contains(QStringLiteral("getIrName 3 [")));
+
+    // Entry 0, an entry past the five of the table, a reply too short for an entry, an error: refused.
+    const QByteArray refused[] = {hex("00") + hex("01020304") + QByteArray(8, 'x'), hex("06") + hex("01020304") + QByteArray(8, 'x'),
+                                  hex("02 0102")};
+    for (const QByteArray &reply : refused) {
+        f.answers[26] = [reply](const NEPStruct &) { return reply; };
+        EXPECT_EQ(f.run(f.requests.getIrNames(1)), std::optional<bool>(false)) << reply.toHex().toStdString();
+    }
+    f.answers.clear();
+    EXPECT_EQ(f.run(f.requests.getIrNames(1)), std::optional<bool>(false));
+}
+
 TEST(DeviceModelRequests, indexedReadsRefuseEntriesThatDoNotExist) {
     DeviceFixture f;
     f.answers[9] = [](const NEPStruct &) { return hex("05") + wordsAsTriples(hex("00000000")); };
@@ -208,6 +232,11 @@ TEST(DeviceModelRequests, specialCommandsFrameTheirPayloads) {
     EXPECT_EQ(r10->data, hex("30"));
     EXPECT_EQ(f.requestsSeen.last().data, hex("0000 010203040506"));
     EXPECT_EQ(f.requestsSeen.last().dir, 1);
+    // The eight-byte form: ten bytes keep their first six, three are zero-filled to six.
+    f.run(sendSpecCMD8(f.link, hex("01020304050607080900")));
+    EXPECT_EQ(f.requestsSeen.last().data, hex("0000 010203040506"));
+    f.run(sendSpecCMD8(f.link, hex("0a0b0c")));
+    EXPECT_EQ(f.requestsSeen.last().data, hex("0000 0a0b0c000000"));
 
     f.runVoid(sendSlotCommand(f.link, true, SpecCmdSendType::irModule, SpecCmdSendStatus::start));
     EXPECT_EQ(f.requestsSeen.last().data, hex("0000 5a") + QByteArray(1, char(zyvo::frame::enumCode(SpecCmdSendType::irModule))) +
