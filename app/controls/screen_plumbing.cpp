@@ -9,6 +9,38 @@
 
 namespace zyvo::controls {
 
+PressableBuilderState::PressableBuilderState(QWidget *control, std::function<void()> rebuild)
+    : m_control(control), m_hasControl(control != nullptr), m_rebuild(std::move(rebuild)) {}
+
+void PressableBuilderState::rebuild() {
+    // Only while the control is still there.
+    if (m_hasControl && !m_control) return;
+    if (m_rebuild) m_rebuild();
+    else if (m_control) m_control->update();
+}
+
+void PressableBuilderState::tapDown() {
+    m_lastTapDown = engine::timers().now();
+    m_pressed = true;
+    rebuild();
+}
+
+void PressableBuilderState::clearPressedLook() {
+    m_pressed = false;
+    rebuild();
+}
+
+QCoro::Task<void> PressableBuilderState::showPressedLookDelayed() {
+    const qint64 now = engine::timers().now();
+    if (!m_lastTapDown || now - *m_lastTapDown <= kPressedLookMs) {
+        auto alive = m_alive;
+        co_await engine::timers().sleep(kPressedLookMs);
+        if (!*alive) co_return;
+    }
+    m_pressed = true;
+    rebuild();
+}
+
 double segmentSliderThumbTop(double availableHeight, double thumbHeight, double position) {
     return (availableHeight - thumbHeight) * std::clamp(position, 0.0, 1.0);
 }

@@ -487,6 +487,44 @@ TEST(Sensors, theVolumeQuestionOnlyBelowFullVolume) {
     }
 }
 
+TEST(ViewBehaviours, visibilityWatcherReportsFullyShownAndFullyHiddenOnceEach) {
+    using E = VisibilityWatcherLogic::Event;
+    struct Step {
+        double visible, total;
+        E expected;
+    };
+    // Half visible, then scrolled fully in (within 0.01 counts as whole), back to half, out (an empty
+    // area counts as hidden), half again, in again.
+    const Step steps[] = {{50, 100, E::None},  {99.5, 100, E::Shown}, {100, 100, E::None}, {50, 100, E::None},
+                          {0.5, 100, E::Hidden}, {0, 0, E::None},     {50, 100, E::None},  {100, 100, E::Shown},
+                          {0, 0, E::Hidden}};
+    VisibilityWatcherLogic watch;
+    for (const auto &s : steps)
+        EXPECT_EQ(watch.onVisibility(s.visible, s.total), s.expected) << s.visible << " of " << s.total;
+    watch.onVisibility(100, 100);
+    ASSERT_TRUE(watch.shown());
+    watch.dispose();
+    EXPECT_EQ(watch.onVisibility(0, 100), E::None) << "a disposed watcher ignores every report";
+    EXPECT_TRUE(watch.shown());
+}
+
+TEST(ViewBehaviours, twelveDotSpinnerTurnsEachDotAndDelaysItsScale) {
+    for (int i = 0; i < 12; ++i) {
+        const SpinnerDot d = spinnerDot(i, 0.0);
+        EXPECT_DOUBLE_EQ(d.rotationDegrees, 30.0 * i);
+        EXPECT_DOUBLE_EQ(d.radiusFraction, 0.15);
+        EXPECT_GE(d.scale, 0.0);
+        EXPECT_LT(d.scale, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(spinnerDot(0, 0.0).scale, 0.0);
+    EXPECT_NEAR(spinnerDot(0, 0.5).scale, 0.5, 1e-9);
+    // Dot 3 starts a quarter period late; before its start it still runs the end of its previous turn.
+    EXPECT_NEAR(spinnerDot(3, 0.5).scale, 0.25, 1e-9);
+    EXPECT_NEAR(spinnerDot(3, 0.25).scale, 0.0, 1e-9);
+    EXPECT_NEAR(spinnerDot(3, 0.0).scale, 0.75, 1e-9);
+    EXPECT_NEAR(spinnerDot(11, 0.99).scale, 0.99 - 11 / 12.0, 1e-9);
+}
+
 TEST(ViewBehaviours, headersAndTheCloseAllBroadcast) {
     QWidget a, b;
     EXPECT_FALSE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &a}));

@@ -138,6 +138,30 @@ TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
 
 #include "app/controls/screen_plumbing.h"
 
+TEST(SharedControlViews, PressedLookComesBackNoSoonerThan80MsAfterATapDown) {
+    ScopedVirtualTime vt;
+    int rebuilds = 0;
+    zyvo::controls::PressableBuilderState state(nullptr, [&] { ++rebuilds; });
+    auto noTap = state.showPressedLookDelayed();
+    EXPECT_FALSE(state.pressed()) << "no tap-down recorded: waits first";
+    vt.advanceBy(80);
+    EXPECT_TRUE(state.pressed());
+    state.tapDown();
+    state.clearPressedLook();
+    EXPECT_FALSE(state.pressed());
+    auto soon = state.showPressedLookDelayed();
+    vt.advanceBy(79);
+    EXPECT_FALSE(state.pressed());
+    vt.advanceBy(1);
+    EXPECT_TRUE(state.pressed()) << "a full 80 ms";
+    state.tapDown();
+    state.clearPressedLook();
+    vt.advanceBy(100);
+    auto late = state.showPressedLookDelayed();
+    EXPECT_TRUE(state.pressed()) << "100 ms after the tap-down: at once";
+    EXPECT_GE(rebuilds, 6);
+}
+
 TEST(SharedControlViews, SliderThumbSitsAtTheEndsOfItsPath) {
     EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 0), 0.0);
     EXPECT_DOUBLE_EQ(zyvo::controls::segmentSliderThumbTop(300, 40, 1), 260.0);
