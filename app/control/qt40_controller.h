@@ -89,6 +89,17 @@ public:
     QCoro::Task<void> finish() override;
     bool lastInitResult = false;
 
+    // ---- device information (command 14) ----
+    // Whether the family's model table is set up; the model information is read only then.
+    std::function<bool()> isModelTableReady = [] { return true; };
+    // Starts both reads below without waiting for them, then refreshes the page state.
+    void readFamilyDeviceInfo();
+    // The short record (byte 1 kept), then the settings-information record, which it answers; none when
+    // the device gave none.
+    QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
+    // The model information (a reply under 6 bytes keeps what was read before).
+    QCoro::Task<void> readFamilyModelInfo();
+
 private:
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);

@@ -185,6 +185,13 @@ public:
     std::optional<int> looperStateNumber() const { return m_looperStateNumber; }
     int looperField2Value() const { return m_looperField2Value; }
 
+    // ---- device information (command 14) ----
+    // Byte 1 of the short record (payload 1), the settings-information record (payload 4) and the model
+    // information (payload 5, read but not applied by this family).
+    std::optional<int> modelInfoSecond() const { return m_modelInfoSecond; }
+    const std::optional<QByteArray> &settingsInfo() const { return m_settingsInfo; }
+    const std::optional<QByteArray> &modelInfoBytes() const { return m_modelInfoBytes; }
+
 signals:
     void presetListChanged();
 
@@ -242,6 +249,9 @@ private:
     void setCurrentPresetLink(std::optional<QByteArray> bytes) { m_currentPresetLink = std::move(bytes); }
     void storeLooperState(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
     void setTunerRecord(std::array<int, 5> record) { m_tunerRecord = record; }
+    void storeModelInfoSecond(int value) { m_modelInfoSecond = value; refreshPresetEditFlags(); }
+    void storeSettingsInfo(QByteArray bytes) { m_settingsInfo = std::move(bytes); refreshPresetEditFlags(); }
+    void storeModelInfoBytes(QByteArray bytes) { m_modelInfoBytes = std::move(bytes); refreshPresetEditFlags(); }
     void showPresetName(const QString &name) { m_presetNameText.setText(name); }
     void showTempo(const QString &tempo) { m_tempoText.setText(tempo); }
 
@@ -267,6 +277,8 @@ private:
     std::array<int, 5> m_tunerRecord{};
     std::optional<int> m_looperStateNumber;
     int m_looperField2Value = 0;
+    std::optional<int> m_modelInfoSecond;
+    std::optional<QByteArray> m_settingsInfo, m_modelInfoBytes;
 
     // The captured-model slots (kind 0 first, then kind 1 after them) whose header the last read did not get.
     QList<int> m_missingBlackBoxSlots;
