@@ -32,6 +32,29 @@ QCoro::Task<void> PageOpener::openTunerPageFirstFamily(Read read, Step switchOn,
     co_await opening;
 }
 
+QCoro::Task<void> PageOpener::openTempoPage(Read readTempo, Step markLoaded, Step rebuild, Step afterFrame) {
+    const QPointer<QObject> alive(m_waits);
+    if (readTempo) {
+        auto reading = readTempo();
+        co_await reading;
+    }
+    if (!alive) co_return;
+    co_await engine::timers().sleep(0, m_waits);
+    if (!alive || m_left) co_return;
+    if (markLoaded) markLoaded();
+    if (rebuild) rebuild();
+    startTimer(0, afterFrame);
+}
+
+void PageOpener::openImagePage(Step clearFlag, Step preload, Step rebuild) {
+    if (clearFlag) clearFlag();
+    const QPointer<QObject> alive(m_waits);
+    startTimer(0, [this, alive, preload, rebuild] {
+        if (preload) preload();
+        if (alive) startTimer(kImageSettleMs, rebuild);
+    });
+}
+
 QCoro::Task<void> openTunerPageDeviceState(PageOpener &opener, StompCommands &controller, PageOpener::Step rebuild) {
     StompCommands *c = &controller;
     PageOpener::Read read = [c]() -> QCoro::Task<void> {

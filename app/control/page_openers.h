@@ -17,6 +17,7 @@ class StompCommands;
 class PageOpener {
 public:
     static constexpr int kTunerSettleMs = 300;
+    static constexpr int kImageSettleMs = 200;
 
     PageOpener() = default;
     ~PageOpener() { leave(); }
@@ -39,6 +40,11 @@ public:
     QCoro::Task<void> openTunerPage(Read read, Step switchOn, Step rebuild);
     // The first family's form also clears the left flag and the pending timer before its read.
     QCoro::Task<void> openTunerPageFirstFamily(Read read, Step switchOn, Step rebuild);
+    // Reads the tempo into the page, waits one event-loop turn, marks it loaded and rebuilds; the
+    // after-frame callback runs on the next turn.
+    QCoro::Task<void> openTempoPage(Read readTempo, Step markLoaded, Step rebuild, Step afterFrame);
+    // Clears the page's flag, pre-loads its picture on the next turn and rebuilds 200 ms later.
+    void openImagePage(Step clearFlag, Step preload, Step rebuild);
 
 private:
     void startTimer(int ms, Step step);

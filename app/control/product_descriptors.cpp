@@ -6,6 +6,8 @@
 #include "app/links/device_events.h"
 #include "app/controls/widget_handles.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 
@@ -305,6 +307,39 @@ std::optional<PresetFileInfo> qt40PresetFileInfo(bool deviceConnected, const std
     info.presetScenes = 3;
     info.productDisplayName = p.name;
     return info;
+}
+
+QVariantMap presetFileInfoToJson(const PresetFileInfo &info) {
+    return QVariantMap{{"productType", info.productType},
+                       {"productModel", info.productModel},
+                       {"productFiremwareVersion", info.firmwareVersion ? QVariant(*info.firmwareVersion) : QVariant()},
+                       {"presetSuffix", info.presetSuffix},
+                       {"allPresetSuffix", info.allPresetSuffix},
+                       {"productDisplayName", info.productDisplayName},
+                       {"userPresetTotal", info.userPresetTotal},
+                       {"factoryPresetTotal", info.factoryPresetTotal ? QVariant(*info.factoryPresetTotal) : QVariant()},
+                       {"presetSence", info.presetScenes}};
+}
+
+QString presetFileInfoToJsonText(const PresetFileInfo &info) {
+    // Written by hand: the file keeps its key order, which a JSON object map would sort.
+    auto text = [](const std::optional<QString> &s) {
+        if (!s) return QStringLiteral("null");
+        const QByteArray quoted = QJsonDocument(QJsonArray{*s}).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    };
+    auto number = [](const std::optional<int> &n) { return n ? QString::number(*n) : QStringLiteral("null"); };
+    QStringList parts;
+    parts << QStringLiteral("\"productType\":") + text(info.productType)
+          << QStringLiteral("\"productModel\":") + text(info.productModel)
+          << QStringLiteral("\"productFiremwareVersion\":") + text(info.firmwareVersion)
+          << QStringLiteral("\"presetSuffix\":") + text(info.presetSuffix)
+          << QStringLiteral("\"allPresetSuffix\":") + text(info.allPresetSuffix)
+          << QStringLiteral("\"productDisplayName\":") + text(info.productDisplayName)
+          << QStringLiteral("\"userPresetTotal\":") + number(info.userPresetTotal)
+          << QStringLiteral("\"factoryPresetTotal\":") + number(info.factoryPresetTotal)
+          << QStringLiteral("\"presetSence\":") + number(info.presetScenes);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 // ---------------------------------------------------------------- model set-up

@@ -70,6 +70,10 @@ struct PresetFileInfo {
 };
 // Null without a connected device or without a firmware version on the controller.
 std::optional<PresetFileInfo> qt40PresetFileInfo(bool deviceConnected, const std::optional<QString> &firmware);
+// Keys in their file order (productType, productModel, productFiremwareVersion, presetSuffix,
+// allPresetSuffix, productDisplayName, userPresetTotal, factoryPresetTotal, presetSence).
+QString presetFileInfoToJsonText(const PresetFileInfo &info);
+QVariantMap presetFileInfoToJson(const PresetFileInfo &info);
 
 // ---- the third family's model set-up ----
 // The app's chosen third-family model; none until set up.

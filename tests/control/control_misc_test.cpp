@@ -96,6 +96,31 @@ TEST(PageOpeners, theFirstFamilyOpenerStartsAgainAfterTheUserCameBack) {
     EXPECT_EQ(switchedOn, 1);
 }
 
+TEST(PageOpeners, theTempoPageIsMarkedLoadedAfterOneTurnAndThePictureRebuiltAfter200ms) {
+    testkit::ScopedVirtualTime vt;
+    control::PageOpener tempo;
+    QStringList steps;
+    auto read = [&]() -> QCoro::Task<void> {
+        steps << "read";
+        co_return;
+    };
+    auto t = tempo.openTempoPage(read, [&] { steps << "loaded"; }, [&] { steps << "rebuild"; }, [&] { steps << "frame"; });
+    EXPECT_EQ(steps, QStringList{"read"});
+    vt.advanceBy(0);
+    EXPECT_EQ(steps, (QStringList{"read", "loaded", "rebuild", "frame"}));
+
+    control::PageOpener image;
+    QStringList img;
+    image.openImagePage([&] { img << "clear"; }, [&] { img << "preload"; }, [&] { img << "rebuild"; });
+    EXPECT_EQ(img, QStringList{"clear"});
+    vt.advanceBy(0);
+    EXPECT_EQ(img, (QStringList{"clear", "preload"}));
+    vt.advanceBy(199);
+    EXPECT_EQ(img.size(), 2);
+    vt.advanceBy(1);
+    EXPECT_EQ(img.last(), "rebuild");
+}
+
 TEST(PresetReadOrder, outwardPairsCoverEveryOtherPresetAndWrapAtBothEnds) {
     using control::outwardPresetPairs;
     const auto third = outwardPresetPairs(0, 54, false);

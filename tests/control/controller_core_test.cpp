@@ -13,6 +13,7 @@
 #include "tests/support/recording_ui_port.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -142,20 +143,30 @@ TEST(ProductDescriptors, theProductPageIsBuiltOnceForAVersionEntryAndEveryTimeWi
     EXPECT_EQ(built, 3);
 }
 
-TEST(PresetFileDescriptors, firstFamilyRecordNeedsADeviceAndItsFirmwareAndCarriesItsCounts) {
+TEST(PresetFileDescriptors, firstFamilyRecordKeepsItsKeyOrderAndCounts) {
     EXPECT_FALSE(qt40PresetFileInfo(false, QString("1.1.1")));
     EXPECT_FALSE(qt40PresetFileInfo(true, std::nullopt));
     const auto info = qt40PresetFileInfo(true, QString("1.1.1"));
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->productType, "Multi Effects");
-    EXPECT_EQ(info->productModel, "ZQT-40");
-    EXPECT_EQ(info->firmwareVersion, QString("1.1.1"));
-    EXPECT_EQ(info->presetSuffix, "qt40Preset");
-    EXPECT_EQ(info->allPresetSuffix, "qt40AllPreset");
-    EXPECT_EQ(info->productDisplayName, "QT-40");
-    EXPECT_EQ(info->userPresetTotal, 297);
-    EXPECT_FALSE(info->factoryPresetTotal);
-    EXPECT_EQ(info->presetScenes, 3);
+    const QString text = presetFileInfoToJsonText(*info);
+    EXPECT_EQ(text, "{\"productType\":\"Multi Effects\",\"productModel\":\"ZQT-40\",\"productFiremwareVersion\":\"1.1.1\","
+                    "\"presetSuffix\":\"qt40Preset\",\"allPresetSuffix\":\"qt40AllPreset\",\"productDisplayName\":\"QT-40\","
+                    "\"userPresetTotal\":297,\"factoryPresetTotal\":null,\"presetSence\":3}");
+    EXPECT_FALSE(QJsonDocument::fromJson(text.toUtf8()).isNull());
+    // The map form: the same nine keys, the unset total as a null value.
+    const QVariantMap map = presetFileInfoToJson(*info);
+    EXPECT_EQ(map.size(), 9);
+    EXPECT_EQ(map.value("productFiremwareVersion"), QVariant(QString("1.1.1")));
+    EXPECT_EQ(map.value("userPresetTotal"), QVariant(297));
+    EXPECT_TRUE(map.contains("factoryPresetTotal"));
+    EXPECT_TRUE(map.value("factoryPresetTotal").isNull());
+    EXPECT_EQ(map.value("presetSence"), QVariant(3));
+    // Texts are escaped as JSON strings.
+    PresetFileInfo quoted = *info;
+    quoted.productDisplayName = "QT \"40\"\\";
+    const auto doc = QJsonDocument::fromJson(presetFileInfoToJsonText(quoted).toUtf8());
+    ASSERT_TRUE(doc.isObject());
+    EXPECT_EQ(doc.object().value("productDisplayName").toString(), "QT \"40\"\\");
 }
 
 TEST(ModelSetUp, thirdFamilySuffixesAndPatternsFollowTheModel) {
