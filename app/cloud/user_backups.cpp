@@ -213,6 +213,8 @@ std::optional<QString> backupAgeText(const QString &createdAt) {
     return backupAgeText(createdAt, QDateTime::currentDateTime());
 }
 
+CloudFileKind bundleKindOf(qint64 value) { return codec::generalDataKindFromCode(value); }
+
 QCoro::Task<bool> askCloudWarning(QString message, QString confirmText, QString cancelText) {
     return controls::askConfirmDialog(new controls::ConfirmDialog(message, confirmText, cancelText), kWarningTag, true);
 }

@@ -3,6 +3,7 @@
 #include "app/cloud/api_result.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/user_backup.h"
+#include "app/codec/device_records.h"
 
 #include <QDateTime>
 #include <QList>
@@ -85,6 +86,11 @@ std::optional<QString> backupAgeText(const QString &createdAt, const QDateTime &
 std::optional<QString> backupAgeText(const QString &createdAt);
 // The stored creation time (ISO 8601 with or without a zone, or "yyyy-MM-dd HH:mm:ss").
 std::optional<QDateTime> parseBackupTime(const QString &text);
+
+// The kind a bundle file's header records: the general data file's content kinds (unknown, preset,
+// backup, download); a value that is none of them reads as unknown.
+using CloudFileKind = codec::GeneralDataKind;
+CloudFileKind bundleKindOf(qint64 headerKindValue);
 
 // The app's "Warning" yes/no question over the dialog layer.
 QCoro::Task<bool> askCloudWarning(QString message, QString confirmText, QString cancelText);

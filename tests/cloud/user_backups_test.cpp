@@ -204,6 +204,16 @@ TEST(BackupAgeText, readsHowLongAgoInWholeUnitsAndTheDateFromAWeek) {
     EXPECT_FALSE(backupAgeText("", now));
 }
 
+TEST(BackupRecords, bundleKindsReadFromTheHeaderValue) {
+    EXPECT_EQ(bundleKindOf(0), CloudFileKind::unknown);
+    EXPECT_EQ(bundleKindOf(1), CloudFileKind::preset);
+    EXPECT_EQ(bundleKindOf(2), CloudFileKind::backup);
+    EXPECT_EQ(bundleKindOf(3), CloudFileKind::download);
+    EXPECT_EQ(bundleKindOf(-4), CloudFileKind::unknown);
+    EXPECT_EQ(bundleKindOf(99), CloudFileKind::unknown);
+    EXPECT_EQ(bundleKindOf(qint64(0x100000002)), CloudFileKind::unknown) << "no wrap-around to backup";
+}
+
 TEST(BackupRecords, textsAndEquality) {
     CloudBackUpFileParams p{1, {3, 4}, {"a.zyvo"}, true};
     EXPECT_EQ(p.toString(), "CloudBackUpFileParams(type: 1, selectList: [3, 4], selectFileList: [a.zyvo], isSelectAllPreset: true)");
