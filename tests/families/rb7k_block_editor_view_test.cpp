@@ -24,6 +24,7 @@
 #include "app/controls/family_controls.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -677,4 +678,71 @@ TEST(Rb7kBlockEditorView, anUprightSwitchStandsBetweenItsCaptionsAndTheUniVibesS
         EXPECT_FALSE(tile->switchView()->atUpper());
         testkit::saveScreenshot(rig.root.get(), "families_rb7k_block_editor_upright_switch_" + QString::number(c.model));
     }
+}
+
+// The one-row form of the block panel, built over the controller as the device holds the preset: the IR
+// picture, the catalogue or captured knob set by the amp's model number, the delay's tap tile last, and an
+// empty panel where there is nothing to show.
+TEST(Rb7kBlockParamRow, theRowFollowsTheBlockAndItsModelNumber) {
+    EditorRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    control::Rb7kBlockParams source(rig.controller->commands());
+    tools::TapTempoDetector taps;
+    QWidget host;
+    host.resize(1600, 400);
+    host.setStyleSheet(QStringLiteral("background: #0D0D0D;"));
+    const auto build = [&](Rb7kBlockType type) {
+        for (auto *old : host.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) delete old;
+        QWidget *panel = families::rb7k::buildBlockParamPanel(rig.controller->commands(), source, type, taps, &host);
+        panel->setGeometry(host.rect());
+        host.show();
+        panel->show();
+        if (panel->layout()) panel->layout()->activate();
+        QApplication::processEvents();
+        return panel;
+    };
+    const auto knobNames = [](QWidget *panel) {
+        QStringList out;
+        for (auto *t : panel->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->toolTip();
+        return out;
+    };
+
+    EXPECT_EQ(build(Rb7kBlockType::ir)->objectName(), "rb7kIrPicture");
+
+    rig.select(Rb7kBlockType::amp);
+    rig.page->editor().selectModel(49);
+    rig.settle();
+    auto *amp = qobject_cast<families::rb7k::BlockParamPanel *>(build(Rb7kBlockType::amp));
+    ASSERT_TRUE(amp);
+    EXPECT_EQ(knobNames(amp), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "PRES.", "MASTER"})) << "model 49: the catalogue's";
+    EXPECT_TRUE(amp->findChildren<Rb7kPowerAmpSection *>().isEmpty()) << "the device's amp record is too short for one";
+    // One row: every tile at the same height, centred as a whole.
+    const auto tiles = amp->tiles();
+    ASSERT_GE(tiles.size(), 2);
+    for (auto *t : tiles) EXPECT_EQ(t->geometry().center().y(), tiles.first()->geometry().center().y());
+    const int left = tiles.first()->geometry().left(), right = amp->width() - tiles.last()->geometry().right();
+    EXPECT_LE(std::abs(left - right), 2);
+    testkit::saveScreenshot(&host, "families_rb7k_block_param_row_amp");
+
+    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller).clear();
+    rig.page->editor().selectModel(50);
+    rig.settle();
+    QWidget *none = build(Rb7kBlockType::amp);
+    EXPECT_EQ(none->objectName(), "rb7kEmptyParamPanel") << "model 50 without a captured slot";
+    EXPECT_EQ(none->size(), QSize(0, 0));
+    auto slot = std::make_shared<codec::BlackboxInfoT>();
+    slot->type.setValue(1);
+    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller) = {slot};
+    EXPECT_EQ(knobNames(build(Rb7kBlockType::amp)), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}))
+        << "model 50: the first captured slot's knob set";
+
+    // The device's chain preset holds no send/return record: nothing to show (the Mode choice over a record
+    // of its own is the panel test's).
+    EXPECT_EQ(build(Rb7kBlockType::sr)->objectName(), "rb7kEmptyParamPanel");
+
+    rig.select(Rb7kBlockType::dly);
+    auto *dly = qobject_cast<families::rb7k::BlockParamPanel *>(build(Rb7kBlockType::dly));
+    ASSERT_TRUE(dly);
+    ASSERT_FALSE(dly->tiles().isEmpty());
+    EXPECT_TRUE(qobject_cast<families::rb7k::TapTempoTile *>(dly->tiles().last())) << "the delay ends with its tap tile";
 }
