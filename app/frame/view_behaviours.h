@@ -33,7 +33,7 @@ double pulseOpacityAt(qint64 elapsedMs);
 struct SpinnerDot {
     double rotationDegrees;
     double scale;
-    double radiusFraction; // the dot's radius as a fraction of the spinner's size
+    double sizeFraction; // the dot's diameter as a fraction of the spinner's size
 };
 SpinnerDot spinnerDot(int index, double t);
 

@@ -512,7 +512,7 @@ TEST(ViewBehaviours, twelveDotSpinnerTurnsEachDotAndDelaysItsScale) {
     for (int i = 0; i < 12; ++i) {
         const SpinnerDot d = spinnerDot(i, 0.0);
         EXPECT_DOUBLE_EQ(d.rotationDegrees, 30.0 * i);
-        EXPECT_DOUBLE_EQ(d.radiusFraction, 0.15);
+        EXPECT_DOUBLE_EQ(d.sizeFraction, 0.15);
         EXPECT_GE(d.scale, 0.0);
         EXPECT_LT(d.scale, 1.0);
     }
