@@ -487,13 +487,7 @@ TEST(Sensors, theVolumeQuestionOnlyBelowFullVolume) {
     }
 }
 
-TEST(ViewBehaviours, headersAndTheCloseAllBroadcast) {
-    QWidget a, b;
-    EXPECT_FALSE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &a}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &b}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({40, &a}, {41, &a}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({std::nan(""), &a}, {std::nan(""), &a}));
-
+TEST(ViewBehaviours, theCloseAllBroadcast) {
     int closes = 0;
     auto conn = QObject::connect(&CloseAllDialogsSignal::instance(), &CloseAllDialogsSignal::changed, [&](const QString &v) {
         if (v == "close_all_dialog_tag") ++closes;

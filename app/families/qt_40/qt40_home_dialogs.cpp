@@ -5,6 +5,7 @@
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/pinned_section_header.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"
 #include "app/families/qt_40/qt40_home_chain.h"
@@ -175,22 +176,28 @@ Qt40SelectPanel::Qt40SelectPanel(QList<Section> sections, std::optional<int> sel
     bar.thickness = std::max(4, wi(12));
     controls::installStyledScrollbar(m_scroll->verticalScrollBar(), bar);
     controls::installDesktopDragScroll(m_scroll);
+    m_pins = new controls::SectionHeaderPins(m_scroll);
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     for (const Section &section : sections) {
         if (!section.heading.isEmpty()) {
-            auto *heading = new QLabel(section.heading, body);
-            heading->setObjectName(QStringLiteral("selectHeading"));
-            heading->setAlignment(Qt::AlignCenter);
-            heading->setFixedHeight(std::max(16, wi(70)));
-            heading->setStyleSheet(QStringLiteral("background:rgb(%1,%2,%3);color:black;font-weight:bold;font-size:%4px;")
-                                       .arg(kHeadingBar.red())
-                                       .arg(kHeadingBar.green())
-                                       .arg(kHeadingBar.blue())
-                                       .arg(std::max(8, sp(40))));
-            col->addWidget(heading);
+            const QString text = section.heading;
+            const auto buildTitle = [text] {
+                auto *heading = new QLabel(text);
+                heading->setObjectName(QStringLiteral("selectHeading"));
+                heading->setAlignment(Qt::AlignCenter);
+                heading->setStyleSheet(QStringLiteral("background:rgb(%1,%2,%3);color:black;font-weight:bold;font-size:%4px;")
+                                           .arg(kHeadingBar.red())
+                                           .arg(kHeadingBar.green())
+                                           .arg(kHeadingBar.blue())
+                                           .arg(std::max(8, sp(40))));
+                return heading;
+            };
+            auto *header = new controls::PinnedSectionHeader(std::max(16, wi(70)), buildTitle(), body);
+            col->addWidget(header);
+            m_pins->addSection(header, buildTitle);
             m_headings << section.heading;
         }
         if (section.rows.isEmpty() && !section.placeholder.isEmpty()) {
@@ -229,6 +236,8 @@ PickRow *Qt40SelectPanel::rowFor(int value) const {
 }
 
 QStringList Qt40SelectPanel::headings() const { return m_headings; }
+
+int Qt40SelectPanel::pinnedSection() const { return m_pins->pinnedSection(); }
 
 void Qt40SelectPanel::paintEvent(QPaintEvent *) { paintCard(this, QColor(28, 28, 30), m_radius); }
 
