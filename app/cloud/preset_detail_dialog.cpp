@@ -1,4 +1,5 @@
 #include "app/cloud/preset_detail_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/app_dialogs.h"
 #include "app/cloud/cloud_device_hooks.h"
@@ -44,7 +45,7 @@ TapLabel *tapLabel(const QString &t, const QColor &colour, double size, bool bol
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
-    l->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(l);
     return l;
 }
 
@@ -236,7 +237,7 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
         if (n <= detail.chainLink.size()) {
             const PresetChainLinkModel chain = detail.chainLink[n - 1];
             const QString title = detail.presetName + QStringLiteral(":S") + QString::number(n);
-            amp->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(amp);
             amp->onTap = [chain, model, title] { showSceneChainDialog(chain, model, title); };
         }
         sceneColumn->addWidget(amp);

@@ -123,22 +123,42 @@ bool TextTapRegion::eventFilter(QObject *watched, QEvent *event) {
 
 // ClickRegion ---------------------------------------------------------------------------------------
 
-ClickRegion::ClickRegion(QWidget *child, QWidget *parent) : QWidget(parent) {
-    fill(this, child);
-    setCursor(m_cursor);
-    setMouseTracking(true);
+ClickRegion::ClickRegion(QWidget *target) : QObject(target), m_target(target) {
+    setObjectName(QStringLiteral("clickRegion"));
+    target->installEventFilter(this);
+    applyCursor();
+}
+
+ClickRegion *ClickRegion::attach(QWidget *target) {
+    if (!target) return nullptr;
+    if (ClickRegion *existing = of(target)) return existing;
+    return new ClickRegion(target);
+}
+
+ClickRegion *ClickRegion::of(const QWidget *target) {
+    return target ? target->findChild<ClickRegion *>(QStringLiteral("clickRegion"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ClickRegion::applyCursor() {
+    if (m_showCursor) m_target->setCursor(m_cursor);
+    else m_target->unsetCursor();
+    // Hover reports need the moves without a button held; only asked for where someone listens.
+    if (m_showCursor && m_onHover) m_target->setMouseTracking(true);
+}
+
+void ClickRegion::setOnHover(std::function<void(QPoint)> fn) {
+    m_onHover = std::move(fn);
+    applyCursor();
 }
 
 void ClickRegion::setShowClickCursor(bool on) {
     m_showCursor = on;
-    if (on) setCursor(m_cursor);
-    else unsetCursor();
-    setMouseTracking(on);
+    applyCursor();
 }
 
 void ClickRegion::setClickCursor(const QCursor &c) {
     m_cursor = c;
-    if (m_showCursor) setCursor(c);
+    applyCursor();
 }
 
 bool ClickRegion::isRightClick(const QMouseEvent *e) {
@@ -146,26 +166,29 @@ bool ClickRegion::isRightClick(const QMouseEvent *e) {
            e->buttons() == Qt::RightButton;
 }
 
-void ClickRegion::enterEvent(QEnterEvent *) {
-    if (m_showCursor && m_onEnter) m_onEnter();
-}
-
-void ClickRegion::leaveEvent(QEvent *) {
-    if (m_showCursor && m_onExit) m_onExit();
-}
-
-void ClickRegion::mouseMoveEvent(QMouseEvent *e) {
-    if (m_showCursor && m_onHover) m_onHover(e->position().toPoint());
-    QWidget::mouseMoveEvent(e);
-}
-
-void ClickRegion::mousePressEvent(QMouseEvent *e) {
-    if (m_onRightClick && isRightClick(e)) {
-        m_onRightClick(e->globalPosition().toPoint());
-        e->accept();
-        return;
+bool ClickRegion::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_target) return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (m_showCursor && m_onEnter) m_onEnter();
+        break;
+    case QEvent::Leave:
+        if (m_showCursor && m_onExit) m_onExit();
+        break;
+    case QEvent::MouseMove:
+        if (m_showCursor && m_onHover) m_onHover(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_onRightClick && isRightClick(static_cast<QMouseEvent *>(event))) {
+            m_onRightClick(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
-    QWidget::mousePressEvent(e);
+    return false;
 }
 
 // UnfocusOnTap --------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "app/controls/option_popups.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/frosted_panel.h"
 #include "app/controls/screen_scaler.h"
@@ -120,7 +121,7 @@ ListSelectionPopup::ListSelectionPopup(ListSelectionArgs args, QWidget *parent)
     for (int i = 0; i < m_args.entries.size(); ++i) {
         auto *button = new QPushButton(m_args.entries[i], column);
         button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(button);
         button->setFixedSize(m_args.width, m_args.entryHeight);
         connect(button, &QPushButton::clicked, this, [this, i] { tapEntry(i); });
         cl->addWidget(button);
