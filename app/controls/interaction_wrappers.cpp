@@ -2,6 +2,7 @@
 #include "app/frame/l10n.h"
 
 #include "app/controls/assets.h"
+#include "app/controls/rich_text.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
@@ -370,17 +371,6 @@ QCoro::Task<void> StatusPanel::start() {
     self->rebuild();
 }
 
-QString StatusPanel::highlightedHtml(const QString &text) {
-    // Parts marked with "v" (between v markers) in light cyan over light grey text.
-    const QStringList parts = text.split(QLatin1Char('v'));
-    QString html;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString esc = parts[i].toHtmlEscaped();
-        html += i % 2 ? QStringLiteral("<span style=\"color:#6FF5F0\">%1</span>").arg(esc) : esc;
-    }
-    return QStringLiteral("<span style=\"color:#EEEEEE\">%1</span>").arg(html);
-}
-
 QString StatusPanel::shownText() const {
     return m_showPanel && m_status ? m_status->text : QString();
 }
@@ -405,18 +395,22 @@ void StatusPanel::rebuild() {
     pic->setAlignment(Qt::AlignCenter);
     cl->addWidget(pic);
     if (m_status && !m_status->text.isEmpty()) {
-        auto *text = new QLabel(col);
+        QLabel *text = nullptr;
+        const TextStyle base{QColor(0xEE, 0xEE, 0xEE), double(sp(36)), 400};
+        if (m_status->code == 10001) {
+            // The words marked <v>…</v> stand out in light cyan.
+            text = new ColorTagText(m_status->text, {{QStringLiteral("v"), TextStyle{QColor(0x6F, 0xF5, 0xF0), base.size, 400}}},
+                                    base, col);
+        } else {
+            text = new QLabel(col);
+            text->setTextFormat(Qt::PlainText);
+            text->setText(m_status->text);
+            text->setStyleSheet(QStringLiteral("font-size: %1px; color: #EEEEEE;").arg(sp(36)));
+        }
+        text->setObjectName(QStringLiteral("statusText"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         text->setFixedSize(wi(500), wi(500));
-        text->setStyleSheet(QStringLiteral("font-size: %1px; color: #EEEEEE;").arg(sp(36)));
-        if (m_status->code == 10001) {
-            text->setTextFormat(Qt::RichText);
-            text->setText(highlightedHtml(m_status->text));
-        } else {
-            text->setTextFormat(Qt::PlainText);
-            text->setText(m_status->text);
-        }
         cl->addWidget(text, 0, Qt::AlignHCenter);
         if (m_extraLine) {
             auto *extra = new RoundedTextButton(frame::uniqueUiTexts().text(QStringLiteral("Device list")), col);

@@ -223,7 +223,6 @@ public:
     bool showsPanel() const { return m_showPanel; }
     std::optional<PanelStatus> status() const { return m_status; }
     QString shownText() const;
-    static QString highlightedHtml(const QString &text);
     std::function<void()> onExtraLine;
 
 private:

@@ -1,6 +1,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/interaction_wrappers.h"
 #include "app/controls/pressable_area.h"
+#include "app/controls/rich_text.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/section_views.h"
 #include "app/controls/text_input_box.h"
@@ -275,7 +276,26 @@ TEST(InteractionWrappers, StatusPanelWaitsForLoadAndMinimumTime) {
     vt.advanceBy(1);
     EXPECT_TRUE(panel.showsPanel());
     EXPECT_EQ(panel.shownText(), "Connect your device");
-    EXPECT_TRUE(StatusPanel::highlightedHtml("a v<b>v c").contains("&lt;b&gt;")) << "outside text stays plain";
+}
+
+TEST(InteractionWrappers, aStatusOfCode10001HighlightsOnlyTheWordsMarkedV) {
+    ScopedVirtualTime vt;
+    StatusPanel panel(new QLabel("loading"), 0, []() -> QCoro::Task<std::optional<PanelStatus>> {
+        co_return PanelStatus{true, "Please update your device's firmware to <v>1.2.0</v> or later.", 10001};
+    }, "assets/image/icon/control_icon_back_1.png");
+    vt.advanceBy(1);
+    ASSERT_TRUE(panel.showsPanel());
+    auto *text = panel.findChild<ColorTagText *>("statusText");
+    ASSERT_TRUE(text) << "the marked text is the library's colour-tag text";
+    QStringList texts;
+    QList<QColor> colours;
+    for (const StyledPiece &piece : text->pieces()) {
+        texts << piece.text;
+        colours << piece.style.colour;
+    }
+    EXPECT_EQ(texts, (QStringList{"Please update your device's firmware to ", "1.2.0", " or later."}))
+        << "a letter v in a word is no marker";
+    EXPECT_EQ(colours, (QList<QColor>{QColor(0xEE, 0xEE, 0xEE), QColor(0x6F, 0xF5, 0xF0), QColor(0xEE, 0xEE, 0xEE)}));
 }
 
 TEST(UpdateRuleViews, CollapsibleSectionAndNativePlaceholder) {
