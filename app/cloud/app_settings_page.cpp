@@ -1,4 +1,5 @@
 #include "app/cloud/app_settings_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
@@ -83,7 +84,7 @@ AppLocale settingsPageLocale() {
 // ---- row ------------------------------------------------------------------------------------------------
 
 SettingsRow::SettingsRow(Icon icon, QWidget *parent) : QWidget(parent), m_icon(icon) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -230,7 +231,7 @@ void AppSettingsPage::paintEvent(QPaintEvent *) {
 
 LanguageSheet::LanguageSheet(QWidget *parent) : QWidget(parent), m_locales(supportedAppLocales()) {
     setObjectName(QStringLiteral("languageSheet"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     connect(&appLocaleHolder(), &LocaleHolder::changed, this, [this] { update(); });
 }
 

@@ -1,4 +1,5 @@
 #include "app/cloud/app_update.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/release_list.h"
@@ -88,7 +89,7 @@ void runUpdateCheckAction() {
 
 AppUpdateButton::AppUpdateButton(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("appUpdateButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     auto follow = [this] {
         const bool on = appUpdateState().hasUpdate();
         if (on && !m_dot) {

@@ -1,4 +1,5 @@
 #include "app/cloud/backup_dialog_view.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_device_hooks.h"
 #include "app/cloud/cloud_preset_card.h"
@@ -151,7 +152,7 @@ BackupDialogView::BackupDialogView(BackupDialogState &state, QWidget *parent) : 
     if (add) {
         auto *row = new TapRow(this);
         row->setObjectName(QStringLiteral("globalSettingRow"));
-        row->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(row);
         auto *rl = new QHBoxLayout(row);
         rl->setContentsMargins(0, 0, 0, 0);
         m_globalMark = controls::scaledLabel(QString(), QColor(0x44, 0xD5, 0xB4), 56, true, row);

@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_preset_card.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_device_hooks.h"
 #include "app/cloud/cloud_endpoints.h"
@@ -178,7 +179,7 @@ void CardIconButton::paintEvent(QPaintEvent *) {
 CloudPresetCard::CloudPresetCard(CloudPresetCardConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     setObjectName(QStringLiteral("cloudPresetCard"));
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     takePreset(m_config.preset);
     if (m_config.registry) {
         m_registryConnection =

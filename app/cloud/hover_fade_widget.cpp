@@ -1,4 +1,5 @@
 #include "app/cloud/hover_fade_widget.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/stepped_animation.h"
 
@@ -10,7 +11,7 @@ namespace zyvo::cloud {
 HoverFadeWidget::HoverFadeWidget(double shown, int fadeMs, int steps, QWidget *parent)
     : QWidget(parent), m_shown(shown), m_fadeMs(fadeMs), m_steps(steps) {
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void HoverFadeWidget::fadeToTarget() {

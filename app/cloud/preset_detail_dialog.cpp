@@ -1,4 +1,5 @@
 #include "app/cloud/preset_detail_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/app_dialogs.h"
 #include "app/cloud/cloud_device_hooks.h"
@@ -10,6 +11,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
 #include "app/frame/l10n.h"
+#include "app/controls/fitting_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +46,7 @@ TapLabel *tapLabel(const QString &t, const QColor &colour, double size, bool bol
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
-    l->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(l);
     return l;
 }
 
@@ -161,9 +163,18 @@ void CloudPresetDetailDialog::rebuild() {
     info->addWidget(name);
     info->addWidget(controls::scaledLabel(presetDateText(preset.ctime), QColor(0x99, 0x99, 0x99), 30, false, m_body));
     info->addSpacing(controls::wi(20));
-    auto *description = controls::scaledLabel(preset.describe.value_or(QString()), QColor(0x77, 0x77, 0x77), 36, false, m_body);
-    description->setWordWrap(true);
-    info->addWidget(description);
+    // A long description folds to two lines with "more"; "less" folds it again.
+    controls::ExpandableTextConfig fold;
+    fold.text = preset.describe.value_or(QString());
+    fold.style = controls::TextStyle{QColor(0x77, 0x77, 0x77), double(std::max(1, controls::sp(36))), 400};
+    fold.moreLabel = l10n("more");
+    fold.lessLabel = l10n("less");
+    fold.trimMode = controls::TrimMode::line;
+    fold.trimLines = 2;
+    m_description = new controls::ExpandableText(fold, m_body);
+    m_description->setObjectName(QStringLiteral("presetDescription"));
+    m_description->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    info->addWidget(m_description);
     if (m_state->showsTagRow()) {
         info->addSpacing(controls::wi(20));
         auto *tags = new QHBoxLayout;
@@ -236,7 +247,7 @@ QWidget *CloudPresetDetailDialog::sceneArea(QWidget *parent) {
         if (n <= detail.chainLink.size()) {
             const PresetChainLinkModel chain = detail.chainLink[n - 1];
             const QString title = detail.presetName + QStringLiteral(":S") + QString::number(n);
-            amp->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(amp);
             amp->onTap = [chain, model, title] { showSceneChainDialog(chain, model, title); };
         }
         sceneColumn->addWidget(amp);

@@ -9,6 +9,10 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace zyvo::controls {
+class ExpandableText;
+}
+
 namespace zyvo::cloud {
 
 // The detail dialog of one shared preset: author and like, picture with firmware badge, name, date,
@@ -23,6 +27,8 @@ public:
     QString authorText() const;
     QString badgeText() const;
     QStringList chipTexts() const;
+    // The shared preset's description, folded to two lines while long.
+    controls::ExpandableText *description() const { return m_description; }
     QStringList sceneCaptions() const;
     bool showsProgressRing() const { return m_ring != nullptr; }
     bool showsRetry() const { return m_retry != nullptr; }
@@ -44,6 +50,7 @@ private:
     QPointer<PresetDetailState> m_state;
     CloudCardActions m_actions;
     QWidget *m_body = nullptr;
+    controls::ExpandableText *m_description = nullptr;
     QLabel *m_author = nullptr;
     QLabel *m_badge = nullptr;
     QStringList m_chips;

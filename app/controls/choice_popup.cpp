@@ -1,4 +1,5 @@
 #include "app/controls/choice_popup.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
@@ -25,7 +26,7 @@ public:
         setTextFormat(Qt::PlainText);
         setText(text);
         setAlignment(Qt::AlignCenter);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         const QColor colour = current ? theme::kAccent : QColor(Qt::white);
         setStyleSheet(QStringLiteral("color: %1; font-size: %2px; padding: %3px %4px; background: transparent;")
                           .arg(colour.name())

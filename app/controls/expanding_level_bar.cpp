@@ -1,4 +1,5 @@
 #include "app/controls/expanding_level_bar.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/stepped_animation.h"
@@ -26,7 +27,7 @@ double dragged(double position, double distance, double usableLength) {
 
 ExpandingLevelBar::ExpandingLevelBar(ExpandingLevelBarConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_thickness(m_config.collapsedSize), m_thicknessTarget(m_config.collapsedSize) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     for (QWidget *side : {m_config.leading, m_config.trailing})
         if (side) side->setParent(this);
     listen(m_config.position);

@@ -1,4 +1,5 @@
 #include "app/controls/expanding_tile.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/section_views.h"
 
@@ -16,7 +17,7 @@ public:
     TileHeaderSurface(QWidget *header, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("expandingTileHeader"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

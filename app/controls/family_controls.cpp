@@ -1,4 +1,5 @@
 #include "app/controls/family_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
@@ -169,7 +170,7 @@ void ImageToggleButton::paintEvent(QPaintEvent *) {
 IndexSelector::IndexSelector(IndexSelectorConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     m_value = m_config.value;
     m_thumbPos = m_value;
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -217,7 +218,7 @@ void IndexSelector::select(int position) {
 
 void IndexSelector::mousePressEvent(QMouseEvent *e) {
     m_dragging = thumbRect(m_thumbPos).contains(e->position());
-    setCursor(m_dragging ? Qt::ClosedHandCursor : Qt::PointingHandCursor);
+    ClickRegion::attach(this)->setClickCursor(m_dragging ? Qt::ClosedHandCursor : Qt::PointingHandCursor);
 }
 
 void IndexSelector::mouseMoveEvent(QMouseEvent *e) {
@@ -229,7 +230,7 @@ void IndexSelector::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void IndexSelector::mouseReleaseEvent(QMouseEvent *e) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     if (m_dragging) {
         m_dragging = false;
         select(static_cast<int>(std::lround(m_thumbPos)));
@@ -274,7 +275,7 @@ SwitchColours toggleSwitchColours(const ToggleSwitchConfig &c, bool on) {
 ToggleSwitch::ToggleSwitch(ToggleSwitchConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     m_value = m_config.value;
     m_thumbPos = m_value ? 0 : 1;
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -339,7 +340,7 @@ const QStringList &ModeChoice::options() {
 
 ModeChoice::ModeChoice(ModeChoiceConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     m_index = std::clamp(m_config.index, 0, 3);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -1,4 +1,5 @@
 #include "app/controls/gain_sliders.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 
@@ -41,7 +42,7 @@ double valueAtX(double x, double width, double inset, double min, double max) {
 } // namespace sliders
 
 HorizontalSliderBase::HorizontalSliderBase(double min, double max, QWidget *parent) : QWidget(parent), m_min(min), m_max(max) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

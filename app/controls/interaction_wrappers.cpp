@@ -2,6 +2,7 @@
 #include "app/frame/l10n.h"
 
 #include "app/controls/assets.h"
+#include "app/controls/rich_text.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/toasts.h"
@@ -123,22 +124,42 @@ bool TextTapRegion::eventFilter(QObject *watched, QEvent *event) {
 
 // ClickRegion ---------------------------------------------------------------------------------------
 
-ClickRegion::ClickRegion(QWidget *child, QWidget *parent) : QWidget(parent) {
-    fill(this, child);
-    setCursor(m_cursor);
-    setMouseTracking(true);
+ClickRegion::ClickRegion(QWidget *target) : QObject(target), m_target(target) {
+    setObjectName(QStringLiteral("clickRegion"));
+    target->installEventFilter(this);
+    applyCursor();
+}
+
+ClickRegion *ClickRegion::attach(QWidget *target) {
+    if (!target) return nullptr;
+    if (ClickRegion *existing = of(target)) return existing;
+    return new ClickRegion(target);
+}
+
+ClickRegion *ClickRegion::of(const QWidget *target) {
+    return target ? target->findChild<ClickRegion *>(QStringLiteral("clickRegion"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ClickRegion::applyCursor() {
+    if (m_showCursor) m_target->setCursor(m_cursor);
+    else m_target->unsetCursor();
+    // Hover reports need the moves without a button held; only asked for where someone listens.
+    if (m_showCursor && m_onHover) m_target->setMouseTracking(true);
+}
+
+void ClickRegion::setOnHover(std::function<void(QPoint)> fn) {
+    m_onHover = std::move(fn);
+    applyCursor();
 }
 
 void ClickRegion::setShowClickCursor(bool on) {
     m_showCursor = on;
-    if (on) setCursor(m_cursor);
-    else unsetCursor();
-    setMouseTracking(on);
+    applyCursor();
 }
 
 void ClickRegion::setClickCursor(const QCursor &c) {
     m_cursor = c;
-    if (m_showCursor) setCursor(c);
+    applyCursor();
 }
 
 bool ClickRegion::isRightClick(const QMouseEvent *e) {
@@ -146,26 +167,29 @@ bool ClickRegion::isRightClick(const QMouseEvent *e) {
            e->buttons() == Qt::RightButton;
 }
 
-void ClickRegion::enterEvent(QEnterEvent *) {
-    if (m_showCursor && m_onEnter) m_onEnter();
-}
-
-void ClickRegion::leaveEvent(QEvent *) {
-    if (m_showCursor && m_onExit) m_onExit();
-}
-
-void ClickRegion::mouseMoveEvent(QMouseEvent *e) {
-    if (m_showCursor && m_onHover) m_onHover(e->position().toPoint());
-    QWidget::mouseMoveEvent(e);
-}
-
-void ClickRegion::mousePressEvent(QMouseEvent *e) {
-    if (m_onRightClick && isRightClick(e)) {
-        m_onRightClick(e->globalPosition().toPoint());
-        e->accept();
-        return;
+bool ClickRegion::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_target) return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (m_showCursor && m_onEnter) m_onEnter();
+        break;
+    case QEvent::Leave:
+        if (m_showCursor && m_onExit) m_onExit();
+        break;
+    case QEvent::MouseMove:
+        if (m_showCursor && m_onHover) m_onHover(static_cast<QMouseEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_onRightClick && isRightClick(static_cast<QMouseEvent *>(event))) {
+            m_onRightClick(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
-    QWidget::mousePressEvent(e);
+    return false;
 }
 
 // UnfocusOnTap --------------------------------------------------------------------------------------
@@ -347,17 +371,6 @@ QCoro::Task<void> StatusPanel::start() {
     self->rebuild();
 }
 
-QString StatusPanel::highlightedHtml(const QString &text) {
-    // Parts marked with "v" (between v markers) in light cyan over light grey text.
-    const QStringList parts = text.split(QLatin1Char('v'));
-    QString html;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString esc = parts[i].toHtmlEscaped();
-        html += i % 2 ? QStringLiteral("<span style=\"color:#6FF5F0\">%1</span>").arg(esc) : esc;
-    }
-    return QStringLiteral("<span style=\"color:#EEEEEE\">%1</span>").arg(html);
-}
-
 QString StatusPanel::shownText() const {
     return m_showPanel && m_status ? m_status->text : QString();
 }
@@ -382,18 +395,22 @@ void StatusPanel::rebuild() {
     pic->setAlignment(Qt::AlignCenter);
     cl->addWidget(pic);
     if (m_status && !m_status->text.isEmpty()) {
-        auto *text = new QLabel(col);
+        QLabel *text = nullptr;
+        const TextStyle base{QColor(0xEE, 0xEE, 0xEE), double(sp(36)), 400};
+        if (m_status->code == 10001) {
+            // The words marked <v>…</v> stand out in light cyan.
+            text = new ColorTagText(m_status->text, {{QStringLiteral("v"), TextStyle{QColor(0x6F, 0xF5, 0xF0), base.size, 400}}},
+                                    base, col);
+        } else {
+            text = new QLabel(col);
+            text->setTextFormat(Qt::PlainText);
+            text->setText(m_status->text);
+            text->setStyleSheet(QStringLiteral("font-size: %1px; color: #EEEEEE;").arg(sp(36)));
+        }
+        text->setObjectName(QStringLiteral("statusText"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         text->setFixedSize(wi(500), wi(500));
-        text->setStyleSheet(QStringLiteral("font-size: %1px; color: #EEEEEE;").arg(sp(36)));
-        if (m_status->code == 10001) {
-            text->setTextFormat(Qt::RichText);
-            text->setText(highlightedHtml(m_status->text));
-        } else {
-            text->setTextFormat(Qt::PlainText);
-            text->setText(m_status->text);
-        }
         cl->addWidget(text, 0, Qt::AlignHCenter);
         if (m_extraLine) {
             auto *extra = new RoundedTextButton(frame::uniqueUiTexts().text(QStringLiteral("Device list")), col);

@@ -77,28 +77,34 @@ private:
     bool m_active = false;
 };
 
-// The click cursor over a child, a leave callback and a secondary-button callback.
-class ClickRegion : public QWidget {
+// The desktop click behaviour of a touch-first control, given to the widget itself (no wrapper): the hand
+// cursor, enter, exit and hover callbacks, and a right-click action. `attach` makes it once per widget and
+// hands back the same one after; it lives as long as the widget.
+class ClickRegion : public QObject {
     Q_OBJECT
 public:
-    explicit ClickRegion(QWidget *child, QWidget *parent = nullptr);
+    static ClickRegion *attach(QWidget *target);
+    // The widget's click region, or none.
+    static ClickRegion *of(const QWidget *target);
+    QWidget *target() const { return m_target; }
     void setOnEnter(std::function<void()> fn) { m_onEnter = std::move(fn); }
     void setOnExit(std::function<void()> fn) { m_onExit = std::move(fn); }
-    void setOnHover(std::function<void(QPoint)> fn) { m_onHover = std::move(fn); }
+    void setOnHover(std::function<void(QPoint)> fn);
     void setOnRightClick(std::function<void(QPoint)> fn) { m_onRightClick = std::move(fn); }
     // Without the click cursor there is no mouse region: no cursor and no hover callbacks.
     void setShowClickCursor(bool on);
+    bool showsClickCursor() const { return m_showCursor; }
     void setClickCursor(const QCursor &c);
     // The secondary button alone, from a mouse, counts as a right click.
     static bool isRightClick(const QMouseEvent *e);
 
 protected:
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    explicit ClickRegion(QWidget *target);
+    void applyCursor();
+    QWidget *m_target;
     std::function<void()> m_onEnter;
     std::function<void()> m_onExit;
     std::function<void(QPoint)> m_onHover;
@@ -217,7 +223,6 @@ public:
     bool showsPanel() const { return m_showPanel; }
     std::optional<PanelStatus> status() const { return m_status; }
     QString shownText() const;
-    static QString highlightedHtml(const QString &text);
     std::function<void()> onExtraLine;
 
 private:

@@ -1,4 +1,5 @@
 #include "app/controls/ir_cover_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/frame/l10n.h"
 
 #include "app/controls/screen_scaler.h"
@@ -40,7 +41,7 @@ QString leadAndName(const QString &lead, const std::optional<QString> &name, con
 
 QPushButton *roundedButton(const QString &text, const QString &style, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     auto &s = ScreenScaler::instance();
     b->setMinimumSize(std::max(120, int(s.w(400))), std::max(36, int(s.h(120))));
     b->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 10px; padding: 6px 24px; font-weight: 600; font-size: %2px; }")
@@ -118,7 +119,7 @@ IrCoverDialogView::IrCoverDialogView(IrCoverSettings settings, QWidget *parent)
         auto *tick = new QPushButton(row);
         tick->setObjectName(QStringLiteral("irCoverTick"));
         tick->setCheckable(true);
-        tick->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(tick);
         const int d = std::clamp(int(scaler.w(96)), 24, 40);
         tick->setFixedSize(d, d);
         selectLine->addWidget(tick);

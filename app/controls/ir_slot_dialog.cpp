@@ -1,4 +1,5 @@
 #include "app/controls/ir_slot_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/choice_popup.h"
 #include "app/controls/screen_scaler.h"
@@ -42,7 +43,7 @@ IrSlotDialogView::IrSlotDialogView(int slot, const QString &title, const QString
     headRow->addWidget(m_title, 1);
     auto *close = new QPushButton(QStringLiteral("\u2715"), head);
     close->setObjectName(QStringLiteral("irSlotDialogClose"));
-    close->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(close);
     close->setFlat(true);
     close->setFixedSize(std::max(32, int(scaler.w(90))), std::max(32, int(scaler.w(90))));
     close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: %1px; }"

@@ -1,4 +1,5 @@
 #include "app/controls/option_picker_popups.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
@@ -68,7 +69,7 @@ public:
     enum class Kind { gridCell, listRow, markedRow, columnCell };
     PickerItem(Kind kind, QString text, double fontSize, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_kind(kind), m_text(std::move(text)), m_font(fontSize), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setProperty("text", m_text);
     }
     void setCurrent(bool current) {

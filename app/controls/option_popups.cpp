@@ -1,4 +1,5 @@
 #include "app/controls/option_popups.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/frosted_panel.h"
 #include "app/controls/screen_scaler.h"
@@ -10,7 +11,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyvo::controls {
 
@@ -51,8 +55,15 @@ void popRouteIfPossible(QWidget *context, const QVariant &result) {
     if (router && router->canPop()) router->pop(result);
 }
 
+int optionListScrollOffset(int rowHeight, int selected, int maxScroll) {
+    if (selected < 0) return 0;
+    const long long offset = (long long)rowHeight * ((long long)selected - 3);
+    return int(std::clamp<long long>(offset, 0, std::max(0, maxScroll)));
+}
+
 OptionListPopup::OptionListPopup(OptionListConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     setObjectName(QStringLiteral("OptionListPopup"));
+    m_selected = m_config.selectedIndex ? *m_config.selectedIndex : int(m_config.options.indexOf(m_config.current));
     auto *column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);
     auto *cl = new QVBoxLayout(column);
@@ -60,7 +71,7 @@ OptionListPopup::OptionListPopup(OptionListConfig config, QWidget *parent) : QWi
     cl->setSpacing(0);
     for (int i = 0; i < m_config.options.size(); ++i) {
         const QString &option = m_config.options[i];
-        const bool selected = option == m_config.current;
+        const bool selected = i == m_selected;
         QWidget *content = m_config.rowBuilder ? m_config.rowBuilder(option, i, selected) : defaultOptionRow(option, selected);
         QWidget *row = nullptr;
         if (m_config.textButtonRows) {
@@ -103,6 +114,16 @@ OptionListPopup::OptionListPopup(OptionListConfig config, QWidget *parent) : QWi
     outer->addWidget(panel);
 }
 
+void OptionListPopup::showEvent(QShowEvent *) {
+    if (m_scrolled) return;
+    m_scrolled = true;
+    m_scroll->widget()->adjustSize();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int maxScroll = std::max(0, m_config.rowHeight * int(m_rows.size()) - m_scroll->height());
+    bar->setRange(0, maxScroll);
+    bar->setValue(optionListScrollOffset(m_config.rowHeight, m_selected, maxScroll));
+}
+
 void OptionListPopup::select(int index) {
     if (index < 0 || index >= m_rows.size()) return;
     if (m_config.onSelect) m_config.onSelect(index);
@@ -120,7 +141,7 @@ ListSelectionPopup::ListSelectionPopup(ListSelectionArgs args, QWidget *parent)
     for (int i = 0; i < m_args.entries.size(); ++i) {
         auto *button = new QPushButton(m_args.entries[i], column);
         button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(button);
         button->setFixedSize(m_args.width, m_args.entryHeight);
         connect(button, &QPushButton::clicked, this, [this, i] { tapEntry(i); });
         cl->addWidget(button);

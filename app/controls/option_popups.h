@@ -24,6 +24,8 @@ void popRouteIfPossible(QWidget *context = nullptr, const QVariant &result = {})
 struct OptionListConfig {
     QStringList options;
     QString current;
+    // The selected row when the owner knows its index; otherwise the row whose option equals `current`.
+    std::optional<int> selectedIndex;
     std::function<QWidget *(const QString &option, int index, bool selected)> rowBuilder; // default: a text row
     int rowHeight = 60;
     int width = 300;
@@ -33,19 +35,30 @@ struct OptionListConfig {
     QMargins margin;
     std::function<void(int index)> onSelect;
 };
+// After its first layout the list scrolls so that the selected row is the fourth from the top, within the
+// scroll range; a selection that is not in the list leaves it at its start.
+int optionListScrollOffset(int rowHeight, int selected, int maxScroll);
+
 class OptionListPopup : public QWidget {
     Q_OBJECT
 public:
     explicit OptionListPopup(OptionListConfig config, QWidget *parent = nullptr);
     QWidget *row(int index) const { return index >= 0 && index < m_rows.size() ? m_rows[index] : nullptr; }
     int rowCount() const { return int(m_rows.size()); }
+    int rowHeight() const { return m_config.rowHeight; }
+    int selectedIndex() const { return m_selected; }
     QScrollArea *scrollArea() const { return m_scroll; }
     void select(int index);
+
+protected:
+    void showEvent(QShowEvent *) override;
 
 private:
     OptionListConfig m_config;
     QList<QWidget *> m_rows;
     QScrollArea *m_scroll = nullptr;
+    int m_selected = -1;
+    bool m_scrolled = false;
 };
 
 // The list selection pop-ups of the device pages: entries in a rounded dark box (60 % of 27 % white),

@@ -1,4 +1,5 @@
 #include "app/controls/overwrite_dialogs.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
@@ -37,7 +38,7 @@ QLabel *textLabel(const QString &text, int size, bool bold, const QString &colou
 
 QPushButton *button(const QString &text, const QString &background, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setMinimumHeight(std::max(36, int(ScreenScaler::instance().w(90))));
     b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
                                     " padding: 6px 24px; font-weight: 600; }")

@@ -1,4 +1,6 @@
 #include "app/controls/pickers.h"
+
+#include "app/controls/pinned_section_header.h"
 #include "app/frame/l10n.h"
 
 #include "app/controls/frosted_panel.h"
@@ -257,38 +259,28 @@ CabIrSlotPicker::CabIrSlotPicker(PickerSource *source, QWidget *parent)
                                                  int(source->userSlots.size()));
     }
     m_listStyle = QStringLiteral("#pickerList { background: rgb(35,35,35); }");
-    m_pinned = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("User IR")), m_scroll);
-    m_pinned->setAlignment(Qt::AlignCenter);
-    m_pinned->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
-    m_pinned->hide();
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePinnedHeader(); });
+    m_pins = new SectionHeaderPins(m_scroll);
     rebuild();
 }
 
-bool CabIrSlotPicker::headerPinned() const {
-    return m_pinned && m_pinned->isVisibleTo(m_scroll);
-}
-
-void CabIrSlotPicker::updatePinnedHeader() {
-    if (!m_pinned) return;
-    const int value = m_scroll->verticalScrollBar()->value();
-    const bool pin = m_header && value > 0 && value >= m_header->y();
-    m_pinned->setGeometry(0, 0, m_scroll->viewport()->width(), wi(picker::kRowHeight));
-    m_pinned->setVisible(pin);
-    if (pin) m_pinned->raise();
-}
+bool CabIrSlotPicker::headerPinned() const { return m_pins && m_pins->pinnedSection() >= 0; }
 
 void CabIrSlotPicker::buildRows(QVBoxLayout *col) {
     if (!m_source) return;
     for (int i = 0; i < m_source->factorySlots.size(); ++i)
         col->addWidget(makeRow(i, picker::numberedRow(i + 1, m_source->factorySlots[i]), false));
-    auto *header = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("User IR")));
-    header->setObjectName(QStringLiteral("userIrHeader"));
-    header->setAlignment(Qt::AlignCenter);
-    header->setFixedHeight(wi(picker::kRowHeight));
-    header->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
+    // The in-list header and its pinned copy are built alike, so the pinned one looks the same.
+    const auto userIrTitle = [] {
+        auto *title = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("User IR")));
+        title->setObjectName(QStringLiteral("userIrHeader"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("background: #74ECED; color: black; font-size: %1px;").arg(sp(32)));
+        return title;
+    };
+    auto *header = new PinnedSectionHeader(wi(picker::kRowHeight), userIrTitle());
     col->addWidget(header);
-    m_header = header;
+    m_pins->clear();
+    m_pins->addSection(header, userIrTitle);
     if (m_source->userSlots.isEmpty()) {
         auto *waiting = new QLabel(frame::uniqueUiTexts().text(QStringLiteral("Waiting...")));
         waiting->setObjectName(QStringLiteral("waiting"));

@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace zyvo::controls {
 
+class SectionHeaderPins;
+
 // What the pickers read, filled by the family page from its controller (the control library never sees
 // the controller itself). `changed()` rebuilds every picker showing it.
 class PickerSource : public QObject {
@@ -121,9 +123,7 @@ protected:
     void buildRows(QVBoxLayout *column) override;
 
 private:
-    void updatePinnedHeader();
-    QPointer<QWidget> m_header;
-    QLabel *m_pinned = nullptr;
+    SectionHeaderPins *m_pins = nullptr;
 };
 
 } // namespace zyvo::controls

@@ -1,4 +1,5 @@
 #include "app/controls/picture_crop_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/crop_painters.h"
 #include "app/controls/dialog_layer.h"
@@ -43,7 +44,7 @@ class RatioTile : public QWidget {
 public:
     RatioTile(CropRatioChoice choice, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_choice(std::move(choice)), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setFixedSize(76, 64);
         setObjectName(QStringLiteral("cropRatio:") + m_choice.label);
     }
@@ -84,7 +85,7 @@ private:
 QPushButton *barButton(const QString &text, const QString &name, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setMinimumHeight(40);
     return b;
 }

@@ -1,5 +1,7 @@
 #include "app/controls/pressable_area.h"
 
+#include "app/controls/interaction_wrappers.h"
+
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -29,7 +31,8 @@ QSize PressableArea::sizeHint() const {
 }
 
 void PressableArea::rebuild() {
-    setCursor(isInteractive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The hand cursor is the one every clickable control has; a disabled area still tracks the hover itself.
+    ClickRegion::attach(this)->setShowClickCursor(isInteractive());
     QWidget *next = nullptr;
     if (m_config.stateBuilder) next = m_config.stateBuilder(m_pressed, m_hovered);
     else if (m_config.pressedBuilder) next = m_config.pressedBuilder(m_pressed);

@@ -1,4 +1,5 @@
 #include "app/controls/question_panel_style.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 
@@ -39,7 +40,7 @@ void styleQuestionPanel(const QuestionPanelParts &parts, QColor accent) {
         if (!b) continue;
         const bool main = b == parts.mainAnswer;
         b->setStyleSheet(button.arg(main ? accent.name() : QStringLiteral("#3A3C40"), main ? QStringLiteral("black") : QStringLiteral("white")));
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/controls/rounded_text_button.h"
 
+#include "app/controls/interaction_wrappers.h"
+
 #include "app/controls/screen_scaler.h"
 #include "engine/timers.h"
 
@@ -89,7 +91,7 @@ void RoundedTextButton::resizeEvent(QResizeEvent *) {
 }
 
 void RoundedTextButton::updateCursor() {
-    setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    ClickRegion::attach(this)->setShowClickCursor(isEnabled());
 }
 
 void RoundedTextButton::changeEvent(QEvent *e) {

@@ -1,4 +1,5 @@
 #include "app/controls/spinning_action_button.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +11,7 @@ namespace zyvo::controls {
 
 SpinningActionButton::SpinningActionButton(QWidget *child, std::function<QCoro::Task<void>()> action, QWidget *parent)
     : QWidget(parent), m_child(child), m_action(std::move(action)) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
     if (m_child) {
         // The child is drawn turned by this control, never on its own.

@@ -1,4 +1,5 @@
 #include "app/home/found_device_grid.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
@@ -31,7 +32,7 @@ FoundDeviceTile::FoundDeviceTile(control::FoundDevice device, control::LinkPageM
     setObjectName(QStringLiteral("foundDevice_") + m_device.name);
     setAccessibleName(m_device.name);
     setMouseTracking(true);
-    if (showsContent()) setCursor(Qt::PointingHandCursor);
+    if (showsContent()) controls::ClickRegion::attach(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

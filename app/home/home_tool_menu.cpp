@@ -1,4 +1,5 @@
 #include "app/home/home_tool_menu.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/home/more_menu.h"
 
 #include "app/control/qt40_commands.h"
@@ -213,7 +214,7 @@ StompToolMenuButton::StompToolMenuButton(control::StompCommands &controller, Hom
 ToolMenuButton::ToolMenuButton(std::function<void(QWidget *)> open, QWidget *parent)
     : QWidget(parent), m_open(std::move(open)) {
     setObjectName(QStringLiteral("toolMenuButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
 }

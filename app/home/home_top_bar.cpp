@@ -1,4 +1,5 @@
 #include "app/home/home_top_bar.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/stomp_models.h"
 #include "app/controls/assets.h"
@@ -21,7 +22,7 @@ namespace zyvo::home {
 TopBarIconButton::TopBarIconButton(QString picture, QSize size, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_picture(std::move(picture)), m_onTap(std::move(onTap)) {
     setFixedSize(size);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
 }
 

@@ -1,4 +1,5 @@
 #include "app/home/index_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/link_page_model.h"
 #include "app/controls/animated_stack.h"
@@ -136,7 +137,7 @@ class CategoryTabBar : public QWidget {
 public:
     CategoryTabBar(ProductCategoryTabs *owner) : QWidget(owner), m_owner(owner) {
         setObjectName(QStringLiteral("productCategoryTabBar"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
     QList<QRect> tabRects() const {
         QList<QRect> out;

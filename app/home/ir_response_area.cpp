@@ -1,4 +1,5 @@
 #include "app/home/ir_response_area.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/rotary_knob.h"
@@ -226,7 +227,7 @@ void IrResponseArea::setState(const IrSideState &s, const QString &side) {
 
 CabPositionPicker::CabPositionPicker(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("cabPositionPicker"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
 }
@@ -483,7 +484,7 @@ bool IrControlsRow::eventFilter(QObject *watched, QEvent *event) {
 
 IrImportButton::IrImportButton(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("irImportButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedHeight(px(150, 40));
     // Never narrower than its words: a crowded row cut "Import IR" in half.
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -522,7 +523,7 @@ void IrImportButton::fadeTo(double target) {
 void IrImportButton::setDisabledLook(bool disabled) {
     if (m_disabled == disabled) return;
     m_disabled = disabled;
-    setCursor(disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this)->setClickCursor(disabled ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     fadeTo(targetOpacity());
 }
 

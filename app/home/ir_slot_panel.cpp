@@ -1,4 +1,5 @@
 #include "app/home/ir_slot_panel.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/choice_popup.h"
 #include "app/controls/ir_slot_dialog.h"
@@ -232,7 +233,7 @@ SlotNameChooser::SlotNameChooser(const IrPanelStyle &style, QWidget *parent) : Q
     m_arrow = new QWidget(this);
     m_arrow->setObjectName(QStringLiteral("irListArrow"));
     m_arrow->setFixedSize(px(80, 20), px(96, 24));
-    m_arrow->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_arrow);
     m_arrow->installEventFilter(this);
     row->addWidget(m_arrow);
     setEditable(false);
@@ -316,7 +317,7 @@ bool SlotNameChooser::eventFilter(QObject *watched, QEvent *event) {
 
 IrIconButton::IrIconButton(Icon icon, QWidget *parent) : QWidget(parent), m_icon(icon) {
     setFixedSize(px(60, 18), px(60, 18));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
     static const char *names[] = {"irImportButton", "irExportButton", "irResetButton", "irResponseButton"};
     setObjectName(QString::fromLatin1(names[int(icon)]));
@@ -389,7 +390,7 @@ void IrIconButton::mouseReleaseEvent(QMouseEvent *e) {
 MicSelector::MicSelector(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("irMicSelector"));
     setFixedSize(px(360, 60), px(80, 24));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void MicSelector::setStacked(bool on) {
@@ -459,7 +460,7 @@ void MicSelector::mouseReleaseEvent(QMouseEvent *e) {
 MicPositionGrid::MicPositionGrid(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("micPositionGrid"));
     setMinimumHeight(px(120));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void MicPositionGrid::setState(int position, bool oneRow, const QString &picture) {
@@ -745,7 +746,7 @@ void IrSlotPanel::buildLowerArea(QWidget *host) {
     m_indicator = new QWidget(host);
     m_indicator->setObjectName(QStringLiteral("irPageIndicator"));
     m_indicator->setFixedHeight(px(44, 14));
-    m_indicator->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_indicator);
     col->addWidget(m_indicator);
     m_indicatorGap = vGap(20, host);
     col->addWidget(m_indicatorGap);

@@ -1,4 +1,5 @@
 #include "app/home/midi_settings_pages.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/qt40_commands.h"
 #include "app/controls/assets.h"
@@ -109,7 +110,7 @@ MidiSettingsView::MidiSettingsView(control::Qt40Commands *controller, const cont
     box->setStyleSheet(QStringLiteral("#midiChannelBox { background: #222222; border-radius: %1px; }")
                            .arg(qMax(2, controls::wi(8))));
     box->setFixedSize(qMax(40, controls::wi(238)), qMax(24, controls::wi(138)));
-    box->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(box);
     box->onTap = [this] { openChannelPicker(); };
     auto *boxLayout = new QVBoxLayout(box);
     m_channelLabel = new QLabel;

@@ -1,4 +1,5 @@
 #include "app/home/more_menu.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
@@ -98,7 +99,7 @@ MoreMenuView::MoreMenuView(MoreMenuVariant variant, QList<MoreMenuRow> rows, QSt
     for (int i = 0; i < m_rows.size(); ++i) {
         auto *b = new QPushButton(m_body);
         b->setObjectName(QStringLiteral("toolMenuEntry%1").arg(i));
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setText(m_rows[i].label);
         b->setToolTip(m_rows[i].label);
         QPixmap icon = tinted(homePixmap(m_rows[i].icon, QSize(iconSize, iconSize)), kRowText);

@@ -1,4 +1,5 @@
 #include "app/home/preset_select_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/frame/helpers.h"
 
 #include "app/codec/byte_utils.h"
@@ -85,7 +86,7 @@ PresetSelectDialog::PresetSelectDialog(const control::Rb7kStateModel &model, boo
         auto *cell = new QLabel(m_gridContent);
         cell->setObjectName(QStringLiteral("presetCell%1").arg(n));
         cell->setAlignment(Qt::AlignCenter);
-        cell->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(cell);
         cell->installEventFilter(this);
         m_cells << cell;
     }
@@ -100,7 +101,7 @@ PresetSelectDialog::PresetSelectDialog(const control::Rb7kStateModel &model, boo
     auto makeButton = [this](const QString &text, const QString &style) {
         auto *b = new QPushButton(text, this);
         b->setFixedSize(std::max(40, controls::wi(200)), std::max(20, controls::wi(60)));
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setStyleSheet(style.arg(controls::wi(10)).arg(std::max(8, controls::sp(30))));
         return b;
     };

@@ -1,4 +1,5 @@
 #include "app/home/product_selection_parts.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/version_check.h"
 #include "app/controls/assets.h"
@@ -39,7 +40,7 @@ QString scanRowText(const QString &key) {
 ProductTile::ProductTile(control::OfferedProduct product, control::LinkPageModel *model, QWidget *parent)
     : QWidget(parent), m_product(std::move(product)), m_model(modelOrApp(model)) {
     setObjectName(QStringLiteral("productTile_") + m_product.name);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAccessibleName(m_product.name);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -90,7 +91,7 @@ class ScanButton : public QWidget {
 public:
     explicit ScanButton(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("scanButton"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
     QString text;
     double opacity = 1.0;

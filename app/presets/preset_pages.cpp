@@ -1,4 +1,5 @@
 #include "app/presets/preset_pages.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_block_catalogue.h"
@@ -102,7 +103,7 @@ SlotListRow::SlotListRow(int index, QString label, QString name, bool marked, QC
     : QWidget(parent), m_index(index), m_label(std::move(label)), m_name(std::move(name)), m_marked(marked),
       m_accent(accent) {
     setFixedHeight(wi(kRowHeight));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void SlotListRow::setShown(const QString &name, bool marked) {

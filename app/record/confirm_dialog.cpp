@@ -33,13 +33,4 @@ QCoro::Task<bool> askConfirm(std::optional<QString> message, std::optional<QStri
     return controls::askConfirmDialog(new ConfirmDialog(message, confirmText, cancelText), kTag);
 }
 
-BuilderDialog::BuilderDialog(std::function<QWidget *(QWidget *parent)> builder, QWidget *parent) : QWidget(parent) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    if (builder) m_content = builder(this);
-    if (m_content) layout->addWidget(m_content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-}
-
 } // namespace zyvo::record

@@ -25,15 +25,4 @@ public:
 QCoro::Task<bool> askConfirm(std::optional<QString> message = std::nullopt, std::optional<QString> confirmText = std::nullopt,
                              std::optional<QString> cancelText = std::nullopt);
 
-// A dialog that shows only what its builder makes, centred.
-class BuilderDialog : public QWidget {
-    Q_OBJECT
-public:
-    explicit BuilderDialog(std::function<QWidget *(QWidget *parent)> builder, QWidget *parent = nullptr);
-    QWidget *content() const { return m_content; }
-
-private:
-    QWidget *m_content = nullptr;
-};
-
 } // namespace zyvo::record

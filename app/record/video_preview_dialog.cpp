@@ -1,5 +1,7 @@
 #include "app/record/video_preview_dialog.h"
 
+#include "app/controls/builder_dialog.h"
+
 #include "app/controls/dialog_layer.h"
 #include "app/record/media_jobs.h"
 #include "app/record/record_icons.h"
@@ -227,13 +229,19 @@ void VideoPreviewDialog::close() {
 }
 
 QCoro::Task<void> openVideoPreviewDialog(TakePreviewArgs args) {
-    auto *dialog = new VideoPreviewDialog(std::move(args));
-    dialog->onClose = [] { controls::DialogLayer::instance().dismiss(QString::fromLatin1(VideoPreviewDialog::kTag)); };
+    auto *host = controls::DialogLayer::instance().host();
+    const QSize size = host ? host->size() : QSize(390, 760);
+    // The preview fills the window: the builder host centres a view of the window's own size.
+    auto *dialog = new controls::BuilderDialog([args = std::move(args), size](QWidget *parent) mutable -> QWidget * {
+        auto *preview = new VideoPreviewDialog(std::move(args), parent);
+        preview->onClose = [] { controls::DialogLayer::instance().dismiss(QString::fromLatin1(VideoPreviewDialog::kTag)); };
+        preview->setFixedSize(size);
+        return preview;
+    });
+    dialog->resize(size);
     controls::DialogOptions options;
     options.tag = QString::fromLatin1(VideoPreviewDialog::kTag);
     options.maskColour = QColor(0, 0, 0, 117);
-    if (auto *host = controls::DialogLayer::instance().host()) dialog->resize(host->size());
-    else dialog->resize(390, 760);
     auto future = controls::DialogLayer::instance().showCustom(dialog, options);
     auto wait = controls::waitDialog(future);
     co_await wait;

@@ -1,4 +1,5 @@
 #include "app/settings/midi_settings_page.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/frame/l10n.h"
 
 #include "app/control/stomp_commands.h"
@@ -278,7 +279,7 @@ QWidget *newMidiSettingsRoutePage(control::StompCommands *controller, QWidget *p
     if (const auto open = midiChartOpener()) {
         auto *chart = new QPushButton(frame::uniqueUiTexts().text(QStringLiteral("CC Chart")));
         chart->setObjectName(QStringLiteral("midiChartButton"));
-        chart->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(chart);
         chart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         chart->setFixedHeight(std::max(20, controls::wi(96)));
         chart->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: %2px;"

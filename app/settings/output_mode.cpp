@@ -1,10 +1,11 @@
 #include "app/settings/output_mode.h"
 
+#include "app/controls/expanding_tile.h"
+
 #include "app/control/qt40_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
-#include "app/controls/section_views.h"
 #include "app/controls/titled_page.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -141,15 +142,21 @@ OutputModeRow::OutputModeRow(int index, const OutputModeOption &option, QWidget 
     h->addWidget(m_name, 1);
     m_arrow = new TurningArrow(m_header);
     h->addWidget(m_arrow);
-    m_header->installEventFilter(this);
-    v->addWidget(m_header);
-    auto *picture = new AspectPicture(option.image, nullptr);
-    m_section = new controls::CollapsibleSection(picture, false, this);
-    v->addWidget(m_section);
+    controls::ExpandingTileConfig tile;
+    tile.header = m_header;
+    tile.children = {new AspectPicture(option.image, nullptr)};
+    // The list decides which row is open; the tile then opens or closes this one as the list did.
+    tile.onTap = [this] {
+        m_inTap = true;
+        emit headerTapped(m_index);
+        m_inTap = false;
+    };
+    m_tile = new controls::ExpandingTile(tile, this);
+    v->addWidget(m_tile);
     show(false, false);
 }
 
-bool OutputModeRow::isExpanded() const { return m_section->isOpen(); }
+bool OutputModeRow::isExpanded() const { return m_tile->isExpanded(); }
 
 void OutputModeRow::show(bool selected, bool expanded) {
     m_selected = selected;
@@ -159,16 +166,9 @@ void OutputModeRow::show(bool selected, bool expanded) {
                                 .arg(back.name())
                                 .arg(controls::wi(16)));
     m_name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text.name()));
-    m_section->setOpen(expanded);
+    // During its own tap the tile flips itself after the list has answered.
+    if (!m_inTap) m_tile->setInitiallyExpanded(expanded);
     m_arrow->setTurned(expanded);
-}
-
-bool OutputModeRow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_header && event->type() == QEvent::MouseButtonRelease) {
-        emit headerTapped(m_index);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- list

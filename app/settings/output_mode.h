@@ -15,7 +15,7 @@
 class QLabel;
 
 namespace zyvo::controls {
-class CollapsibleSection;
+class ExpandingTile;
 }
 namespace zyvo::control {
 class Qt40Commands;
@@ -65,16 +65,14 @@ public:
 signals:
     void headerTapped(int index);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     int m_index;
     bool m_selected = false;
+    bool m_inTap = false;
     QWidget *m_header = nullptr;
     QLabel *m_name = nullptr;
     TurningArrow *m_arrow = nullptr;
-    controls::CollapsibleSection *m_section = nullptr;
+    controls::ExpandingTile *m_tile = nullptr;
 };
 
 class OutputModeSettings : public QWidget {

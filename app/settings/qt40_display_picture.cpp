@@ -1,4 +1,5 @@
 #include "app/control/ui_port.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/settings/qt40_display_picture.h"
 
 #include "app/controls/file_dialogs.h"
@@ -50,7 +51,7 @@ class ChoiceTile : public QWidget {
 public:
     ChoiceTile(int row, int option, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_row(row), m_option(option), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }

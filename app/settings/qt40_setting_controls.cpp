@@ -1,4 +1,5 @@
 #include "app/settings/qt40_setting_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/family_controls.h"
 #include "app/controls/rounded_text_button.h"
@@ -59,7 +60,7 @@ SettingsFader::SettingsFader(SettingsFaderConfig config, QWidget *parent) : QWid
     m_throttle.intervalMs = m_config.throttleMs;
     m_value = std::clamp(m_config.value, m_config.min, m_config.max);
     m_position = positionOf(m_value);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 

@@ -1,4 +1,5 @@
 #include "app/settings/stomp_para_usb_pages.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/stomp_models.h"
 #include "app/codec/fields.h"
@@ -136,7 +137,7 @@ ParaSettingsPage::ParaSettingsPage(control::StompCommands *controller, const con
     for (int i = 0; i < labels.size(); ++i) {
         auto *row = new QWidget(box);
         row->setObjectName(QStringLiteral("tapRow%1").arg(i));
-        row->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(row);
         row->setFixedHeight(std::max(24, controls::wi(110)));
         auto *rh = new QHBoxLayout(row);
         rh->setContentsMargins(0, 0, 0, 0);

@@ -39,9 +39,4 @@ ExitGuard::ExitGuard(QWidget *child, std::function<bool()> backCallback, QWidget
     m_logic.backCallback = std::move(backCallback);
 }
 
-bool PinnedSectionHeader::shouldRebuild(const PinnedSectionHeader &previous, const PinnedSectionHeader &next) {
-    if (std::isnan(previous.height) || std::isnan(next.height) || previous.height != next.height) return true;
-    return previous.child != next.child;
-}
-
 } // namespace zyvo::shell

@@ -37,12 +37,4 @@ private:
     ExitGuardLogic m_logic;
 };
 
-// The header that stays pinned at the top of a list section.
-struct PinnedSectionHeader {
-    double height = 0;
-    QWidget *child = nullptr;
-    // Rebuild when the height differs (NaN on either side counts as different) or the child is another object.
-    static bool shouldRebuild(const PinnedSectionHeader &previous, const PinnedSectionHeader &next);
-};
-
 } // namespace zyvo::shell

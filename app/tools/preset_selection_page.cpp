@@ -1,4 +1,5 @@
 #include "app/tools/preset_selection_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_commands.h"
@@ -100,7 +101,7 @@ void toggleSelectAll(controls::PresetListState &state, int count) {
 PresetSelectionRow::PresetSelectionRow(int index, QString name, bool chosen, QWidget *parent)
     : QWidget(parent), m_index(index), m_name(presetSelectionRowName(name)), m_chosen(chosen) {
     setFixedHeight(wi(kRowHeight));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void PresetSelectionRow::setShown(const QString &name, bool chosen) {
@@ -143,7 +144,7 @@ void PresetSelectionRow::mouseReleaseEvent(QMouseEvent *e) {
 // ---- select all ----
 
 SelectAllRow::SelectAllRow(QString label, bool set, QWidget *parent) : QWidget(parent), m_label(std::move(label)), m_set(set) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 

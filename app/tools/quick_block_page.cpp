@@ -1,4 +1,5 @@
 #include "app/tools/quick_block_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/device_model_selection.h"
 #include "app/control/stomp_commands.h"
@@ -69,7 +70,7 @@ QuickBlockPicker::QuickBlockPicker(QList<QuickBlockChoice> choices, int selected
       m_vSpacing(verticalSpacing), m_caption(std::move(caption)), m_onPick(std::move(onPick)) {
     for (auto &choice : m_choices) choice.marked = choice.value == m_selected;
     setFixedSize(sizeHint());
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 QSize QuickBlockPicker::sizeHint() const {
@@ -131,7 +132,7 @@ QuickBlockCell::QuickBlockCell(int slot, int value, QList<QuickBlockChoice> choi
     : QWidget(parent), m_slot(slot), m_value(value), m_choices(std::move(choices)) {
     const int side = wi(quickBlockCellSide());
     setFixedSize(side, side);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setObjectName(QStringLiteral("quickBlockCell%1").arg(slot));
 }
 

@@ -1,4 +1,5 @@
 #include "app/tools/tuner_settings.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/frame/l10n.h"
 
 #include "app/control/family_controller.h"
@@ -108,7 +109,7 @@ class OptionRow : public QLabel {
 public:
     OptionRow(const QString &text, std::function<void()> onTap, QWidget *parent) : QLabel(text, parent), m_onTap(std::move(onTap)) {
         setAlignment(Qt::AlignCenter);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
 
 protected:

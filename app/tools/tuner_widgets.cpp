@@ -1,4 +1,5 @@
 #include "app/tools/tuner_widgets.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
@@ -62,7 +63,7 @@ void NoteDisplay::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- picture button
 
-TunerImageButton::TunerImageButton(QWidget *parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
+TunerImageButton::TunerImageButton(QWidget *parent) : QWidget(parent) { controls::ClickRegion::attach(this); }
 
 void TunerImageButton::setPicture(const QString &path, double opacity) {
     if (path == m_picture && opacity == m_opacity) return;

@@ -2,6 +2,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/family_cloud_provider.h"
 #include "app/cloud/preset_detail_dialog.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/cloud/cloud_fixture.h"
@@ -98,6 +99,40 @@ TEST_F(PresetDetailDialogTest, showsTheRingWhileLoadingThenTheScenesWithTheirCap
     dialog.show();
     QApplication::processEvents();
     testkit::saveScreenshot(&dialog, "cloud_preset_detail_dialog");
+}
+
+TEST_F(PresetDetailDialogTest, aLongDescriptionFoldsToTwoLinesWithMoreAndLess) {
+    struct Case {
+        QString description;
+        bool folds;
+    };
+    QString longText;
+    for (int i = 0; i < 30; ++i) longText += QStringLiteral("Warm sparkling clean tone with a touch of spring reverb. ");
+    for (const Case &k : {Case{QStringLiteral("A warm clean tone for the evening set."), false}, Case{longText.trimmed(), true}}) {
+        preset->describe = k.description;
+        auto state = loadedState(threeScenes());
+        CloudPresetDetailDialog dialog(*state, actions);
+        load(*state);
+        dialog.resize(1090, 855);
+        dialog.show();
+        QApplication::processEvents();
+        controls::ExpandableText *text = dialog.description();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->needsFold(), k.folds);
+        if (!k.folds) {
+            EXPECT_EQ(text->shownText(), k.description);
+            continue;
+        }
+        EXPECT_TRUE(text->shownText().endsWith(QStringLiteral("... more"))) << text->shownText().toStdString();
+        const int foldedHeight = text->heightForWidth(text->width());
+        testkit::saveScreenshot(&dialog, "cloud_preset_detail_dialog_long_description");
+        text->tapToggle();
+        EXPECT_TRUE(text->isExpanded());
+        EXPECT_TRUE(text->shownText().endsWith(QStringLiteral(" less")));
+        EXPECT_GT(text->heightForWidth(text->width()), foldedHeight) << "the whole text takes more lines";
+        text->tapToggle();
+        EXPECT_FALSE(text->isExpanded());
+    }
 }
 
 TEST_F(PresetDetailDialogTest, aFailedFetchShowsRetryWhichFetchesAgain) {

@@ -1,6 +1,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/interaction_wrappers.h"
 #include "app/controls/pressable_area.h"
+#include "app/controls/rich_text.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/section_views.h"
 #include "app/controls/text_input_box.h"
@@ -275,7 +276,26 @@ TEST(InteractionWrappers, StatusPanelWaitsForLoadAndMinimumTime) {
     vt.advanceBy(1);
     EXPECT_TRUE(panel.showsPanel());
     EXPECT_EQ(panel.shownText(), "Connect your device");
-    EXPECT_TRUE(StatusPanel::highlightedHtml("a v<b>v c").contains("&lt;b&gt;")) << "outside text stays plain";
+}
+
+TEST(InteractionWrappers, aStatusOfCode10001HighlightsOnlyTheWordsMarkedV) {
+    ScopedVirtualTime vt;
+    StatusPanel panel(new QLabel("loading"), 0, []() -> QCoro::Task<std::optional<PanelStatus>> {
+        co_return PanelStatus{true, "Please update your device's firmware to <v>1.2.0</v> or later.", 10001};
+    }, "assets/image/icon/control_icon_back_1.png");
+    vt.advanceBy(1);
+    ASSERT_TRUE(panel.showsPanel());
+    auto *text = panel.findChild<ColorTagText *>("statusText");
+    ASSERT_TRUE(text) << "the marked text is the library's colour-tag text";
+    QStringList texts;
+    QList<QColor> colours;
+    for (const StyledPiece &piece : text->pieces()) {
+        texts << piece.text;
+        colours << piece.style.colour;
+    }
+    EXPECT_EQ(texts, (QStringList{"Please update your device's firmware to ", "1.2.0", " or later."}))
+        << "a letter v in a word is no marker";
+    EXPECT_EQ(colours, (QList<QColor>{QColor(0xEE, 0xEE, 0xEE), QColor(0x6F, 0xF5, 0xF0), QColor(0xEE, 0xEE, 0xEE)}));
 }
 
 TEST(UpdateRuleViews, CollapsibleSectionAndNativePlaceholder) {
@@ -335,4 +355,84 @@ TEST(PressableAreaView, PressedAndHoveredLooksScreenshot) {
     areas[2]->pointerDown();
     EXPECT_TRUE(areas[2]->isPressed());
     EXPECT_FALSE(zyvo::testkit::saveScreenshot(&board, "controls_pressable_area").isEmpty());
+}
+
+namespace {
+// A press from a given kind of device with the given buttons held.
+void pressFrom(QWidget *w, const QPointingDevice *device, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), button, held, Qt::NoModifier,
+                  device);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+TEST(ClickRegionBehaviour, theSecondaryMouseButtonAloneIsARightClick) {
+    QWidget target;
+    int rightClicks = 0, primaryPresses = 0;
+    struct Counting : QWidget {
+        int *presses;
+        void mousePressEvent(QMouseEvent *) override { ++*presses; }
+    };
+    Counting child;
+    child.presses = &primaryPresses;
+    ClickRegion *region = ClickRegion::attach(&child);
+    EXPECT_EQ(ClickRegion::attach(&child), region) << "one region per widget";
+    EXPECT_EQ(ClickRegion::of(&child), region);
+    EXPECT_EQ(child.cursor().shape(), Qt::PointingHandCursor);
+    region->setOnRightClick([&](QPoint) { ++rightClicks; });
+    const QPointingDevice stylus(QStringLiteral("stylus"), 90, QInputDevice::DeviceType::Stylus,
+                                        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 3);
+    struct Case {
+        const QPointingDevice *device;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+        int rightClicks;
+        int passedOn;
+    };
+    const QPointingDevice *mouseDevice = QPointingDevice::primaryPointingDevice();
+    ASSERT_EQ(mouseDevice->type(), QInputDevice::DeviceType::Mouse);
+    for (const Case &k : {Case{mouseDevice, Qt::RightButton, Qt::RightButton, 1, 0},
+                          Case{mouseDevice, Qt::RightButton, Qt::RightButton | Qt::LeftButton, 0, 1},
+                          Case{mouseDevice, Qt::LeftButton, Qt::LeftButton, 0, 1},
+                          Case{&stylus, Qt::RightButton, Qt::RightButton, 0, 1}}) {
+        rightClicks = primaryPresses = 0;
+        pressFrom(&child, k.device, k.button, k.held);
+        EXPECT_EQ(rightClicks, k.rightClicks) << int(k.held);
+        EXPECT_EQ(primaryPresses, k.passedOn) << "what is no right click reaches the control itself";
+    }
+}
+
+TEST(ClickRegionBehaviour, withoutTheClickCursorThereIsNoHoverAndNoHandCursor) {
+    QWidget target;
+    QStringList calls;
+    ClickRegion *region = ClickRegion::attach(&target);
+    region->setOnEnter([&] { calls << "enter"; });
+    region->setOnExit([&] { calls << "exit"; });
+    region->setOnHover([&](QPoint) { calls << "hover"; });
+    hover(&target, true);
+    move(&target, {4, 4});
+    hover(&target, false);
+    EXPECT_EQ(calls, (QStringList{"enter", "hover", "exit"}));
+    region->setShowClickCursor(false);
+    EXPECT_NE(target.cursor().shape(), Qt::PointingHandCursor);
+    calls.clear();
+    hover(&target, true);
+    move(&target, {4, 4});
+    hover(&target, false);
+    EXPECT_TRUE(calls.isEmpty());
+    region->setShowClickCursor(true);
+    region->setClickCursor(QCursor(Qt::OpenHandCursor));
+    EXPECT_EQ(target.cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST(ClickRegionBehaviour, aPressableAreaShowsTheHandOnlyWhileItCanBeTapped) {
+    PressableAreaConfig c;
+    c.onTap = [] {};
+    PressableArea area(c);
+    ASSERT_TRUE(ClickRegion::of(&area));
+    EXPECT_EQ(area.cursor().shape(), Qt::PointingHandCursor);
+    c.enabled = false;
+    area.setConfig(c);
+    EXPECT_FALSE(ClickRegion::of(&area)->showsClickCursor());
+    EXPECT_NE(area.cursor().shape(), Qt::PointingHandCursor);
 }

@@ -108,6 +108,36 @@ TEST(OptionListPopup, rowsMarkTheCurrentOptionScrollInsideTheBoxAndReportTheTapp
     EXPECT_EQ(picked, (QList<int>{3, 0}));
 }
 
+TEST(OptionListPopup, opensWithTheSelectedRowFourthFromTheTopWithinTheScrollRange) {
+    QStringList pitches;
+    for (int hz = 430; hz <= 450; ++hz) pitches << QString::number(hz) + "Hz";
+    struct Case {
+        QStringList options;
+        QString current;
+        std::optional<int> index;
+        int scrolledRows;
+    };
+    for (const Case &k : {Case{pitches, "440Hz", std::nullopt, 7}, Case{pitches, QString(), 10, 7},
+                          Case{pitches, "431Hz", std::nullopt, 0}, Case{pitches, "450Hz", std::nullopt, 21 - 6},
+                          Case{pitches, "999Hz", std::nullopt, 0}, Case{{"A", "B", "C", "D"}, "D", std::nullopt, 0}}) {
+        QList<int> picked;
+        OptionListConfig config;
+        config.options = k.options;
+        config.current = k.current;
+        config.selectedIndex = k.index;
+        config.rowHeight = 40;
+        config.maxHeight = 240;
+        config.onSelect = [&picked](int i) { picked << i; };
+        OptionListPopup popup(config);
+        popup.show();
+        EXPECT_EQ(popup.scrollArea()->verticalScrollBar()->value(), k.scrolledRows * 40) << k.current.toStdString();
+        if (popup.selectedIndex() >= 0) {
+            QTest::mouseClick(popup.row(popup.selectedIndex()), Qt::LeftButton);
+            EXPECT_EQ(picked, QList<int>{popup.selectedIndex()}) << "a tap on the selected row still answers it";
+        }
+    }
+}
+
 TEST(ListSelectionPopup, marksEqualEntriesClosesWithTheTappedIndexAndUsesEachFamilysFont) {
     testkit::ScopedVirtualTime vt;
     testkit::DialogHostWindow host;

@@ -5,6 +5,7 @@
 #include "app/controls/frosted_panel.h"
 #include "app/controls/image_view.h"
 #include "app/controls/pickers.h"
+#include "app/controls/pinned_section_header.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/providers.h"
 #include "app/controls/refresh_list.h"
@@ -25,6 +26,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace zyvo::controls;
 using namespace zyvo::controls::testing;
@@ -162,6 +165,31 @@ TEST_F(PickerFixture, PresetPickerHighlightsTheCurrentPresetAndClosesWithTheTapp
     vt.advanceBy(250);
     ASSERT_TRUE(fut->isDone());
     EXPECT_EQ(fut->result().toInt(), 9) << "the earlier tap's number wins";
+}
+
+TEST(PinnedSectionHeaders, aNewHeaderRebuildsOnAnotherHeightOrAnotherChildObject) {
+    QWidget a, b;
+    const double nan = std::nan("");
+    struct Case {
+        double previousHeight;
+        QWidget *previousChild;
+        double nextHeight;
+        QWidget *nextChild;
+        bool rebuild;
+    };
+    for (const Case &k : {Case{40, &a, 40, &a, false}, Case{40, &a, 40, &b, true}, Case{40, &a, 41, &a, true},
+                          Case{nan, &a, 40, &a, true}, Case{40, &a, nan, &a, true}, Case{nan, &a, nan, &a, true}}) {
+        EXPECT_EQ(PinnedSectionHeader::shouldRebuild(k.previousHeight, k.previousChild, k.nextHeight, k.nextChild), k.rebuild)
+            << k.previousHeight << " -> " << k.nextHeight;
+    }
+    // The widget's own form compares the same way: the same child object keeps the content.
+    auto *title = new QLabel("User IR");
+    PinnedSectionHeader first(40, title);
+    EXPECT_FALSE(PinnedSectionHeader::shouldRebuild(first, first));
+    EXPECT_EQ(first.height(), 40);
+    EXPECT_EQ(first.child(), title);
+    PinnedSectionHeader lookAlike(40, new QLabel("User IR"));
+    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild(first, lookAlike)) << "a newly built child that looks the same";
 }
 
 TEST_F(PickerFixture, CabPickerWaitsForUserSlotsAndNumbersThemFrom61) {

@@ -1,6 +1,7 @@
 // Leaving every page of the three families' route trees again: by the page's own back control, by Escape, by
 // the mouse's back button and, for the pages inside a tab, by tapping that tab once more. Offscreen, on the
 // virtual devices and on virtual time.
+#include "app/controls/interaction_wrappers.h"
 #include "app/catalog/family_providers.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/qt40_controller.h"
@@ -89,6 +90,17 @@ struct RouteCase {
 };
 
 // Opens each route from its tab's root and leaves it each way; returns what went wrong, one line each.
+// Every clickable control of a page has the library's desktop click behaviour: a hand cursor that a page
+// set by itself, without it, is a second copy of it.
+QStringList ownHandCursors(QWidget *page) {
+    QStringList found;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->testAttribute(Qt::WA_SetCursor) || w->cursor().shape() != Qt::PointingHandCursor) continue;
+        if (!controls::ClickRegion::of(w)) found << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName();
+    }
+    return found;
+}
+
 QStringList leaveEveryRoute(const HostUnderTest &h, const std::vector<RouteCase> &routes, const QStringList &tabRoots) {
     QStringList faults;
     for (const RouteCase &route : routes) {
@@ -106,6 +118,10 @@ QStringList leaveEveryRoute(const HostUnderTest &h, const std::vector<RouteCase>
             }
             if (way == Way::BackControl && !h.family.isEmpty())
                 testkit::saveScreenshot(h.host->window(), QStringLiteral("route_%1_%2%3").arg(h.family, route.name, h.shotSuffix));
+            if (way == Way::BackControl) {
+                const QStringList own = ownHandCursors(page);
+                if (!own.isEmpty()) faults << route.name + QStringLiteral(": a hand cursor without the click region: ") + own.join(", ");
+            }
             switch (way) {
             case Way::BackControl: {
                 QWidget *back = visibleBackControl(page);

@@ -7,6 +7,7 @@
 #include "app/control/qt40_dialogs.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/pinned_section_header.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
@@ -622,6 +623,22 @@ TEST(FamilyHomePage, thePresetNumberBoxOpensThePresetSelectPopupAndLoadsTheChoic
     EXPECT_EQ(panel->rowFor(27)->look().label, "F1A");
     EXPECT_TRUE(panel->rowFor(f.controller->presetNumber14().value_or(0))->look().highlighted);
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_preset_select_popup"));
+    // Each section's heading stays pinned at the top while its rows scroll under it.
+    QScrollBar *bar = panel->scrollArea()->verticalScrollBar();
+    bar->setValue(0);
+    EXPECT_EQ(panel->pinnedSection(), -1) << "at the top the list's own heading shows";
+    bar->setValue(panel->rowFor(30)->y());
+    EXPECT_EQ(panel->pinnedSection(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(panel->pinnedSection(), 1);
+    QStringList pinnedTexts;
+    for (auto *header : panel->scrollArea()->viewport()->findChildren<controls::PinnedSectionHeader *>(Qt::FindDirectChildrenOnly))
+        if (header->isVisible())
+            if (auto *label = header->findChild<QLabel *>("selectHeading")) pinnedTexts << label->text();
+    EXPECT_EQ(pinnedTexts, QStringList{"User Preset"});
+    testkit::saveScreenshot(&f.window, QStringLiteral("qt40_family_preset_select_popup_pinned"));
+    bar->setValue(0);
+    EXPECT_EQ(panel->pinnedSection(), -1);
     emit panel->rowFor(4)->tapped();
     QApplication::processEvents();
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom}, control::kQt40PresetListDialogTag));

@@ -525,13 +525,7 @@ TEST(ViewBehaviours, twelveDotSpinnerTurnsEachDotAndDelaysItsScale) {
     EXPECT_NEAR(spinnerDot(11, 0.99).scale, 0.99 - 11 / 12.0, 1e-9);
 }
 
-TEST(ViewBehaviours, headersAndTheCloseAllBroadcast) {
-    QWidget a, b;
-    EXPECT_FALSE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &a}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({40, &a}, {40, &b}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({40, &a}, {41, &a}));
-    EXPECT_TRUE(PinnedSectionHeader::shouldRebuild({std::nan(""), &a}, {std::nan(""), &a}));
-
+TEST(ViewBehaviours, theCloseAllBroadcast) {
     int closes = 0;
     auto conn = QObject::connect(&CloseAllDialogsSignal::instance(), &CloseAllDialogsSignal::changed, [&](const QString &v) {
         if (v == "close_all_dialog_tag") ++closes;

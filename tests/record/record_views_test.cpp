@@ -1,3 +1,4 @@
+#include "app/controls/builder_dialog.h"
 #include "app/controls/dialog_layer.h"
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
@@ -264,6 +265,33 @@ TEST_F(HostFixture, TakePreviewButtonsFollowTheRecordOrientation) {
     EXPECT_LE(r.height(), 420.0) << "turned a quarter, the picture's height runs across the window";
     EXPECT_GT(r.width(), 420.0);
     saveScreenshot(unknown.get(), "record_take_preview");
+}
+
+TEST_F(HostFixture, TheTakePreviewOpensInTheBuilderHostFillingTheWindowAndClosesWithItsButton) {
+    FakeVideoPlayer player("/x.mp4");
+    TakePreviewArgs a;
+    a.videoPlayer = &player;
+    a.videoPlaying = [&] { return player.isPlaying; };
+    a.flipHorizontal = [] { return false; };
+    a.flipVertical = [] { return false; };
+    a.rotationTurns = [] { return 0; };
+    auto open = openVideoPreviewDialog(a);
+    QApplication::processEvents();
+    const auto dialogs = zyvo::controls::DialogLayer::instance().openContents(zyvo::controls::DialogKind::Custom);
+    ASSERT_EQ(dialogs.size(), 1);
+    auto *builder = qobject_cast<zyvo::controls::BuilderDialog *>(dialogs[0]);
+    ASSERT_TRUE(builder);
+    auto *preview = qobject_cast<VideoPreviewDialog *>(builder->content());
+    ASSERT_TRUE(preview) << "the builder's view is the preview";
+    EXPECT_EQ(preview->size(), host->size()) << "the preview fills the window";
+    vt.advanceBy(250);
+    QApplication::processEvents();
+    EXPECT_TRUE(preview->isVisible() && preview->closeButton()->isVisible());
+    saveScreenshot(host.get(), "record_take_preview_dialog");
+    EXPECT_FALSE(open.isReady());
+    preview->closeButton()->click();
+    ASSERT_TRUE(drive(open, vt.timers));
+    EXPECT_TRUE(zyvo::controls::DialogLayer::instance().openContents(zyvo::controls::DialogKind::Custom).isEmpty());
 }
 
 TEST(EditorTimes, PositionsShowMinutesSecondsAndHundredths) {

@@ -1,3 +1,4 @@
+#include "app/controls/expanding_tile.h"
 #include "app/control/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/settings/output_mode.h"
@@ -99,6 +100,14 @@ TEST(OutputModeSettings, PickingAnotherRowStoresAndSendsIt) {
     EXPECT_TRUE(rig.list->row(7)->isSelected());
     EXPECT_TRUE(rig.list->row(7)->isExpanded());
     EXPECT_FALSE(rig.list->row(0)->isSelected());
+    // One picture open at a time: the next row's tile opens and the earlier one closes.
+    rig.tap(2);
+    EXPECT_TRUE(rig.list->row(2)->isExpanded());
+    EXPECT_FALSE(rig.list->row(7)->isExpanded());
+    auto *tile = rig.list->row(2)->findChild<controls::ExpandingTile *>();
+    ASSERT_TRUE(tile) << "the picture opens under its header through the library's expanding tile";
+    EXPECT_DOUBLE_EQ(tile->openAmount(), 1.0);
+    EXPECT_DOUBLE_EQ(rig.list->row(7)->findChild<controls::ExpandingTile *>()->openAmount(), 0.0);
 }
 
 TEST(OutputModeSettings, ADeviceChangeMovesTheMarkWithoutOpeningOrClosing) {

@@ -1,4 +1,5 @@
 #include "app/cloud/views/account_view_parts.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/account_texts.h"
 #include "app/controls/assets.h"
@@ -154,7 +155,7 @@ public:
     explicit BackArrow(std::function<void()> onTap) : m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("backArrow"));
         setFixedSize(au(90), au(90));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "app/cloud/views/app_title_bar.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/app_settings_page.h"
@@ -73,7 +74,7 @@ int languageListPosition(const AppLocale &locale) {
 
 LanguageMenuButton::LanguageMenuButton(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("languageMenuButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
     connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] { update(); });
     connect(&controls::ScreenScaler::instance(), &controls::ScreenScaler::changed, this, [this] { updateGeometry(); });
@@ -208,7 +209,7 @@ void LanguageMenuButton::openMenu() {
 LanguageList::LanguageList(int selected, int width, int maxHeight, bool alignBottom, QWidget *parent)
     : QWidget(parent), m_selected(selected), m_alignBottom(alignBottom) {
     setObjectName(QStringLiteral("languageList"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(qMax(1, width), qMax(1, std::min(maxHeight, contentHeight())));
     if (m_alignBottom) m_scroll = std::max(0, contentHeight() - height());
 }
@@ -314,7 +315,7 @@ class BadgeAvatar : public QWidget {
 public:
     explicit BadgeAvatar(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("accountBadgeAvatar"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
     std::function<void()> onTap;
     QPixmap picture; // the user's picture once loaded; the placeholder until then
@@ -345,7 +346,7 @@ class CloudButton : public QWidget {
 public:
     explicit CloudButton(QWidget *parent) : QWidget(parent), m_fade(new controls::FadingValue(this, kCloudButtonFadeMs)) {
         setObjectName(QStringLiteral("accountBadgeCloud"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setAttribute(Qt::WA_Hover);
     }
     std::function<void()> onTap;
@@ -407,7 +408,7 @@ AccountBadge::AccountBadge(CloudAccountModel *model, QWidget *parent) : QWidget(
     auto *name = new ClickableLabel(this);
     name->setObjectName(QStringLiteral("accountBadgeName"));
     name->setTextFormat(Qt::PlainText);
-    name->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(name);
     name->onTap = [this] { profile(); };
     m_name = name;
     row->addWidget(name);

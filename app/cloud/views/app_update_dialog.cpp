@@ -1,4 +1,5 @@
 #include "app/cloud/views/app_update_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/app_dialogs.h"
 #include "app/cloud/app_update.h"
@@ -37,7 +38,7 @@ QLabel *label(const QString &text, int size, const QColor &colour, bool bold = f
 
 QPushButton *button(const QString &text, const QString &style, QWidget *parent = nullptr) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setFlat(true);
     QFont f = b->font();
     f.setPixelSize(qMax(8, controls::sp(28)));
@@ -51,7 +52,7 @@ QPushButton *button(const QString &text, const QString &style, QWidget *parent =
 
 QPushButton *link(const QString &text, QWidget *parent = nullptr) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setFlat(true);
     QFont f = b->font();
     f.setPixelSize(qMax(8, controls::sp(24)));

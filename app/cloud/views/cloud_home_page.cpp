@@ -1,4 +1,5 @@
 #include "app/cloud/views/cloud_home_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/backups_page_view.h"
@@ -64,7 +65,7 @@ QString tabStyle(bool selected, int font) {
 
 QToolButton *iconTextButton(const QString &icon, const QString &text, int font, QWidget *parent) {
     auto *b = new QToolButton(parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     if (!icon.isEmpty()) {
         b->setIcon(QIcon(icon));
         b->setIconSize(QSize(font + u(8), font + u(8)));
@@ -249,7 +250,7 @@ QWidget *CloudHomePage::buildHeader() {
         auto *b = new QToolButton(tabs);
         b->setObjectName(QStringLiteral("cloudTab%1").arg(i));
         b->setText(titles[i]);
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         if (i == 0) {
             b->setIcon(QIcon(QStringLiteral(":/assets/cloud/icon_cloud_import.svg")));
             b->setIconSize(QSize(u(panel ? 80 : 50), u(panel ? 80 : 50)));
@@ -266,7 +267,7 @@ QWidget *CloudHomePage::buildHeader() {
 
     m_user = new QLabel(header);
     m_user->setObjectName(QStringLiteral("cloudUserName"));
-    m_user->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_user);
     m_user->setAlignment(Qt::AlignCenter);
     m_user->installEventFilter(this);
     m_user->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -283,7 +284,7 @@ QWidget *CloudHomePage::buildHeader() {
     profile->setIcon(QIcon(QStringLiteral(":/assets/login/head_portrait.svg")));
     profile->setIconSize(QSize(u(panel ? 120 : 80), u(panel ? 120 : 80)));
     profile->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    profile->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(profile);
     connect(profile, &QToolButton::clicked, this, [this] { if (m_hooks.openUserProfile) m_hooks.openUserProfile(); });
 
     if (panel) {
@@ -322,7 +323,7 @@ QToolButton *CloudHomePage::makeChip(const QString &text, int index) {
     auto *chip = new QToolButton;
     chip->setObjectName(QStringLiteral("cloudChip%1").arg(index));
     chip->setText(text);
-    chip->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(chip);
     QPointer<CloudLibraryController> lib(m_library);
     connect(chip, &QToolButton::clicked, this, [lib, index] {
         if (!lib) return;
@@ -392,7 +393,7 @@ QWidget *CloudHomePage::buildToolbar() {
     m_filter = new QToolButton(bar);
     m_filter->setObjectName(QStringLiteral("cloudFilterButton"));
     m_filter->setText(localText("Filter") + QStringLiteral("  \u2261"));
-    m_filter->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_filter);
     m_filter->setMinimumWidth(u(panel ? 160 : 240));
     connect(m_filter, &QToolButton::clicked, this, [this] { if (m_hooks.openCategoryFilter) m_hooks.openCategoryFilter(); });
     row->addWidget(m_filter);

@@ -1,4 +1,5 @@
 #include "app/cloud/views/cloud_label_dialogs.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
@@ -62,7 +63,7 @@ void paintPanel(QWidget *w) {
 class LabelChip : public QWidget {
 public:
     LabelChip(const QString &name, QWidget *parent) : QWidget(parent), m_name(name) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         QFont f = font();
         f.setPixelSize(qMax(8, controls::sp(36)));
         setFont(f);

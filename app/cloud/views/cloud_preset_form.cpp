@@ -1,4 +1,5 @@
 #include "app/cloud/views/cloud_preset_form.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_dialogs.h"
@@ -76,7 +77,7 @@ class FormChip : public Tappable {
 public:
     FormChip(const QString &text, bool selected, bool removable, QWidget *parent)
         : Tappable(parent), m_text(text), m_selected(selected), m_removable(removable) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         QFont f = font();
         f.setPixelSize(qMax(8, controls::sp(34)));
         setFont(f);
@@ -177,7 +178,7 @@ public:
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(width / kPictureAspect); }
@@ -377,7 +378,7 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     auto *close = new Tappable(box);
     close->setObjectName(QStringLiteral("pictureClose"));
     close->setFixedSize(u(40) * 2, u(40) * 2);
-    close->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(close);
     auto *closeIcon = new QLabel(close);
     closeIcon->setPixmap(controls::assetPixmap(QStringLiteral("assets/cloud/close.png"), QSize(u(40) * 2, u(40) * 2)));
     closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -821,7 +822,7 @@ CloudPresetUploadPage::CloudPresetUploadPage(CloudPresetFormArgs args, CloudLibr
     bl->setContentsMargins(u(60), 0, u(60), 0);
     auto *back = new Tappable(bar);
     back->setObjectName(QStringLiteral("uploadBack"));
-    back->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(back);
     back->setFixedSize(u(120), u(120));
     auto *arrow = textLabel(QStringLiteral("‹"), Qt::white, 110, false, back);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,4 +1,5 @@
 #include "app/cloud/views/cloud_web_pages.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_endpoints.h"
@@ -51,7 +52,7 @@ QWidget *errorPanel(QWidget *parent, QLabel **message, const std::function<void(
     col->addSpacing(unit(40));
     auto *button = new QPushButton(QStringLiteral("\u21BB  ") + frame::l10nOf().text(QStringLiteral("Refresh")), panel);
     button->setObjectName(QStringLiteral("webRefreshButton"));
-    button->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(button);
     button->setFixedSize(unit(200, 80), unit(64, 26));
     QFont f = button->font();
     f.setPixelSize(qMax(8, controls::sp(30)));
@@ -81,7 +82,7 @@ protected:
 class ArrowButton : public QWidget {
 public:
     ArrowButton(bool back, QWidget *parent) : QWidget(parent), m_back(back) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setObjectName(back ? QStringLiteral("webBack") : QStringLiteral("webForward"));
     }
     std::function<void()> onTap;
@@ -363,7 +364,7 @@ CloudWebViewPage::CloudWebViewPage(QUrl url, QString title, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     auto *back = new QPushButton(bar);
     back->setObjectName(QStringLiteral("cloudWebBack"));
-    back->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(back);
     back->setFlat(true);
     back->setFixedSize(unit(160, 48), bar->height());
     back->setIcon(QIcon(controls::assetPixmap(QStringLiteral("assets/image/icon/control_icon_back_1.png"), QSize(unit(48, 16), unit(48, 16)))));

@@ -1,5 +1,6 @@
 // The signed-in user's profile page and dialog, the account security page, and the name and comment editors.
 #include "app/cloud/views/profile_pages.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_endpoints.h"
@@ -56,7 +57,7 @@ controls::PressableArea *glyphButton(const QString &glyph, const QString &text, 
     };
     auto *area = new controls::PressableArea(c);
     area->setObjectName(objectName);
-    area->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(area);
     return area;
 }
 
@@ -148,7 +149,7 @@ public:
         c.child = frame;
         auto *area = new controls::PressableArea(c);
         area->setFixedSize(side, side);
-        area->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(area);
         area->setObjectName(QStringLiteral("profileAvatarTap"));
         col->addWidget(area, 0, Qt::AlignHCenter);
         auto *caption = accountLabel(profileText("Change avatar"), accent::kTeal, 40, true);
@@ -203,7 +204,7 @@ controls::PressableArea *securityAction(std::function<void()> onTap) {
     };
     auto *area = new controls::PressableArea(c);
     area->setObjectName(QStringLiteral("profileSecurityAction"));
-    area->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(area);
     return area;
 }
 
@@ -459,7 +460,7 @@ QWidget *newAccountSecurityPage(CloudAccountModel &account, ProfileHooks hooks) 
     };
     auto *row = new controls::PressableArea(rc);
     row->setObjectName(QStringLiteral("securityDeleteRow"));
-    row->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(row);
     col->addWidget(row);
     col->addStretch(1);
     controls::TitledPageConfig c;

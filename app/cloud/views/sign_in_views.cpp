@@ -1,6 +1,7 @@
 // The log-in panel's provider views: the tiles of the main view, the Apple, Google and WeChat
 // confirmations, the WeChat waiting view, and the hand-over from a confirmation to its sign-in.
 #include "app/cloud/views/sign_in_views.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/account_holder.h"
 #include "app/cloud/account_texts.h"
@@ -236,7 +237,7 @@ QWidget *providerGlyphTile(ProviderGlyph glyph, QColor colour, std::function<voi
     c.pressedBuilder = [glyph, colour](bool pressed) -> QWidget * { return new GlyphTile(glyph, colour, pressed ? 0.5 : 1.0); };
     auto *area = new controls::PressableArea(c);
     area->setObjectName(objectName);
-    area->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(area);
     area->setFixedSize(tileSide() + au(16), tileSide());
     return area;
 }

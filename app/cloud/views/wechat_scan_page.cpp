@@ -1,4 +1,5 @@
 #include "app/cloud/views/wechat_scan_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/sign_in_config.h"
 #include "app/controls/dialog_layer.h"
@@ -47,7 +48,7 @@ public:
         setObjectName(QStringLiteral("scanBackButton"));
         setToolTip(QStringLiteral("返回"));
         setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setAutoRaise(true);
     }
 

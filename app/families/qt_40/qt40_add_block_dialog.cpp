@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_add_block_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/qt40_models.h"
 #include "app/control/qt40_block_queries.h"
@@ -202,7 +203,7 @@ Qt40AddBlockDialog::Qt40AddBlockDialog(AddBlockDialogState choice, QWidget *pare
     for (int i = 0; i < m_choice.entries().size(); ++i) {
         auto *b = new QPushButton(m_choice.entries()[i].name, types);
         b->setObjectName(QStringLiteral("addBlockType%1").arg(i));
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setMinimumHeight(rowHeight);
         b->setIconSize(QSize(rowHeight - 12, rowHeight - 12));
         connect(b, &QPushButton::clicked, this, [this, i] {

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_chain_strip.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/controls/view_parts.h"
 #include "app/families/qt_40/qt40_chain_block_row.h"
@@ -257,7 +258,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, const control:
     // The heading: the amplifier's picture and "AMP"; pressing it selects the preset's amplifier block.
     auto *amp = new QPushButton(QStringLiteral("AMP"), this);
     amp->setObjectName(QStringLiteral("ampHeadingButton"));
-    amp->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(amp);
     const int ampIcon = std::max(16, controls::wi(90));
     amp->setIcon(QIcon(homePixmap(QStringLiteral("plugins/qt_40/assets/image/home_title_ic/icon_amp.png"), QSize(ampIcon, ampIcon))));
     amp->setIconSize(QSize(ampIcon, ampIcon));
@@ -278,7 +279,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, const control:
     auto *button = new QPushButton(qt40Text(QStringLiteral("Chain")), this);
     button->setObjectName(QStringLiteral("chainLayoutButton"));
     button->setFixedSize(buttonWidth, controls::wi(300));
-    button->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(button);
     button->setStyleSheet(QStringLiteral("QPushButton{background:black;color:white;border-radius:%1px;font-weight:bold;}"
                                          "QPushButton:pressed{background:#222;}").arg(controls::wi(16)));
     connect(button, &QPushButton::clicked, this, [this, button] {
@@ -316,7 +317,7 @@ Qt40ChainStrip::Qt40ChainStrip(control::Qt40Commands &controller, const control:
     selected->addWidget(m_panelHost, 1);
     auto *reset = new QPushButton(home::qt40Text(QStringLiteral("Reset")), m_panelHost);
     reset->setObjectName(QStringLiteral("blockResetButton"));
-    reset->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(reset);
     reset->setStyleSheet(QStringLiteral("QPushButton{background:#333;color:white;border-radius:8px;padding:6px 14px;}"));
     connect(reset, &QPushButton::clicked, this, [this] {
         if (m_guard) m_controller.resetSelectedBlock();
@@ -526,7 +527,7 @@ void Qt40ChainStrip::rebuildHeader() {
             if (text.isEmpty()) {
                 auto *chooser = new QPushButton(name, m_header);
                 chooser->setObjectName(QStringLiteral("modelChooser"));
-                chooser->setCursor(Qt::PointingHandCursor);
+                controls::ClickRegion::attach(chooser);
                 chooser->setFixedWidth(controls::wi(200));
                 chooser->setMinimumHeight(controls::wi(200));
                 // Long model names take a smaller font rather than losing their ends.

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_ctrl_exp.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/home/device_home_common.h"
 
 #include "app/catalog/chain_blocks.h"
@@ -48,7 +49,7 @@ QString ctrlExpValueText(const CtrlExpSlot &slot, int value) {
 namespace {
 QPushButton *cell(const QString &text, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setMinimumHeight(std::max(30, wi(80)));
     return b;
 }
@@ -186,7 +187,7 @@ Qt40CtrlExpPanel::Qt40CtrlExpPanel(control::Qt40Commands &controller, const cont
         value->setObjectName(QStringLiteral("ctrlExpValue%1").arg(i));
         value->setStyleSheet(QStringLiteral("color: #6ff5f0; background: transparent; font-weight: 700; font-size: %1px;").arg(size));
         auto *change = new QPushButton(home::qt40Text(QStringLiteral("Change")), this);
-        change->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(change);
         change->setStyleSheet(QString::fromLatin1(kCellStyle).arg("#dddddd", "#333333", "#555555").arg(size));
         QPointer<QWidget> anchor(change);
         connect(change, &QPushButton::clicked, this, [this, anchor, slot] { chooseCtrlExpAssignment(m_controller, anchor, slot); });

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_family_home_page.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/home/device_home_common.h"
 
 #include "app/control/qt40_commands.h"
@@ -155,7 +156,7 @@ Qt40FamilyHomePage::Qt40FamilyHomePage(control::Qt40Commands &controller, const 
     // A tap on the title reads everything from the device again.
     if (QLabel *title = m_frame->titleLabel()) {
         title->setObjectName(QStringLiteral("familyHomeTitle"));
-        title->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(title);
         title->setToolTip(home::qt40Text(QStringLiteral("Reload device data")));
         title->installEventFilter(this);
     }

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_home_block_editor.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/qt40_models.h"
 #include "app/control/block_param_binding.h"
@@ -159,7 +160,7 @@ double eqBandShownValue(int byte, std::optional<catalog::ZYVORange> range) {
 
 EqPageArrow::EqPageArrow(bool right, QWidget *parent) : QWidget(parent), m_right(right) {
     setObjectName(right ? QStringLiteral("eqRightArrow") : QStringLiteral("eqLeftArrow"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 
@@ -168,7 +169,7 @@ QSize EqPageArrow::sizeHint() const { return QSize(std::max(16, wi(54)), std::ma
 void EqPageArrow::setOn(bool on) {
     if (on == m_on) return;
     m_on = on;
-    setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    controls::ClickRegion::attach(this)->setShowClickCursor(on);
     update();
 }
 
@@ -524,7 +525,7 @@ void Qt40IrSidePanel::rebuild() {
         b->setCheckable(true);
         b->setChecked((s == 1) == m_second);
         b->setEnabled(s == 0 || side.stereo);
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setFixedSize(wi(200), wi(90));
         b->setStyleSheet(QStringLiteral("QPushButton{background:#303030;color:#BBBBBB;border:none;border-radius:%1px;font-weight:bold;font-size:%2px}"
                                         "QPushButton:checked{background:#74ECED;color:black}QPushButton:disabled{color:#555555}")

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_home_chain.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/control/qt40_commands.h"
@@ -169,7 +170,7 @@ Qt40HomeChainStrip::Qt40HomeChainStrip(control::Qt40Commands &controller, const 
     pc.onTap = [this] { openLayoutPicker(); };
     auto *picture = new controls::PressableArea(pc, this);
     picture->setObjectName(QStringLiteral("chainLayoutPicture"));
-    picture->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(picture);
     picture->setFixedSize(controls::wi(240), controls::wi(90));
     m_picture = picture;
     overview->addWidget(picture, 0, Qt::AlignVCenter);

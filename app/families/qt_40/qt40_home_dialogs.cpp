@@ -1,10 +1,12 @@
 #include "app/families/qt_40/qt40_home_dialogs.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/pinned_section_header.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"
 #include "app/families/qt_40/qt40_home_chain.h"
@@ -50,7 +52,7 @@ void paintCard(QWidget *w, QColor fill, double radius) {
 
 QPushButton *textButton(const QString &text, QWidget *parent, int fontSize = 44) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setStyleSheet(QStringLiteral("QPushButton{background:#2a2a2a;color:white;border:none;border-radius:%1px;"
                                     "font-size:%2px;font-weight:bold;padding:%3px %4px;}"
                                     "QPushButton:hover{background:#3a3a3a;} QPushButton:pressed{background:#444;}")
@@ -100,7 +102,7 @@ QPixmap greyed(const QPixmap &pm) {
 // ---------------------------------------------------------------- row
 
 PickRow::PickRow(Look look, QWidget *parent) : QWidget(parent), m_look(std::move(look)) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedHeight(std::max(16, wi(m_look.height)));
     setToolTip(shownText());
 }
@@ -175,22 +177,28 @@ Qt40SelectPanel::Qt40SelectPanel(QList<Section> sections, std::optional<int> sel
     bar.thickness = std::max(4, wi(12));
     controls::installStyledScrollbar(m_scroll->verticalScrollBar(), bar);
     controls::installDesktopDragScroll(m_scroll);
+    m_pins = new controls::SectionHeaderPins(m_scroll);
     auto *body = new QWidget;
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     for (const Section &section : sections) {
         if (!section.heading.isEmpty()) {
-            auto *heading = new QLabel(section.heading, body);
-            heading->setObjectName(QStringLiteral("selectHeading"));
-            heading->setAlignment(Qt::AlignCenter);
-            heading->setFixedHeight(std::max(16, wi(70)));
-            heading->setStyleSheet(QStringLiteral("background:rgb(%1,%2,%3);color:black;font-weight:bold;font-size:%4px;")
-                                       .arg(kHeadingBar.red())
-                                       .arg(kHeadingBar.green())
-                                       .arg(kHeadingBar.blue())
-                                       .arg(std::max(8, sp(40))));
-            col->addWidget(heading);
+            const QString text = section.heading;
+            const auto buildTitle = [text] {
+                auto *heading = new QLabel(text);
+                heading->setObjectName(QStringLiteral("selectHeading"));
+                heading->setAlignment(Qt::AlignCenter);
+                heading->setStyleSheet(QStringLiteral("background:rgb(%1,%2,%3);color:black;font-weight:bold;font-size:%4px;")
+                                           .arg(kHeadingBar.red())
+                                           .arg(kHeadingBar.green())
+                                           .arg(kHeadingBar.blue())
+                                           .arg(std::max(8, sp(40))));
+                return heading;
+            };
+            auto *header = new controls::PinnedSectionHeader(std::max(16, wi(70)), buildTitle(), body);
+            col->addWidget(header);
+            m_pins->addSection(header, buildTitle);
             m_headings << section.heading;
         }
         if (section.rows.isEmpty() && !section.placeholder.isEmpty()) {
@@ -229,6 +237,8 @@ PickRow *Qt40SelectPanel::rowFor(int value) const {
 }
 
 QStringList Qt40SelectPanel::headings() const { return m_headings; }
+
+int Qt40SelectPanel::pinnedSection() const { return m_pins->pinnedSection(); }
 
 void Qt40SelectPanel::paintEvent(QPaintEvent *) { paintCard(this, QColor(28, 28, 30), m_radius); }
 
@@ -519,7 +529,7 @@ public:
             auto *b = new QPushButton(this);
             b->setObjectName(QStringLiteral("chainLayoutChoice%1").arg(i++));
             b->setProperty("current", choice.current);
-            b->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(b);
             b->setFixedSize(pic);
             QPixmap pm = home::homePixmap(choice.picture, pic);
             if (!pm.isNull()) {
@@ -554,7 +564,7 @@ public:
         for (const auto &[icon, answer] : icons) {
             auto *b = new QPushButton(this);
             b->setObjectName(answer ? QStringLiteral("editButton") : QStringLiteral("deleteButton"));
-            b->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(b);
             const int side = wi(276);
             b->setFixedSize(side, side);
             const QPixmap pm = home::homePixmap(icon, QSize(side * 6 / 10, side * 6 / 10));
@@ -598,7 +608,7 @@ Qt40ActionMenu::Qt40ActionMenu(QStringList texts, std::array<bool, 3> flags, QWi
         b->setObjectName(QStringLiteral("actionMenuRow%1").arg(i));
         const bool enabled = i < 3 ? flags[std::size_t(i)] : true;
         b->setEnabled(enabled);
-        b->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        controls::ClickRegion::attach(b)->setShowClickCursor(enabled);
         b->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:none;font-weight:bold;"
                                         "font-size:%1px;padding:%2px %3px;text-align:left;}"
                                         "QPushButton:disabled{color:rgba(255,255,255,102);} QPushButton:hover{background:#333;}")
@@ -669,7 +679,7 @@ void Qt40CabSidePopup::refresh() {
         const bool current = s == side;
         const bool disabled = s == 1 && mono;
         b->setEnabled(!disabled);
-        b->setCursor(disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b)->setShowClickCursor(!disabled);
         b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:%1px;font-size:%2px;font-weight:bold;%3}")
                              .arg(wi(14))
                              .arg(std::max(8, sp(40)))

@@ -24,6 +24,7 @@ class Qt40Commands;
 class Qt40StateModel;
 }
 namespace zyvo::controls {
+class SectionHeaderPins;
 class ToggleSwitch;
 }
 
@@ -89,6 +90,8 @@ public:
     PickRow *rowFor(int value) const;
     QStringList headings() const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The section whose heading is pinned at the top now, or -1.
+    int pinnedSection() const;
     // Brings the row of a value into sight, a third of the way down.
     void scrollToValue(int value);
 signals:
@@ -102,6 +105,7 @@ private:
     QList<int> m_values;
     QStringList m_headings;
     QScrollArea *m_scroll = nullptr;
+    controls::SectionHeaderPins *m_pins = nullptr;
     double m_radius;
 };
 

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_home_top_rows.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/qt40_commands.h"
 #include "app/control/qt40_dialogs.h"
@@ -185,7 +186,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, const contro
     presetRow->addWidget(m_star);
     m_number = new QPushButton(this);
     m_number->setObjectName(QStringLiteral("presetNumberBox"));
-    m_number->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_number);
     m_number->setFixedSize(std::max(40, wi(260)), std::max(16, wi(100)));
     m_number->setStyleSheet(QStringLiteral("QPushButton{background:black;color:rgb(152,232,232);border:none;border-radius:%1px;"
                                            "font-weight:bold;font-size:%2px;} QPushButton:pressed{color:rgba(152,232,232,128);}")
@@ -241,7 +242,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, const contro
     sceneRow->addSpacing(wi(120));
     auto *copy = new QPushButton(this);
     copy->setObjectName(QStringLiteral("sceneCopyButton"));
-    copy->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(copy);
     copy->setFixedSize(std::max(14, wi(65)), std::max(18, wi(85)));
     QPixmap copyIcon = home::homePixmap(QStringLiteral("assets/image/icon/copy_icon_3.png"), copy->size());
     if (copyIcon.isNull()) copyIcon = copySheets(copy->size());
@@ -276,7 +277,7 @@ Qt40HomeTopRows::Qt40HomeTopRows(control::Qt40Commands &controller, const contro
         };
         m_levelIcon = new controls::PressableArea(vc, m_volume);
         m_levelIcon->setObjectName(QStringLiteral("presetLevelIcon"));
-        m_levelIcon->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(m_levelIcon);
         l->addWidget(m_levelIcon);
         controls::TextInputBoxConfig lc;
         lc.textAlign = Qt::AlignCenter;
@@ -355,7 +356,7 @@ void Qt40HomeTopRows::refresh() {
                                        .arg(wi(10))
                                        .arg(std::max(8, sp(40))));
         m_scenes[n]->setProperty("current", current);
-        m_scenes[n]->setCursor(n == 2 && !third ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+        controls::ClickRegion::attach(m_scenes[n])->setClickCursor(n == 2 && !third ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_scenes[2]->graphicsEffect());
     if (!effect) {

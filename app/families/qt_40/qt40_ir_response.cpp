@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_ir_response.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/qt40_ir_side.h"
 #include "app/controls/dialog_layer.h"
@@ -198,7 +199,7 @@ Qt40IrSelectList::Qt40IrSelectList(control::Qt40Commands &controller, const cont
             auto *b = new QPushButton(column == 0 ? qt40FactoryIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name)
                                                   : qt40UserIrRow(n, name.isEmpty() ? QStringLiteral("--------") : name),
                                       body);
-            b->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(b);
             b->setProperty("slot", slot);
             connect(b, &QPushButton::clicked, this, [this, column, n] { tapRow(column, n); });
             v->addWidget(b);

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_mic_lattice.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -75,7 +76,7 @@ Qt40MicLattice::Qt40MicLattice(int model, int selectedCell, std::function<void(i
     : QWidget(parent), m_shape(micLatticeShape(model)), m_selected(selectedCell), m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("micLattice"));
     if (m_shape.picture) m_picture = qt40CabinetPicture(model);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setMinimumHeight(m_shape.rows == 1 ? std::max(80, wi(640)) : std::max(80, wi(420)));
 }
 

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/screen_scaler.h"
 
@@ -28,7 +29,7 @@ public:
         setTextFormat(Qt::PlainText);
         setText(text);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setFixedHeight(std::max(1, qRound(controls::h(kRowHeight))));
         setAttribute(Qt::WA_StyledBackground);
     }

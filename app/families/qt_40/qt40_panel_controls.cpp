@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_panel_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
@@ -25,7 +26,7 @@ using controls::wi;
 
 PageDots::PageDots(int count, QWidget *parent) : QWidget(parent), m_count(std::max(0, count)) {
     setObjectName(QStringLiteral("pageDots"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 void PageDots::setCurrent(int page) {
@@ -70,7 +71,7 @@ void PageDots::mouseReleaseEvent(QMouseEvent *e) {
 PanelVerticalSwitch::PanelVerticalSwitch(int value, bool inverted, std::function<void(int)> onChanged, QWidget *parent)
     : QWidget(parent), m_value(value ? 1 : 0), m_inverted(inverted), m_onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("panelVerticalSwitch"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 
@@ -114,7 +115,7 @@ PanelPositionSwitch::PanelPositionSwitch(int positions, int current, std::functi
     : QWidget(parent), m_positions(std::max(1, positions)), m_current(std::clamp(current, 0, std::max(1, positions) - 1)),
       m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("panelPositionSwitch"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 
@@ -176,7 +177,7 @@ void PanelPositionSwitch::mouseReleaseEvent(QMouseEvent *e) {
 PanelOptionTile::PanelOptionTile(QStringList options, int current, std::function<void(int)> onChosen, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_current(current), m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("panelOptionTile"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setMinimumSize(sizeHint());
 }
 
@@ -368,7 +369,7 @@ void PanelTapButton::resizeEvent(QResizeEvent *) { m_area->setGeometry(rect()); 
 PanelAddButton::PanelAddButton(std::function<void()> onTap, QWidget *parent, int side)
     : QWidget(parent), m_onTap(std::move(onTap)), m_side(side), m_fade(new controls::FadingValue(this, kFadeMs, 1.0)) {
     setObjectName(QStringLiteral("panelAddButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 

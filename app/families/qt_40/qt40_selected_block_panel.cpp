@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_selected_block_panel.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/families/qt_40/qt40_ir_response.h"
 #include "app/home/ir_slot_panel.h"
@@ -71,7 +72,7 @@ class BypassButton : public QPushButton {
 public:
     explicit BypassButton(QWidget *parent) : QPushButton(parent) {
         setObjectName(QStringLiteral("bypassSwitch"));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setAttribute(Qt::WA_Hover);
         setFixedSize(std::max(24, wi(110)), std::max(24, wi(110)));
         setFlat(true);
@@ -220,7 +221,7 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller
 
     auto *name = new QPushButton(this);
     name->setObjectName(QStringLiteral("blockNameButton"));
-    name->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(name);
     name->setFixedSize(std::max(80, wi(540)), std::max(24, wi(90)));
     name->setStyleSheet(QStringLiteral("QPushButton{background:#111;color:rgb(116,236,237);border:none;border-radius:%1px;"
                                        "font-weight:bold;font-size:%2px;}"
@@ -238,7 +239,7 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller
 
     auto *side = new QPushButton(this);
     side->setObjectName(QStringLiteral("irSideButton"));
-    side->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(side);
     side->setFixedHeight(std::max(24, wi(90)));
     const QPixmap swap = home::homePixmap(QStringLiteral("plugins/qt_40/assets/image/icon/ir_ic_switch.png"), QSize(wi(50), wi(50)));
     if (!swap.isNull()) {
@@ -266,7 +267,7 @@ Qt40SelectedBlockPanel::Qt40SelectedBlockPanel(control::Qt40Commands &controller
     // The cabinet's whole slot list (factory, then user IRs) in one scrolling popup.
     auto *irList = new QPushButton(home::qt40Text(QStringLiteral("IR LIST")), this);
     irList->setObjectName(QStringLiteral("irSelectButton"));
-    irList->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(irList);
     irList->setFixedHeight(std::max(24, wi(90)));
     irList->setStyleSheet(side->styleSheet());
     connect(irList, &QPushButton::clicked, this, [this] { tapIrSelect(); });

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_settings_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
@@ -53,7 +54,7 @@ class EntryButton : public QWidget {
 public:
     EntryButton(const QString &icon, const QString &label, int labelSize, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *h = new QHBoxLayout(this);
         h->setContentsMargins(controls::wi(40), 0, controls::wi(24), 0);
         h->setSpacing(controls::wi(40));
@@ -141,7 +142,7 @@ Qt40SettingsDialog::Qt40SettingsDialog(control::Qt40Commands *controller, const 
     auto *close = new QPushButton(QString::fromUtf8("✕"), bar);
     close->setObjectName(QStringLiteral("settingsDialogClose"));
     close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(close);
     close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: 20px; }"));
     connect(close, &QPushButton::clicked, this, [] { controls::DialogLayer::instance().dismiss(QString::fromLatin1(kTag)); });
     bh->addWidget(close);

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_settings_menu.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/device_records.h"
 #include "app/control/qt40_commands.h"
@@ -79,7 +80,7 @@ Qt40SettingsMenuRow::Qt40SettingsMenuRow(const QString &label, std::function<voi
     : QPushButton(parent), m_label(label), m_divider(divider), m_arrow(arrow) {
     setObjectName(QStringLiteral("qt40SettingsMenuRow"));
     setFlat(true);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedHeight(qMax(24, int(controls::h(height))));
     QFont f = font();
     f.setPixelSize(controls::sp(48));
@@ -145,7 +146,7 @@ Qt40SettingsMenu::Qt40SettingsMenu(control::Qt40Commands *controller, const cont
     allSettings->setObjectName(QStringLiteral("qt40SettingsDialogButton"));
     allSettings->setToolTip(familyText(QStringLiteral("Settings")));
     allSettings->setFlat(true);
-    allSettings->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(allSettings);
     allSettings->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; }"));
     QFont gf = allSettings->font();
     gf.setPixelSize(controls::sp(56));

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_slot_pickers.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_dialogs.h"
@@ -61,7 +62,7 @@ QSizeF qt40SlotCellSize(QSizeF available, double margin) {
 class Qt40SlotGridCanvas : public QWidget {
 public:
     explicit Qt40SlotGridCanvas(Qt40SlotGrid *grid) : QWidget(grid), m_grid(grid) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
 
 protected:
@@ -330,7 +331,7 @@ void Qt40SlotPickerDialog::showScenes(int slot) {
     for (int s = 0; s < m_scenes.size(); ++s) {
         const bool allowed = !m_config.sceneAllowed || m_config.sceneAllowed(slot, s);
         m_scenes[s]->setEnabled(allowed);
-        m_scenes[s]->setCursor(allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+        controls::ClickRegion::attach(m_scenes[s])->setClickCursor(allowed ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
         m_scenes[s]->setToolTip(allowed ? QString() : home::qt40Text(QStringLiteral("Not available")));
     }
     if (m_sceneRow) m_sceneRow->show();

@@ -1,4 +1,5 @@
 #include "app/models/captures/capture_slot_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/family_controller.h"
 #include "app/controls/rounded_text_button.h"
@@ -214,7 +215,7 @@ void CaptureSlotDialog::refresh() {
         label->setObjectName(QStringLiteral("slot%1").arg(slot));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
-        label->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(label);
         label->setWordWrap(false);
         label->setMinimumWidth(1);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,4 +1,5 @@
 #include "app/models/site_pages/model_rows.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/models/site_pages/live_children.h"
 #include "app/control/device_connection.h"
@@ -38,7 +39,7 @@ public:
         lay->setContentsMargins(0, 0, 0, 0);
         chevron = new SiteIconView(SiteIcon::chevronDown, int(side * 0.55), Qt::white, this);
         lay->addWidget(chevron, 0, Qt::AlignCenter);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
     void turnTo(bool open, bool animate) {
         const double from = chevron->rotation();

@@ -1,4 +1,5 @@
 #include "app/models/site_pages/site_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/loading_view.h"
 #include "app/controls/stepped_animation.h"
@@ -286,7 +287,7 @@ ErrorBanner::ErrorBanner(QString message, std::function<void()> retry, double sc
     retryText->s = scale;
     const QFontMetrics fm(siteFont(26, scale, 600));
     retryText->setFixedSize(fm.horizontalAdvance(retryText->label) + len(32, scale), fm.height() + len(16, scale));
-    retryText->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(retryText);
     m_retry = retryText;
     row->addWidget(retryText);
 }
@@ -439,7 +440,7 @@ SiteButton::SiteButton(QString label, std::function<void()> onPressed, SiteIcon 
     auto *text = plainLabel(m_label, font, fg, this);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text);
-    if (m_onPressed) setCursor(Qt::PointingHandCursor);
+    if (m_onPressed) controls::ClickRegion::attach(this);
     setProperty("scale", scale);
 }
 
@@ -467,7 +468,7 @@ SiteIconButton::SiteIconButton(SiteIcon icon, std::function<void()> onPressed, Q
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new SiteIconView(icon, int(side * 0.55), Qt::white, this), 0, Qt::AlignCenter);
-    if (m_onPressed) setCursor(Qt::PointingHandCursor);
+    if (m_onPressed) controls::ClickRegion::attach(this);
 }
 
 QColor SiteIconButton::targetFill() const {
@@ -488,7 +489,7 @@ PageNumberButton::PageNumberButton(std::optional<QString> label, SiteIcon icon, 
     const int side = len(size);
     setFixedSize(side, side);
     setFont(siteFont(size * 0.38, 1.0, 600));
-    if (m_enabled) setCursor(Qt::PointingHandCursor);
+    if (m_enabled) controls::ClickRegion::attach(this);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     if (m_icon != SiteIcon::none) {

@@ -1,4 +1,5 @@
 #include "app/models/site_pages/site_filters.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
@@ -130,7 +131,7 @@ SortButton::SortButton(ToneSort current, bool enabled, std::function<void(ToneSo
     setFont(siteFont(26, scale, 600));
     setFixedHeight(len(80, scale));
     setMinimumWidth(len(300, scale));
-    if (m_enabled) setCursor(Qt::PointingHandCursor);
+    if (m_enabled) controls::ClickRegion::attach(this);
 }
 
 QColor SortButton::targetFill() const {
@@ -195,7 +196,7 @@ public:
     SortMenuItem(QString label, bool current, std::function<void()> onTap, double scale, QWidget *parent)
         : HoverFillWidget(parent), m_label(std::move(label)), m_current(current), m_onTap(std::move(onTap)), m_scale(scale) {
         setFont(siteFont(26, scale, current ? 600 : 500));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setFocusPolicy(Qt::StrongFocus);
     }
     QString m_label;
@@ -266,7 +267,7 @@ FilterChip::FilterChip(QString label, bool selected, std::function<void()> onTap
     setFont(siteFont(24, scale, selected ? 600 : 500));
     const QFontMetrics fm(font());
     setFixedSize(fm.horizontalAdvance(m_label) + len(28, scale) * 2, fm.height() + len(14, scale) * 2);
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 QColor FilterChip::targetFill() const {

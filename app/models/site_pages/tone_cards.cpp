@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_cards.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/image_view.h"
 #include "app/models/site/site_addresses.h"
@@ -261,7 +262,7 @@ QWidget *makeToneTitleLine(const ToneSummary &tone, double titleSize, const QCol
 
 ToneCardBase::ToneCardBase(ToneSummary tone, std::function<void()> onTap, double cornerRadius, QWidget *parent)
     : HoverFillWidget(parent), m_tone(std::move(tone)), m_onTap(std::move(onTap)), m_radius(cornerRadius) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
 }
 
 QColor ToneCardBase::targetFill() const { return (isHovered() || isPressedDown()) ? kCardHover : kCard; }

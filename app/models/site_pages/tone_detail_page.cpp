@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_detail_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/models/site_pages/live_children.h"
 #include "app/controls/scroll_helpers.h"
@@ -95,7 +96,7 @@ ExpandableDescription::ExpandableDescription(QString text, double scale, bool ke
     QPalette pal = link->palette();
     pal.setColor(QPalette::WindowText, kAccent);
     link->setPalette(pal);
-    link->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(link);
     QPointer<ExpandableDescription> self(this);
     link->fn = [self] {
         if (self) self->toggle();

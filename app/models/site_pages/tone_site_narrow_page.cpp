@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_site_narrow_page.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/view_parts.h"
 #include "app/models/site_pages/live_children.h"
 
@@ -30,7 +31,7 @@ public:
         setFont(siteFont(26, kNarrowScale, 600));
         const QFontMetrics fm(font());
         setFixedSize(fm.horizontalAdvance(m_label) + len(48, kNarrowScale), fm.height() + len(24, kNarrowScale));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
     }
 
 protected:

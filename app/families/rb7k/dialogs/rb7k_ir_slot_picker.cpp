@@ -1,4 +1,5 @@
 #include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/ir_slot_entry.h"
 #include "app/control/rb7k_block_params.h"
@@ -127,7 +128,7 @@ void IrSlotPicker::rebuild() {
         const auto &r = rows[i];
         auto *b = new QPushButton(r.text, m_grid);
         b->setProperty("slot", r.slot);
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setFixedSize(columnWidth, units(60));
         const bool current = r.slot == m_current;
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: %1px; font-size: %2px; color: %3; background: %4;"

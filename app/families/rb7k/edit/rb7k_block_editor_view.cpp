@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
 #include "app/families/rb7k/edit/rb7k_edit_style.h"
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
@@ -117,7 +118,7 @@ Rb7kParamChoiceTile::Rb7kParamChoiceTile(control::BlockParamSource &source, cont
     column->addStretch(1);
     m_box = new QPushButton(this);
     m_box->setObjectName(QStringLiteral("rb7kChoiceBox"));
-    m_box->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_box);
     m_box->setStyleSheet(boxStyle());
     m_box->setMinimumWidth(units(200));
     column->addWidget(m_box, 0, Qt::AlignHCenter);

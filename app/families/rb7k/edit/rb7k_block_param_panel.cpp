@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_commands.h"
@@ -61,7 +62,7 @@ public:
         for (int i = 0; i < pictures.size(); ++i) {
             auto *b = new QPushButton(this);
             b->setObjectName(QStringLiteral("rb7kPictureListEntry%1").arg(i));
-            b->setCursor(Qt::PointingHandCursor);
+            controls::ClickRegion::attach(b);
             b->setFixedSize(cell);
             b->setStyleSheet(QStringLiteral("QPushButton { background: #050505; border: %1px solid %2; border-radius: %3px; }"
                                             "QPushButton:hover { background: #1E2A2A; }")
@@ -170,7 +171,7 @@ Rb7kPictureChoice::Rb7kPictureChoice(QStringList pictures, QStringList names, in
     : QPushButton(parent), m_pictures(std::move(pictures)), m_names(std::move(names)), m_onChosen(std::move(onChosen)),
       m_plain(plainButton) {
     setObjectName(QStringLiteral("rb7kPictureChoice"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(box);
     setSelected(selected);
     connect(this, &QPushButton::clicked, this, &Rb7kPictureChoice::openList);
@@ -293,7 +294,7 @@ Rb7kModeChoiceTile::Rb7kModeChoiceTile(control::BlockParamSource &source, contro
         auto *b = new QPushButton(modes[i], this);
         b->setObjectName(QStringLiteral("rb7kMode_") + modes[i]);
         b->setCheckable(true);
-        b->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(b);
         b->setStyleSheet(boxStyle() + QStringLiteral("QPushButton { color: #BBBBBB; } QPushButton:checked { color: #74ECED; border-color: #74ECED; }"));
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("FULL")) + units(60));
         connect(b, &QPushButton::clicked, this, [this, i] {
@@ -338,7 +339,7 @@ Rb7kParamVerticalSwitchTile::Rb7kParamVerticalSwitchTile(control::BlockParamSour
     }
     m_switch = new tools::LabelledVerticalSwitch(look, this);
     m_switch->setObjectName(QStringLiteral("rb7kVerticalSwitch"));
-    m_switch->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_switch);
     m_switch->onTap = [this] {
         m_binding->write(shownPosition() == 0 ? 1 : 0);
         refresh();
@@ -390,7 +391,7 @@ Rb7kIndexSelectorTile::Rb7kIndexSelectorTile(control::BlockParamSource &source, 
         auto *mark = new QPushButton(track);
         mark->setObjectName(QStringLiteral("rb7kIndexMark%1").arg(i));
         mark->setCheckable(true);
-        mark->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(mark);
         mark->setToolTip(m_options[i]);
         mark->setFixedSize(units(44), units(44));
         mark->setStyleSheet(QStringLiteral("QPushButton { background: #444444; border: none; border-radius: %1px; }"

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
@@ -202,7 +203,7 @@ EditHomePage::EditHomePage(control::Rb7kCommands &controller, const control::Rb7
     // The model button: the model's name in cyan on black; a tap opens the model picker.
     m_modelButton = new QPushButton(section);
     m_modelButton->setObjectName(QStringLiteral("rb7kModelButton"));
-    m_modelButton->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_modelButton);
     m_modelButton->setStyleSheet(QStringLiteral("QPushButton { background: black; color: #74ECED; font-weight: bold; border: 1px solid #333333;"
                                                 " border-radius: %1px; padding: 4px 16px;%2 }")
                                      .arg(std::max(6, controls::wi(30)))

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/control/block_param_binding.h"
@@ -78,7 +79,7 @@ MicPicker::MicPicker(int selected, QSize cell, std::optional<double> captionSize
         auto *c = new QPushButton(this);
         c->setObjectName(QStringLiteral("rb7kMicCell%1").arg(i));
         c->setFixedSize(cell.width(), cellHeight);
-        c->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(c);
         c->setFlat(true);
         c->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
                                         "QPushButton:hover { background: rgba(152,232,232,51); }"));
@@ -121,7 +122,7 @@ Rb7kMicCarousel::Rb7kMicCarousel(control::BlockParamBinding *binding, QWidget *p
     setObjectName(QStringLiteral("rb7kMicCarousel"));
     controls::WheelGuard::markValueControl(this);
     setFixedSize(units(200), units(200));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setToolTip(rb7kTextsOf().text(QStringLiteral("Microphone")));
     if (binding) connect(binding, &control::BlockParamBinding::changed, this, qOverload<>(&QWidget::update));
 }

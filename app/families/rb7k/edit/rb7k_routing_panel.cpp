@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_routing_panel.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
@@ -29,7 +30,7 @@ class RoutingRow : public QWidget {
 public:
     RoutingRow(const QString &text, const QString &picture, bool chosen, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_chosen(chosen), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(units(60), 0, 0, 0);
         row->setSpacing(units(30));

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/edit/rb7k_save_as_dialog.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/codec/byte_utils.h"
@@ -127,7 +128,7 @@ PresetSaveAsDialog::PresetSaveAsDialog(const control::Rb7kStateModel &controller
         auto *cell = new QPushButton(m_content);
         cell->setObjectName(QStringLiteral("saveAsCell%1").arg(i));
         cell->setFlat(true);
-        cell->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(cell);
         connect(cell, &QAbstractButton::clicked, this, [this, i] { selectPreset(i); });
         m_cells << cell;
     }

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/rb7k_models.h"
 #include "app/control/rb7k_block_editor.h"
@@ -148,7 +149,7 @@ Rb7kNameDropdownRow::Rb7kNameDropdownRow(std::function<void()> onTap, double wid
     : QWidget(parent), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("rb7kNameBox"));
     setFixedSize(units(width), units(90));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(units(20), 0, units(16), 0);
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(12, controls::sp(40)));
@@ -187,7 +188,7 @@ void Rb7kNameDropdownRow::setEditing(bool editing) {
     m_label->setVisible(!editing);
     m_field->setVisible(editing);
     // While a name is typed, a press beside the field must not look like it opens the list.
-    setCursor(editing ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this)->setClickCursor(editing ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
 }
 
 void Rb7kNameDropdownRow::setOpen(bool open) {

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_chain_strip.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/rb7k_commands.h"
 #include "app/controls/assets.h"
@@ -51,7 +52,7 @@ Rb7kChainTile::Rb7kChainTile(control::Rb7kCommands &controller, const control::R
     : QWidget(parent), m_controller(&controller), m_model(&model), m_entry(std::move(entry)), m_index(index), m_selected(selected),
       m_select(std::move(select)) {
     setObjectName(QStringLiteral("rb7kChainTile_") + catalog::rb7kBlockLabel(m_entry.type));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setToolTip(catalog::rb7kBlockLabel(m_entry.type).toUpper());
 }
 

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_face_button.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 
@@ -13,7 +14,7 @@ Rb7kFaceButton::Rb7kFaceButton(QString picture, QSize box, QSize pictureSize, st
                                std::optional<QColor> tint, QWidget *parent)
     : QWidget(parent), m_picture(std::move(picture)), m_pictureSize(pictureSize), m_onTap(std::move(onTap)), m_tint(tint) {
     setFixedSize(box.expandedTo(QSize(12, 12)));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setAttribute(Qt::WA_Hover);
 }
 

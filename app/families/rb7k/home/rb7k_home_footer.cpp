@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_home_footer.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/rb7k_commands.h"
 #include "app/control/rb7k_footer_entries.h"
@@ -104,7 +105,7 @@ Rb7kHomeFooter::Rb7kHomeFooter(control::Rb7kCommands &controller, const control:
     row->addSpacing(units(31));
     m_tile = new QPushButton(this);
     m_tile->setObjectName(QStringLiteral("rb7kPresetNumber"));
-    m_tile->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(m_tile);
     m_tile->setFixedSize(units(220), units(100));
     m_tile->setStyleSheet(QStringLiteral("QPushButton { background: black; color: #74ECED; font-weight: 900; border: none;"
                                          " border-radius: %1px;%2 }")

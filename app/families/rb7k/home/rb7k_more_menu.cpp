@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_more_menu.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/assets.h"
@@ -26,7 +27,7 @@ public:
     MoreMenuRowView(const MoreMenuRow &row, std::function<void()> tap, QWidget *parent)
         : QWidget(parent), m_tap(std::move(tap)) {
         setObjectName(QStringLiteral("rb7kMoreRow_") + row.text);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setAttribute(Qt::WA_Hover);
         setFixedHeight(std::max(28, controls::wi(170)));
         auto *line = new QHBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "app/families/rb7k/settings/rb7k_settings_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
@@ -38,7 +39,7 @@ const char *kThumbPicture = "assets/image/icon/eq_slider.png";
 } // namespace
 
 Rb7kDbSlider::Rb7kDbSlider(Config config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     // The design's track is longer than a small window is tall: the slider takes what the column leaves.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setFixedWidth(sizeHint().width());
@@ -153,7 +154,7 @@ void Rb7kDbSlider::mouseReleaseEvent(QMouseEvent *e) {
 
 Rb7kTurnedSelector::Rb7kTurnedSelector(int count, int index, std::function<void(int)> onChosen, QWidget *parent)
     : QWidget(parent), m_count(std::max(1, count)), m_index(index), m_onChosen(std::move(onChosen)) {
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 

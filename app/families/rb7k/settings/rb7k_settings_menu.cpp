@@ -1,4 +1,5 @@
 #include "app/families/rb7k/settings/rb7k_settings_menu.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/product_descriptors.h"
 #include "app/controls/assets.h"
@@ -30,7 +31,7 @@ public:
         setProperty("rowLabel", label);
         setProperty("divider", divider);
         setFixedHeight(std::max(24, controls::wi(260)));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(controls::wi(96), 0, controls::wi(84), 0);
         l->setSpacing(0);

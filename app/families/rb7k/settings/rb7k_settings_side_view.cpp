@@ -1,4 +1,5 @@
 #include "app/families/rb7k/settings/rb7k_settings_side_view.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/controls/assets.h"
@@ -27,7 +28,7 @@ public:
     SideEntry(const Rb7kSettingsEntry &e, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
         setProperty("entryLabel", e.label);
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(controls::wi(24), 0, controls::wi(12), 0);
         row->setSpacing(controls::wi(20));

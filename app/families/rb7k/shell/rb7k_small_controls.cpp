@@ -1,4 +1,5 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
@@ -93,7 +94,7 @@ void PictureCycleState::update(QStringList pictures, int index, bool autoCycle) 
 
 QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setFixedSize(size);
     b->setStyleSheet(QStringLiteral("QPushButton { background: #102424; color: #74ECED; font-weight: bold; font-size: %1px;"
                                     " border: %2px solid #74ECED; border-radius: %3px; }"
@@ -107,7 +108,7 @@ QPushButton *newRb7kTapButton(const QString &text, QSize size, QWidget *parent) 
 
 PictureCycleSwitch::PictureCycleSwitch(PictureCycleState *state, QSize box, QWidget *parent) : QWidget(parent), m_state(state) {
     setFixedSize(box.expandedTo(QSize(8, 8)));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     if (state) {
         if (!state->parent()) state->setParent(this);
         connect(state, &PictureCycleState::indexChanged, this, qOverload<>(&QWidget::update));

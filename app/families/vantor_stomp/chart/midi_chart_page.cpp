@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/chart/midi_chart_page.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/controls/dialog_layer.h"
@@ -140,7 +141,7 @@ private:
 class SearchButton : public QPushButton {
 public:
     SearchButton(QColor accent, QWidget *parent) : QPushButton(parent), m_accent(accent) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setFlat(true);
         setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     }

@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/dialogs/stomp_preset_dialogs.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
 #include "app/controls/rounded_text_button.h"
@@ -168,7 +169,7 @@ PresetSaveAsDialog::PresetSaveAsDialog(const control::StompStateModel &model, st
         tile->setObjectName(QStringLiteral("slot%1").arg(n));
         tile->setTextFormat(Qt::PlainText);
         tile->setContentsMargins(controls::wi(stompSize(32, 10)), 0, controls::wi(stompSize(32, 10)), 0);
-        tile->setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(tile);
         tile->setMinimumHeight(controls::wi(stompSize(1100, 900) / 14));
         tile->installEventFilter(this);
         g->addWidget(tile, n / 3, n % 3);
@@ -372,7 +373,7 @@ QWidget *PresetSelectDialog::makeTile(int number, bool user, QWidget *parent) {
     const int pad = user ? controls::wi(stompSize(32, 20)) : controls::wi(10);
     tile->setContentsMargins(pad, 0, pad, 0);
     tile->setMinimumHeight(controls::wi(stompSize(2200, 2000) / 2 / 14));
-    tile->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(tile);
     tile->installEventFilter(this);
     return tile;
 }

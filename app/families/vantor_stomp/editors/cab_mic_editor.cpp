@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/controls/view_parts.h"
 #include "app/home/ir_response_area.h"
@@ -252,7 +253,7 @@ void MicPositionLattice::paintEvent(QPaintEvent *) {
 
 ExportIrButton::ExportIrButton(std::function<void()> onPress, QWidget *parent) : QWidget(parent), m_onPress(std::move(onPress)) {
     setObjectName(QStringLiteral("exportIrButton"));
-    setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(this);
     setFixedSize(sizeHint());
 }
 

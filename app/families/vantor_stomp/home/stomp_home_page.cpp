@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/families/vantor_stomp/home/stomp_ir_panel.h"
 #include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 
@@ -129,7 +130,7 @@ QPushButton *flatButton(const QString &name, QWidget *parent) {
     auto *b = new QPushButton(parent);
     b->setObjectName(name);
     b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(b);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }

@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/settings/stomp_settings_index.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
@@ -33,7 +34,7 @@ public:
         setProperty("entryText", entry.text);
         setProperty("divider", entry.divider);
         setFixedHeight(std::max(20, controls::wi(260)));
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(controls::wi(84), 0, controls::wi(84), 0);
         auto *text = new QLabel(entry.text, this);

@@ -1,4 +1,5 @@
 #include "app/families/vantor_stomp/settings/stomp_settings_menu.h"
+#include "app/controls/interaction_wrappers.h"
 
 #include "app/control/family_app_objects.h"
 #include "app/control/stomp_commands.h"
@@ -72,7 +73,7 @@ class MenuRow : public QWidget {
 public:
     MenuRow(const SettingsMenuEntry &e, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+        controls::ClickRegion::attach(this);
         setProperty("entryLabel", e.label);
         auto *h = new QHBoxLayout(this);
         h->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +248,7 @@ SettingsMenuDialog::SettingsMenuDialog(control::StompCommands *controller, QWidg
     title->setAlignment(Qt::AlignCenter);
     auto *close = new QPushButton(QStringLiteral("\u2715"), m_titleBar);
     close->setObjectName(QStringLiteral("settingsClose"));
-    close->setCursor(Qt::PointingHandCursor);
+    controls::ClickRegion::attach(close);
     close->setFlat(true);
     close->setStyleSheet(QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: none; font-size: %1px; }"
                                         "QPushButton:hover { color: white; }")
