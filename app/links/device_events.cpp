@@ -29,13 +29,26 @@ void DeviceEventDispatcher::fanOut(F &&call) {
 void DeviceEventDispatcher::fanOutDeviceChanged(const XDeviceSendResult &p) {
     fanOut([&](DeviceEventListener *l) { l->onDeviceChanged(p); });
 }
+void DeviceEventDispatcher::fanOutConnectFail() {
+    fanOut([](DeviceEventListener *l) { l->onConnectFail(); });
+}
+void DeviceEventDispatcher::fanOutDeviceListChanged() {
+    fanOut([](DeviceEventListener *l) { l->onDeviceListChanged(); });
+}
 void DeviceEventDispatcher::fanOutDeviceCanConnected(const XDeviceSendResult &p) {
     fanOut([&](DeviceEventListener *l) { l->onDeviceCanConnected(p); });
 }
 
 void DeviceEventDispatcher::dispatchDeviceEvent(const QString &name, const XDeviceSendResult &payload) {
     if (name == QLatin1String("deviceChanged")) fanOutDeviceChanged(payload);
+    else if (name == QLatin1String("connectFail")) fanOutConnectFail();
+    else if (name == QLatin1String("deviceListChanged")) fanOutDeviceListChanged();
     else if (name == QLatin1String("deviceCanConnected")) fanOutDeviceCanConnected(payload);
+}
+
+void DeviceEventDispatcher::onDataActivity(bool claimed) {
+    if (claimed) return;
+    fanOut([](DeviceEventListener *l) { l->onUnclaimedMessage(); });
 }
 
 void DeviceEventDispatcher::attach(ProtocolLink &link, DeviceTransports &transports, LinkOptions options) {
@@ -44,6 +57,7 @@ void DeviceEventDispatcher::attach(ProtocolLink &link, DeviceTransports &transpo
         options.eventOwner = this;
     }
     attachOptions(link, transports, options);
+    link.setDataActivityCallback([this](bool claimed, const QByteArray &) { onDataActivity(claimed); });
     link.addMessageListener(this);
 }
 

@@ -11,14 +11,16 @@
 
 namespace zyvo::links {
 
-// A member of a device-event dispatcher (the connection manager, the family controllers). The links also
-// post "connectFail" and "deviceListChanged", and the protocol link reports unclaimed messages, but no
-// member acts on those, so they are not forwarded.
+// A member of a device-event dispatcher (the connection manager, the family controllers).
 class DeviceEventListener {
 public:
     virtual ~DeviceEventListener() = default;
     virtual void onDeviceChanged(const XDeviceSendResult &) {}
+    virtual void onConnectFail() {}
+    virtual void onDeviceListChanged() {}
     virtual void onDeviceCanConnected(const XDeviceSendResult &) {}
+    // An incoming message that no waiting request claimed.
+    virtual void onUnclaimedMessage() {}
 };
 
 // The shape shared by the link manager, the third family's hub and the first family's page member:
@@ -32,15 +34,19 @@ public:
     const std::vector<DeviceEventListener *> &eventListeners() const { return m_eventListeners; }
     const std::vector<void *> &otherMembers() const { return m_otherMembers; }
 
-    // "deviceChanged" and "deviceCanConnected" reach the members; every other name ("connectFail",
-    // "deviceListChanged", ..., "error", "disconnected", "deviceInitNotFound") does not.
+    // "deviceChanged", "connectFail", "deviceListChanged", "deviceCanConnected" reach the members; every
+    // other name ("drumSetIndexChanged", ..., "error", "disconnected", "deviceInitNotFound") does not.
     void dispatchDeviceEvent(const QString &name, const XDeviceSendResult &payload);
     // Each fan-out reads the list's length before every call, so a member added meanwhile is called too.
     void fanOutDeviceChanged(const XDeviceSendResult &payload);
+    void fanOutConnectFail();
+    void fanOutDeviceListChanged();
     void fanOutDeviceCanConnected(const XDeviceSendResult &payload);
+    // The protocol link's data-activity callback.
+    void onDataActivity(bool claimed);
 
-    // The dispatcher as the options' event callback (unless they name one) and itself among the link's
-    // message listeners; then the options are attached.
+    // The dispatcher as the options' event callback (unless they name one), its data-activity handler on
+    // the link, itself among the link's message listeners; then the options are attached.
     void attach(ProtocolLink &link, DeviceTransports &transports, LinkOptions options);
 
 private:

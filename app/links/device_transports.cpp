@@ -20,7 +20,10 @@ QVariantMap decodeJsonMap(const QString &text) {
 
 DeviceTransports::DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb) : m_ble(ble), m_usb(usb) {
     m_usb->setBleLink(ble);
+    m_usb->autoConnect = [this] { m_usb->tryAutoConnect(&autoConnectWanted, &autoConnectMutex); };
 }
+
+DeviceTransports::~DeviceTransports() { m_usb->autoConnect = nullptr; }
 
 bool DeviceTransports::isBleMidiLinkActive() const {
     const auto d = currentLinkDevice();

@@ -29,6 +29,7 @@ QVariantMap decodeJsonMap(const QString &text);
 class DeviceTransports : public TransportState, public LinkBase {
 public:
     DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb);
+    ~DeviceTransports() override;
 
     // The application's set over the real clients, created on first use.
     static DeviceTransports &shared();
