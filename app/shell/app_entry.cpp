@@ -123,6 +123,8 @@ void prepareProcess(engine::Engine &engine) {
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    // The start-up's "init" of that plugin is the channel's own call.
+    frame::setAudioPluginInit([](engine::Engine &e) { return links::AudioFilePluginChannel::instance(e).initAudioPlugin(); });
     // The window comes to the front after a browser sign-in through the cloud plugin's channel.
     appServices().provideUnowned(&links::AppChannel::instance(engine));
     // The capture slot dialogs load capture files through the engine's one loader client.
