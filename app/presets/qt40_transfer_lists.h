@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/ir_slot_entry.h"
+#include "app/catalog/qt40_preset_record.h"
 #include "app/presets/qt40_preset_import.h"
 
 #include <QList>
@@ -34,6 +35,18 @@ TransferList leftIrFileEntries(const Qt40Bundle &bundle);
 TransferList rightIrFileEntries(const Qt40Bundle &bundle);
 TransferList userAmpFileEntries(const Qt40Bundle &bundle,
                                 const std::function<bool(const codec::BlackboxInfoT &)> &usable = {});
+
+// The same lists from lists already loaded (the bundle's presets or user amps): each item is read from a
+// copy of its own, so a list the page keeps is never changed by reading it.
+TransferList presetListEntries(const std::vector<std::shared_ptr<Qt40BundlePreset>> &presets);
+TransferList userAmpListEntries(const std::vector<std::shared_ptr<codec::BlackboxData>> &amps,
+                                const std::function<bool(const codec::BlackboxInfoT &)> &usable = {});
+
+// A separate bundle preset: the given one's encoding decoded into a new record.
+std::shared_ptr<Qt40BundlePreset> copyPresetEntry(const Qt40BundlePreset &entry);
+// The preset group a bundle preset stands for: its number, and each body as the block area of a scene record
+// built from bytes, whose level is 50.
+std::unique_ptr<catalog::Qt40PresetGroup> presetGroupFromStruct(const Qt40BundlePreset &entry);
 
 // What the device holds: one entry per listed slot, index = its position; none for a missing or empty
 // list. An IR named "OD S112" is shown as "ODS 112".
