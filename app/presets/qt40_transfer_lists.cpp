@@ -1,5 +1,6 @@
 #include "app/presets/qt40_transfer_lists.h"
 
+#include "app/catalog/chain_blocks.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/ir_records.h"
 #include "app/frame/version.h"
@@ -85,6 +86,20 @@ std::unique_ptr<catalog::Qt40PresetGroup> presetGroupFromStruct(const Qt40Bundle
         group->scenes[std::size_t(s)] = std::move(scene);
     }
     return group;
+}
+
+void shareSceneAndTapBlocks(catalog::Qt40PresetGroup &group, int currentScene) {
+    if (currentScene < 0 || currentScene > 2 || !group.scenes[std::size_t(currentScene)]) return;
+    const auto &current = *group.scenes[std::size_t(currentScene)];
+    const int scene = catalog::qt40BlockCode(catalog::Qt40BlockType::scene);
+    const int tap = catalog::qt40BlockCode(catalog::Qt40BlockType::tap);
+    for (int i = 6; i <= 8; ++i) {
+        const int byte = int(quint8(current.extraBytes.byteAt(i)));
+        const int kind = decodeBlockTypeByte(byte).kind;
+        if (kind != scene && kind != tap) continue;
+        for (auto &other : group.scenes)
+            if (other) other->extraBytes.setByteAt(i, quint8(byte));
+    }
 }
 
 TransferList deviceIrEntries(const QList<std::optional<control::IrSlotListEntry>> &entries) {

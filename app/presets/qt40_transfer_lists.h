@@ -66,6 +66,11 @@ struct BlockTypeByte {
 };
 BlockTypeByte decodeBlockTypeByte(int byte);
 
+// Block-reference bytes 6, 7 and 8 of the current scene's preset that name the scene or tap tile are the
+// preset's, not the scene's: each such byte is written into all three scenes of the group. A scene out of
+// range or missing changes nothing.
+void shareSceneAndTapBlocks(catalog::Qt40PresetGroup &group, int currentScene);
+
 // Adds `value` to `pending` unless it is there already.
 void addUnique(QList<int> &pending, int value);
 

@@ -142,3 +142,28 @@ TEST(Qt40TransferLists, aCopiedPresetEntryIsItsOwnAndAGroupFromItHasItsBodiesAtL
         EXPECT_EQ(scene->name.data(), QByteArray(24, '\0')) << s;
     }
 }
+
+TEST(Qt40TransferLists, sceneAndTapReferencesOfTheCurrentSceneAreSharedByAllThreeScenes) {
+    catalog::Qt40PresetGroup group;
+    catalog::initPresetGroup(group, 3);
+    for (auto &scene : group.scenes)
+        if (!scene) scene = catalog::initPresetStruct288();
+    auto &current = *group.scenes[1];
+    current.extraBytes.setByteAt(6, 17);            // the scene tile
+    current.extraBytes.setByteAt(7, 16 | (1 << 5)); // the tap tile, instance 1
+    current.extraBytes.setByteAt(8, 4);             // an amplifier: the scene's own
+    current.extraBytes.setByteAt(5, 17);            // outside 6..8: the scene's own
+    group.scenes[0]->extraBytes.setByteAt(8, 9);
+    shareSceneAndTapBlocks(group, 1);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(group.scenes[std::size_t(s)]->extraBytes.byteAt(6), 17) << s;
+        EXPECT_EQ(group.scenes[std::size_t(s)]->extraBytes.byteAt(7), 16 | (1 << 5)) << s;
+    }
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(8), 9);
+    EXPECT_EQ(group.scenes[2]->extraBytes.byteAt(8), 0);
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(5), 0);
+    // A scene out of range changes nothing.
+    group.scenes[1]->extraBytes.setByteAt(6, 16);
+    shareSceneAndTapBlocks(group, 3);
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(6), 17);
+}
