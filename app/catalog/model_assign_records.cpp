@@ -23,15 +23,23 @@ StompGlobalRecord::StompGlobalRecord() {
     computeLayout();
 }
 
-Qt40ModelAssignTable::Qt40ModelAssignTable() {
+Qt40ModelAssignTable::Qt40ModelAssignTable() : banks(initQt40ModelAssignBanks()) {
     std::vector<codec::StructNode *> fields{&first, &second, &reserved};
-    for (int n : {4, 4, 17, 29, 8, 6, 2}) {
-        banks.push_back(std::make_unique<codec::StructArray>(n, recordFactory()));
-        fields.push_back(banks.back().get());
-    }
+    for (const auto &bank : banks) fields.push_back(bank.get());
     addFields(fields);
     computeLayout();
 }
+
+namespace {
+std::vector<std::unique_ptr<codec::StructArray>> banksOf(std::initializer_list<int> counts) {
+    std::vector<std::unique_ptr<codec::StructArray>> out;
+    for (int n : counts) out.push_back(std::make_unique<codec::StructArray>(n, recordFactory()));
+    return out;
+}
+} // namespace
+
+std::vector<std::unique_ptr<codec::StructArray>> initStompModelAssignBanks() { return banksOf({2, 3, 16, 128, 20, 7, 6, 1}); }
+std::vector<std::unique_ptr<codec::StructArray>> initQt40ModelAssignBanks() { return banksOf({4, 4, 17, 29, 8, 6, 2}); }
 
 Qt40GlobalRecord::Qt40GlobalRecord() {
     addFields({&first, &second, &activeModel, &para});

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 namespace zyvo::catalog {
 
@@ -61,6 +62,11 @@ public:
     codec::ByteBlockField para{3};
     QString typeName() const override { return QStringLiteral("Qt40GlobalRecord"); }
 };
+
+// The banks of a table, fresh and in table order: the third family's eight (ng 2, cmp 3, efx 16, amp 128,
+// mod 20, dly 7, rvb 6, PL 1 records), the first family's seven (4, 4, 17, 29, 8, 6, 2).
+std::vector<std::unique_ptr<codec::StructArray>> initStompModelAssignBanks();
+std::vector<std::unique_ptr<codec::StructArray>> initQt40ModelAssignBanks();
 
 std::unique_ptr<StompModelAssignTable> initStompModelAssignTable();
 std::unique_ptr<StompGlobalRecord> initStompGlobalRecord();

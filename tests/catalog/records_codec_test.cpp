@@ -100,6 +100,18 @@ TEST(ModelAssignRecords, LayoutsHaveTheirSizesAndOffsets) {
     EXPECT_EQ(g->activeModel.value(), 8);
     EXPECT_EQ(g->para.offset, 2);
     EXPECT_EQ(initQt40ModelAssignTable()->byteSize(), 220);
+    // The bank constructors give the tables' banks, in table order.
+    const auto stompBanks = initStompModelAssignBanks();
+    const zyvo::codec::StructArray *tableBanks[] = {&t->ngBank,  &t->cmpBank, &t->efxBank, &t->ampBank,
+                                                    &t->modBank, &t->dlyBank, &t->rvbBank, &t->plBank};
+    ASSERT_EQ(stompBanks.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(stompBanks[i]->count(), tableBanks[i]->count()) << i;
+        EXPECT_EQ(stompBanks[i]->byteSize(), 3 * tableBanks[i]->count()) << i;
+    }
+    QList<int> qt40Counts;
+    for (const auto &bank : initQt40ModelAssignBanks()) qt40Counts << bank->count();
+    EXPECT_EQ(qt40Counts, (QList<int>{4, 4, 17, 29, 8, 6, 2}));
     auto q = initQt40GlobalRecord();
     EXPECT_EQ(q->byteSize(), 6);
     EXPECT_EQ(q->activeModel.value(), 8);
