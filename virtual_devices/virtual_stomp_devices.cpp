@@ -1,5 +1,6 @@
 #include "virtual_devices/virtual_stomp_devices.h"
 
+#include "app/catalog/model_assign_records.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
 
@@ -181,6 +182,39 @@ constexpr int kVk5aTempoHigh = 112, kVk5aTempoLow = 113, kVk5aChainOrder = 114, 
 constexpr int kIrOffset = 81, kSrOffset = 97, kRoutOffset = 102;
 constexpr int kCmpOffset = 0, kEqOffset = 31, kNgOffset = 45;
 } // namespace
+
+namespace {
+// The banks of the model-assign table by name, at the offsets the table lays them out.
+const codec::StructArray *modelAssignBank(const catalog::StompModelAssignTable &t, const QString &name) {
+    const std::pair<const char *, const codec::StructArray *> banks[] = {
+        {"ng", &t.ngBank},   {"cmp", &t.cmpBank}, {"efx", &t.efxBank}, {"amp", &t.ampBank},
+        {"mod", &t.modBank}, {"dly", &t.dlyBank}, {"rvb", &t.rvbBank}, {"PL", &t.plBank}};
+    for (const auto &[n, bank] : banks)
+        if (name == QLatin1String(n)) return bank;
+    return nullptr;
+}
+} // namespace
+
+QByteArray VirtualVk5a::defaultModelAssignTable() {
+    const auto table = catalog::initStompModelAssignTable();
+    QByteArray bytes = table->toBytes();
+    for (const char *name : {"ng", "cmp", "efx", "amp", "mod", "dly", "rvb", "PL"}) {
+        const codec::StructArray *bank = modelAssignBank(*table, QString::fromLatin1(name));
+        for (int i = 0; i < bank->count(); ++i) bytes[bank->offset + 3 * i + 2] = char(100);
+    }
+    return bytes;
+}
+
+void VirtualVk5a::setModelAssignRecord(const QString &bank, int record, int param, int minimum, int maximum) {
+    const auto table = catalog::initStompModelAssignTable();
+    const codec::StructArray *b = modelAssignBank(*table, bank);
+    if (!b || record < 0 || record >= b->count()) return;
+    if (modelInfo.size() < table->byteSize()) modelInfo = modelInfo.leftJustified(table->byteSize(), '\0');
+    const int at = b->offset + 3 * record;
+    modelInfo[at] = char(param);
+    modelInfo[at + 1] = char(minimum);
+    modelInfo[at + 2] = char(maximum);
+}
 
 VirtualVk5a::VirtualVk5a()
     : VirtualPresetDevice(kPresetCount, kSceneCount, kRecordSize,

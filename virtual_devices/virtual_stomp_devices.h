@@ -86,9 +86,14 @@ public:
     QString modelName() const override { return QStringLiteral("ZVK-5A"); }
     QString portName() const override { return QStringLiteral("ZYVO ZVK-5A"); }
     QByteArray midiParams; // the CC map, 120 bytes
-    // Device information answered to command 14 with parameter 5 (model information) and 4 (settings
-    // information); placeholders unless a test sets them.
-    QByteArray modelInfo = QByteArray(64, '\1');
+    // Device information answered to command 14 with parameter 5 (the 558-byte model-assign table: a header
+    // byte, 8 reserved bytes, then fixed banks of 3-byte model records) and 4 (settings information).
+    // Every model starts with parameter 0 and the range 0..100.
+    QByteArray modelInfo = defaultModelAssignTable();
+    static QByteArray defaultModelAssignTable();
+    // Puts a model's own 3 bytes (parameter, minimum, maximum) at record 'record' of the named bank (ng,
+    // cmp, efx, amp, mod, dly, rvb, PL) of modelInfo.
+    void setModelAssignRecord(const QString &bank, int record, int param, int minimum, int maximum);
     QByteArray settingsInfo = QByteArray(32, '\0');
     bool refuseExpWrites = false;
     QByteArray deviceStateBytes() const;

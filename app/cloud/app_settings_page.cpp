@@ -38,16 +38,25 @@ QString languageKeyOf(const AppLocale &locale) {
 struct PageTexts {
     const char *language;
     const char *appUpdate;
+    const char *alreadyLatest;
+    const char *updateNow;
     const char *title;
 };
 
+// The keys of the table, the members of the text-table enum in order: language, appUpdate, alreadyLatest,
+// updateNow.
 const QHash<QString, PageTexts> &pageTable() {
     static const QHash<QString, PageTexts> table{
-        {"en", {"Language", "App update", "Settings"}},       {"zh", {"语言", "软件更新", "设置"}},
-        {"zh_Hant", {"語言", "軟體更新", "設定"}},            {"es", {"Idioma", "Actualización", "Ajustes"}},
-        {"fr", {"Langue", "Mise à jour", "Paramètres"}},      {"ru", {"Язык", "Обновление", "Настройки"}},
-        {"de", {"Sprache", "App-Update", "Einstellungen"}},   {"ko", {"언어", "앱 업데이트", "설정"}},
-        {"it", {"Lingua", "Aggiornamento", "Impostazioni"}}, {"pt", {"Idioma", "Atualização", "Configurações"}},
+        {"en", {"Language", "App update", "Already up to date", "Update now", "Settings"}},
+        {"zh", {"语言", "软件更新", "已是最新版本", "立即更新", "设置"}},
+        {"zh_Hant", {"語言", "軟體更新", "已是最新版本", "立即更新", "設定"}},
+        {"es", {"Idioma", "Actualización", "Ya está actualizado", "Actualizar ahora", "Ajustes"}},
+        {"fr", {"Langue", "Mise à jour", "Déjà à jour", "Mettre à jour maintenant", "Paramètres"}},
+        {"ru", {"Язык", "Обновление", "Уже обновлено", "Обновить сейчас", "Настройки"}},
+        {"de", {"Sprache", "App-Update", "Bereits aktuell", "Jetzt aktualisieren", "Einstellungen"}},
+        {"ko", {"언어", "앱 업데이트", "이미 최신 버전입니다", "지금 업데이트", "설정"}},
+        {"it", {"Lingua", "Aggiornamento", "Già aggiornato", "Aggiorna ora", "Impostazioni"}},
+        {"pt", {"Idioma", "Atualização", "Já está atualizado", "Atualizar agora", "Configurações"}},
     };
     return table;
 }
@@ -59,6 +68,8 @@ QString settingsText(const QString &key, const AppLocale &locale) {
     const PageTexts texts = table.value(languageKeyOf(locale), table.value(QStringLiteral("en")));
     if (key == QLatin1String("language")) return QString::fromUtf8(texts.language);
     if (key == QLatin1String("appUpdate")) return QString::fromUtf8(texts.appUpdate);
+    if (key == QLatin1String("alreadyLatest")) return QString::fromUtf8(texts.alreadyLatest);
+    if (key == QLatin1String("updateNow")) return QString::fromUtf8(texts.updateNow);
     return QString::fromUtf8(table.value(QStringLiteral("en")).language);
 }
 

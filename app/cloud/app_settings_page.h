@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 namespace zyvo::cloud {
 
-// The page's own labels, readable whatever language is active: key "language" or "appUpdate".
+// The page's own labels, readable whatever language is active: key "language", "appUpdate",
+// "alreadyLatest" or "updateNow" (any other key gives the "language" label).
 QString settingsText(const QString &key, const frame::AppLocale &locale);
 QString settingsPageTitle(const frame::AppLocale &locale);
 // "English", "简体中文", "繁體中文", ...; "--" for a locale outside the ten.

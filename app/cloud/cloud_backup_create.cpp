@@ -311,8 +311,23 @@ QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup
     if (!device) co_return false;
     overlay.hide = nullptr;
     hooks.hideLoading();
-    auto importing = hooks.importBundle(*device, files->first().second);
-    co_return co_await importing;
+    // Only a bundle written as a backup restores the device; a preset file or a download under a backup's
+    // name is the wrong file, and an unreadable one goes from the cache so the next restore fetches it anew.
+    const QByteArray bundle = files->first().second;
+    const auto opened = presets::openBundleFile(bundle);
+    if (!opened) {
+        QFile::remove(localPath);
+        hooks.toast(presets::damagedFileText());
+        co_return false;
+    }
+    if (opened->header.kind != codec::GeneralDataKind::backup) {
+        hooks.toast(l10n("Incorrect file type"));
+        co_return false;
+    }
+    auto importing = hooks.importBundle(*device, bundle);
+    const bool restored = co_await importing;
+    if (restored) hooks.toast(l10n("Restore successful!"));
+    co_return restored;
 }
 
 } // namespace zyvo::cloud

@@ -123,6 +123,8 @@ public:
     bool setIrBlockByte(int position, int value);
     // Makes a scene (0..2) current on the device (its scene number) and in the state.
     void selectScene(int scene);
+    // Whether the family's texts (toasts, export and import texts) are the Chinese ones; asked at each use.
+    void useChineseTexts(std::function<bool()> inUse) { m_model.setChineseTexts(std::move(inUse)); }
 
     // ---- tempo ----
     QCoro::Task<bool> setStateTempo(int value, bool send = false, std::optional<TempoTriple> triple = std::nullopt,

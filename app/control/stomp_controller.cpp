@@ -9,6 +9,7 @@
 #include "app/control/ui_port.h"
 
 #include "app/catalog/block_model_selection.h"
+#include "app/catalog/model_assign_records.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
@@ -70,17 +71,16 @@ CcMap stompCcMapFrom(const codec::MidiParamRecordVk5a &record) {
 std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts) {
     (void)counts;
     if (bytes.size() < 6) return std::nullopt;
+    // The banks sit at fixed places of the table, without counts; a reply shorter than the table leaves the
+    // banks it does not reach at zero.
+    const auto table = catalog::stompModelAssignTableFromReply(bytes);
+    if (!table) return std::nullopt;
     StompModelInfo info;
-    info.first = quint8(bytes[0]);
-    int pos = 1;
-    // Each kind: a count byte, then that many 3-byte model records; a short reply ends the list.
-    for (const QString &kind : kModelInfoOrder) {
-        if (pos >= bytes.size()) break;
-        const int count = quint8(bytes[pos++]);
-        QList<QByteArray> items;
-        for (int i = 0; i < count && pos + 3 <= bytes.size(); ++i, pos += 3) items << bytes.mid(pos, 3);
-        info.items.insert(kind, items);
-    }
+    info.first = int(table->header.value());
+    const codec::StructArray *banks[] = {&table->ngBank,  &table->cmpBank, &table->efxBank, &table->ampBank,
+                                         &table->modBank, &table->dlyBank, &table->rvbBank, &table->plBank};
+    for (int i = 0; i < kModelInfoOrder.size(); ++i)
+        info.items.insert(kModelInfoOrder[i], catalog::modelAssignBankRecords(*banks[i]));
     return info;
 }
 

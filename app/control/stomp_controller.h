@@ -18,6 +18,7 @@ namespace zyvo::control {
 // blockSelect and mode, and the four looper numbers ("looperList").
 CcMap stompCcMapFrom(const codec::MidiParamRecordVk5a &record);
 
+// The model-assign table laid out as the catalogue's StompModelAssignTable; none for a reply under 6 bytes.
 std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMap<QString, int> &counts);
 
 // The third family (ZVK-5A, ZVK-5M) controller, the device-state controller: the start-up read, the link's

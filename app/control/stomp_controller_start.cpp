@@ -17,8 +17,18 @@ StompStartState *stompStartState(const StompStateModel &controller) {
     return nullptr;
 }
 
+namespace {
+std::function<bool()> &chineseTextsSource() {
+    static std::function<bool()> source;
+    return source;
+}
+} // namespace
+
+void setStompChineseTextsSource(std::function<bool()> inUse) { chineseTextsSource() = std::move(inUse); }
+
 std::shared_ptr<StompController> newStompController(StompControllerOptions options) {
     auto controller = std::make_shared<StompController>();
+    if (chineseTextsSource()) controller->commands().useChineseTexts(chineseTextsSource());
     new StompStartState(controller.get());
     controller->prepareForPages();
     if (!options.link) {

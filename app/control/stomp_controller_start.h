@@ -35,6 +35,10 @@ struct StompControllerOptions {
     bool start = true;
 };
 
+// The app's choice of the family's Chinese texts (the shell hands it in from the app's language); every new
+// controller takes it through its commands.
+void setStompChineseTextsSource(std::function<bool()> inUse);
+
 // A new third-family controller in its start state (54 empty preset places, "--" as preset name) on its link;
 // then started (see the options).
 std::shared_ptr<StompController> newStompController(StompControllerOptions options = {});

@@ -52,9 +52,9 @@ std::unique_ptr<codec::BlockPresetRecord> initBlockPresetStruct();
 codec::ByteBlockField *blockGroupOf(codec::BlockPresetRecord &preset, const QString &type);
 const codec::ByteBlockField *blockGroupOf(const codec::BlockPresetRecord &preset, const QString &type);
 
-// The third family's model-information reply (command 14, payload 5): a first value, then one 3-byte
-// record per model of each block kind in the order ng, cmp, efx, amp, mod, dly, rvb, PL; counts are the
-// catalogue's list sizes of those kinds. Kept as the raw items per kind.
+// The third family's model-information reply (command 14, payload 5), the device's model-assign table: a
+// first (header) value, 8 reserved bytes, then fixed banks of 3-byte model records, without counts, for
+// ng (2), cmp (3), efx (16), amp (128), mod (20), dly (7), rvb (6) and PL (1). Kept as the raw records per kind.
 struct StompModelInfo {
     int first = 0;
     QMap<QString, QList<QByteArray>> items;

@@ -32,6 +32,11 @@ std::function<void()> &toneSiteFactory() {
     return f;
 }
 
+std::function<QCoro::Task<bool>(engine::Engine &)> &audioPluginInit() {
+    static std::function<QCoro::Task<bool>(engine::Engine &)> f;
+    return f;
+}
+
 class DefaultStartupSteps final : public StartupSteps {
 public:
     explicit DefaultStartupSteps(engine::Engine &engine) : m_engine(engine) {}
@@ -64,7 +69,15 @@ public:
         auto bound1 = AnalyticsService::instance().initAnalytics(platform, AnalyticsOptions::fromPreferences());
         co_await bound1;
     }
-    QCoro::Task<bool> initAudioFilePlugin() override { co_return co_await frame::initAudioFilePlugin(m_engine); }
+    QCoro::Task<bool> initAudioFilePlugin() override {
+        if (!audioPluginInit()) co_return false;
+        try {
+            auto calling = audioPluginInit()(m_engine);
+            co_return co_await calling;
+        } catch (...) {
+            co_return false;
+        }
+    }
     void initAppDirectories() override { AppDirectories::initAppDirectories(); }
     void registerProducts() override { frame::registerProducts(); }
     QCoro::Task<void> setUpMainWindow() override { co_await frame::setUpMainWindow(); }
@@ -113,15 +126,7 @@ QCoro::Task<void> initApp(StartupSteps &steps) {
     co_await steps.setUpMainWindow();
 }
 
-QCoro::Task<bool> initAudioFilePlugin(engine::Engine &engine) {
-    try {
-        auto calling = engine.methodChannel(S("audiofile_plugin"))->invoke(S("init"), QVariantMap());
-        const engine::MethodReply reply = co_await calling;
-        co_return reply.ok() && reply.value.toBool();
-    } catch (...) {
-        co_return false;
-    }
-}
+void setAudioPluginInit(std::function<QCoro::Task<bool>(engine::Engine &)> init) { audioPluginInit() = std::move(init); }
 
 void addProductRegistrar(int order, std::function<void()> registrar) {
     registrars().emplace(order, std::move(registrar));

@@ -43,8 +43,9 @@ constexpr int kViewSizeWaitMaxMs = 5000;
 // folder set-up are started and not awaited).
 QCoro::Task<void> initApp(StartupSteps &steps);
 
-// Sends "init" on the "audiofile_plugin" channel; false on any failure.
-QCoro::Task<bool> initAudioFilePlugin(engine::Engine &engine);
+// The start-up's "init" of the audio-file plugin: the shell hands in the plugin channel's own call (frame
+// does not reach the links). Unset, the step answers false without calling anything.
+void setAudioPluginInit(std::function<QCoro::Task<bool>(engine::Engine &)> init);
 
 // Device products and text modules are registered once, in order, by whoever provides them: the family
 // controllers add their product descriptors (order 1 first family, 2 third family's first model, 3 second

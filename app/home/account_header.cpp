@@ -52,9 +52,9 @@ QWidget *accountHeaderRow(cloud::CloudAccountModel *model) {
     return row;
 }
 
-AccountHeader *newAccountHeader(cloud::CloudAccountModel *model) {
+AccountHeader *newAccountHeader(cloud::CloudAccountModel *model, AccountHeader::Builder builder) {
     if (!model) model = frame::appServices().find<cloud::CloudAccountModel>();
-    return new AccountHeader(model, &accountHeaderRow);
+    return new AccountHeader(model, builder ? std::move(builder) : AccountHeader::Builder(&accountHeaderRow));
 }
 
 } // namespace zyvo::home

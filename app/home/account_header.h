@@ -33,8 +33,8 @@ private:
 
 // The header's row: a 70 x 70 avatar (the placeholder picture) and the nickname on one line with an ellipsis.
 QWidget *accountHeaderRow(cloud::CloudAccountModel *model);
-// A header over the app's account model (from the root registry) with the row above; a second-family panel places
-// it second, after a 24-unit gap.
-AccountHeader *newAccountHeader(cloud::CloudAccountModel *model = nullptr);
+// A header over the app's account model (from the root registry) with the row above, or the given builder's
+// contents; a second-family panel places it second, after a 24-unit gap.
+AccountHeader *newAccountHeader(cloud::CloudAccountModel *model = nullptr, AccountHeader::Builder builder = {});
 
 } // namespace zyvo::home

@@ -6,8 +6,11 @@
 #include "app/control/qt40_dialogs.h"
 #include "app/control/qt40_preset_actions.h"
 #include "app/control/stomp_dialogs.h"
+#include "app/control/list_read_end.h"
+#include "app/control/preset_slot_save.h"
 #include "app/control/stomp_preset_save.h"
 #include "app/control/ui_port.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/tagged_dialog.h"
@@ -122,6 +125,20 @@ namespace {
 
 void stompToast(control::StompCommands &, const QString &text) { control::uiPort().showToast(text); }
 
+// A save that cannot reach the device, or has no preset to write, says so before anything is sent.
+bool stompSaveCanStart(control::StompCommands &controller) {
+    const auto &model = controller.model();
+    if (!model.link() || !control::linkHasDevice(model.link())) {
+        stompToast(controller, control::stompText(model, QStringLiteral("Please connect the device first")));
+        return false;
+    }
+    if (!model.selection() || !model.currentGroup()) {
+        stompToast(controller, control::stompText(model, QStringLiteral("Please wait while data is loading.")));
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<std::optional<int>> chooseStompSlot(control::StompCommands &controller, const HomePageHooks &hooks, QWidget *context) {
     std::optional<int> slot;
     if (hooks.chooseSaveSlot) {
@@ -145,15 +162,16 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
     QPointer<control::StompCommands> guard(&controller);
     switch (entry) {
     case StompToolEntry::savePreset: {
-        if (controller.model().presetTaskState() == 1) {
+        if (!stompSaveCanStart(controller)) co_return;
+        // Only once both lists are read (done) may the save go ahead.
+        if (controller.model().presetTaskState() != control::ListReadEnd::kDone) {
             stompToast(controller, QStringLiteral("Preset is loading, please wait!"));
             co_return;
         }
-        if (controller.model().irTaskState() == 1) {
+        if (controller.model().irTaskState() != control::ListReadEnd::kDone) {
             stompToast(controller, QStringLiteral("Ir is loading, pleaseR wait!"));
             co_return;
         }
-        if (!controller.model().selection()) co_return;
         const int current = int(controller.model().selection()->presetNumber.value());
         if (!control::isStompFactoryPreset(current)) {
             auto saving = control::saveCurrentStompPreset(controller);
@@ -168,6 +186,7 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
         co_return;
     }
     case StompToolEntry::saveAsPreset: {
+        if (!stompSaveCanStart(controller)) co_return;
         auto choosing = chooseStompSlot(controller, hooks, context);
         const auto slot = co_await choosing;
         if (!slot || !guard) co_return;
@@ -188,6 +207,32 @@ QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToo
         if (hooks.openSettings) hooks.openSettings(context);
         co_return;
     }
+}
+
+QCoro::Task<std::optional<int>> pickPresetNumber(control::StompCommands &controller, QWidget *control) {
+    std::optional<int> none;
+    if (!control) co_return none;
+    QPointer<control::StompCommands> guard(&controller);
+    QStringList numbers;
+    for (int n = 0; n < control::StompStateModel::kPresetTotal; ++n)
+        numbers << (control::isStompFactoryPreset(n) ? control::bankSlotLabel(n - control::kStompUserPresetCount, QLatin1Char('F'))
+                                                      : control::bankSlotLabel(n));
+    const auto *selection = controller.model().selection();
+    const int current = selection ? int(selection->presetNumber.value()) : -1;
+    controls::ChoicePopupOptions options;
+    options.alignment = controls::Alignment{0, 1};
+    options.tag = kPresetNumberPopupTag;
+    options.matchTargetWidth = true;
+    options.minWidth = controls::wi(640);
+    auto future = controls::showChoicePopup(control, numbers, current, options);
+    auto waiting = controls::waitDialog(future);
+    const QVariant v = co_await waiting;
+    if (!guard || !v.isValid() || v.typeId() != QMetaType::Int) co_return none;
+    const int chosen = v.toInt();
+    if (chosen < 0 || chosen >= numbers.size()) co_return none;
+    auto selecting = guard->selectStatePreset(chosen);
+    co_await selecting;
+    co_return chosen;
 }
 
 StompToolMenuButton::StompToolMenuButton(control::StompCommands &controller, HomePageHooks hooks, QWidget *parent)

@@ -30,10 +30,16 @@ void runQt40ToolEntry(control::Qt40Commands &controller, Qt40ToolEntry entry, co
 
 // The third family's entries, in the order of the short More menu that shows them.
 enum class StompToolEntry { savePreset, saveAsPreset, importPreset, exportPreset, midiList, settings };
-// "Save Preset" refuses while presets or IR data load; a factory preset asks for a user slot first, a user
-// preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset number.
+// "Save Preset" refuses until the preset and IR lists are read; a factory preset asks for a user slot first,
+// a user preset is saved in place. "Save As Preset" always asks. The slot chooser answers a user preset
+// number. Either refuses, and says why, without a device or before the current preset is known.
 QCoro::Task<void> runStompToolEntry(control::StompCommands &controller, StompToolEntry entry, HomePageHooks hooks,
                                     QWidget *context);
+
+inline const QString kPresetNumberPopupTag = QStringLiteral("StompPresetNumberPopup");
+// The third family's preset numbers in a pop-up below `control` (640 units wide), the current one marked;
+// the chosen one is selected on the device. Completes with the chosen number, none when closed.
+QCoro::Task<std::optional<int>> pickPresetNumber(control::StompCommands &controller, QWidget *control);
 
 // Three white dots at 40 % in a 200 x 200 unit area; a tap opens the menu.
 class ToolMenuButton : public QWidget {

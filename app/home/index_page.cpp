@@ -1,5 +1,6 @@
 #include "app/home/index_page.h"
 #include "app/controls/interaction_wrappers.h"
+#include "app/home/account_header.h"
 
 #include "app/control/link_page_model.h"
 #include "app/controls/animated_stack.h"
@@ -92,7 +93,9 @@ QWidget *buildLeftPanel(control::LinkPageModel *model) {
     const int gap = qMax(4, controls::wi(24));
     column->setContentsMargins(0, gap, 0, gap);
     column->setSpacing(0);
-    column->addWidget(new cloud::AccountBadge);
+    // The account header second, after the gap: its contents are the badge (avatar, name and cloud button),
+    // made again whenever the account changes.
+    column->addWidget(newAccountHeader(nullptr, [](cloud::CloudAccountModel *m) -> QWidget * { return new cloud::AccountBadge(m); }));
     auto *scan = new ScanRow(model);
     auto *scanBox = new QWidget;
     auto *scanRow = new QVBoxLayout(scanBox);

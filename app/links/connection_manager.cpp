@@ -343,6 +343,8 @@ bool ConnectionManager::mayConnectByItself(const XDeviceInfo &device) const {
 
 void ConnectionManager::onDeviceCanConnected(const XDeviceSendResult &payload) { handleDeviceCanConnected(payload); }
 
+void ConnectionManager::onDeviceListChanged() { refreshConnectedDevices(); }
+
 QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult payload) {
     const QPointer<QObject> alive(this);
     co_await engine::timers().sleep(300, this);

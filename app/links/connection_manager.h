@@ -77,6 +77,9 @@ public:
     void reset(bool clearQueue = false);
     void onDeviceChanged(const XDeviceSendResult &payload) override;
     void onDeviceCanConnected(const XDeviceSendResult &payload) override;
+    // The ports or the scan lists changed: the device lists are read again (not awaited), so the pages
+    // show a device as it comes and goes.
+    void onDeviceListChanged() override;
     QCoro::Task<void> handleDeviceCanConnected(XDeviceSendResult payload);
     QCoro::Task<bool> deviceConnect(XDeviceInfo device);
     // Closes the current device model and shows the device-list page.

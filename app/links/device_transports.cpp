@@ -20,7 +20,10 @@ QVariantMap decodeJsonMap(const QString &text) {
 
 DeviceTransports::DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb) : m_ble(ble), m_usb(usb) {
     m_usb->setBleLink(ble);
+    m_usb->autoConnect = [this] { m_usb->tryAutoConnect(&autoConnectWanted, &autoConnectMutex); };
 }
+
+DeviceTransports::~DeviceTransports() { m_usb->autoConnect = nullptr; }
 
 bool DeviceTransports::isBleMidiLinkActive() const {
     const auto d = currentLinkDevice();
@@ -58,7 +61,7 @@ QCoro::Task<void> DeviceTransports::attachTransports(LinkOptions o) {
         m_ble->addListener(owner, o.onLinkEvent);
     }
     if (o.isAutoHanderFristConnect.value_or(false)) {
-        auto bound1 = m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return loadSavedDevices(); });
+        auto bound1 = m_usb->autoConnectSaved(&autoConnectWanted, &autoConnectMutex, [this] { return savedPairAtAttach(); });
         co_await bound1;
     }
 }
@@ -108,6 +111,23 @@ QCoro::Task<bool> DeviceTransports::forgetDevices() {
     auto *store = frame::preferences();
     if (!store) co_return false;
     co_return store->remove(QString::fromLatin1(kSavedDevicesKey));
+}
+
+namespace {
+std::function<std::optional<frame::SavedDevices>()> &savedPairReader() {
+    static std::function<std::optional<frame::SavedDevices>()> reader;
+    return reader;
+}
+} // namespace
+
+void DeviceTransports::setSavedPairReader(std::function<std::optional<frame::SavedDevices>()> reader) {
+    savedPairReader() = std::move(reader);
+}
+
+QVariantMap DeviceTransports::savedPairAtAttach() const {
+    if (!savedPairReader()) return loadSavedDevices();
+    const auto pair = savedPairReader()();
+    return pair ? frame::savedDevicesToMap(*pair) : QVariantMap{};
 }
 
 QVariantMap DeviceTransports::loadSavedDevices() const {

@@ -29,6 +29,7 @@ QVariantMap decodeJsonMap(const QString &text);
 class DeviceTransports : public TransportState, public LinkBase {
 public:
     DeviceTransports(BleMidiLink *ble, UsbMidiLink *usb);
+    ~DeviceTransports() override;
 
     // The application's set over the real clients, created on first use.
     static DeviceTransports &shared();
@@ -55,6 +56,11 @@ public:
     QCoro::Task<bool> rememberDevices();
     QCoro::Task<bool> forgetDevices();
     QVariantMap loadSavedDevices() const;
+    // The remembered device pair as the attach of the USB link reads it to tell whether a pair exists (the
+    // tools' reader, which the shell hands in); unset, the attach reads the preference itself.
+    static void setSavedPairReader(std::function<std::optional<frame::SavedDevices>()> reader);
+    // What the attach's automatic connection is given: the pair reader's record, else loadSavedDevices().
+    QVariantMap savedPairAtAttach() const;
 
     bool autoConnectWanted = true;
     engine::AsyncMutex autoConnectMutex;

@@ -133,6 +133,9 @@ QCoro::Task<void> UsbMidiLink::refreshDevices() {
         can.devices = list;
         post(QStringLiteral("deviceCanConnected"), can);
     }
+    // A port plugged in later is taken as one present at attaching is.
+    if (autoConnect && !currentDevice && !list.isEmpty() && options && options->isAutoHanderFristConnect.value_or(false))
+        autoConnect();
 }
 
 void UsbMidiLink::onSetupChanged(const QString &text) {

@@ -48,6 +48,10 @@ public:
     QCoro::Task<QList<ZyvoSenderResult>> connectFirstMatching(QList<XDeviceInfo> devices);
     QCoro::Task<ZyvoSenderResult> connectIfFree(XDeviceInfo device);
 
+    // The transport set's automatic connection (tryAutoConnect with its flag and mutex): run after a refresh
+    // lists ports while no port is current and the options ask for the first one to be connected.
+    std::function<void()> autoConnect;
+
     bool connecting() const { return m_connecting; }
     bool reconnectWanted() const { return m_reconnectWanted; }
     bool listWasEmpty() const { return m_listWasEmpty; }

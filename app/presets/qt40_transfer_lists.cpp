@@ -1,5 +1,6 @@
 #include "app/presets/qt40_transfer_lists.h"
 
+#include "app/catalog/chain_blocks.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/ir_records.h"
 #include "app/frame/version.h"
@@ -35,23 +36,23 @@ QString shownIrName(QString name) {
 
 } // namespace
 
-TransferList presetFileEntries(const Qt40Bundle &bundle) {
+TransferList presetListEntries(const std::vector<std::shared_ptr<Qt40BundlePreset>> &presets) {
     QList<TransferEntry> out;
-    for (const auto &p : bundle.presets) {
+    for (const auto &p : presets) {
         if (!p) continue;
-        out << TransferEntry{QStringLiteral("U%1%2").arg(p->bank()).arg(p->letter()), true, int(p->presetIndex.value()),
-                             std::nullopt};
+        const auto copy = copyPresetEntry(*p);
+        out << TransferEntry{QStringLiteral("U%1%2").arg(copy->bank()).arg(copy->letter()), true,
+                             int(copy->presetIndex.value()), std::nullopt};
     }
     return orNone(out);
 }
 
-TransferList leftIrFileEntries(const Qt40Bundle &bundle) { return irEntries(bundle.leftIrs, kQt40FirstUserIrSlot); }
-TransferList rightIrFileEntries(const Qt40Bundle &bundle) { return irEntries(bundle.rightIrs, 0); }
-
-TransferList userAmpFileEntries(const Qt40Bundle &bundle, const std::function<bool(const codec::BlackboxInfoT &)> &usable) {
+TransferList userAmpListEntries(const std::vector<std::shared_ptr<codec::BlackboxData>> &amps,
+                                const std::function<bool(const codec::BlackboxInfoT &)> &usable) {
     QList<TransferEntry> out;
-    for (const auto &amp : bundle.images) {
+    for (const auto &amp : amps) {
         if (!amp) continue;
+        // The header is read from a copy of the amp's own.
         codec::BlackboxInfoT header;
         header.fromBytes(encodeBlackboxInfo(amp->info));
         TransferEntry e{header.slotName().left(64), true, userAmpIndex(*amp), std::nullopt};
@@ -59,6 +60,46 @@ TransferList userAmpFileEntries(const Qt40Bundle &bundle, const std::function<bo
         out << e;
     }
     return orNone(out);
+}
+
+TransferList presetFileEntries(const Qt40Bundle &bundle) { return presetListEntries(bundle.presets); }
+
+TransferList leftIrFileEntries(const Qt40Bundle &bundle) { return irEntries(bundle.leftIrs, kQt40FirstUserIrSlot); }
+TransferList rightIrFileEntries(const Qt40Bundle &bundle) { return irEntries(bundle.rightIrs, 0); }
+
+TransferList userAmpFileEntries(const Qt40Bundle &bundle, const std::function<bool(const codec::BlackboxInfoT &)> &usable) {
+    return userAmpListEntries(bundle.images, usable);
+}
+
+std::shared_ptr<Qt40BundlePreset> copyPresetEntry(const Qt40BundlePreset &entry) {
+    auto copy = std::make_shared<Qt40BundlePreset>();
+    copy->fromBytes(entry.toBytes());
+    return copy;
+}
+
+std::unique_ptr<catalog::Qt40PresetGroup> presetGroupFromStruct(const Qt40BundlePreset &entry) {
+    auto group = std::make_unique<catalog::Qt40PresetGroup>();
+    group->index = int(entry.presetIndex.value());
+    for (int s = 0; s < 3; ++s) {
+        auto scene = catalog::presetRecordFromBytes(entry.body(s).data());
+        scene->level.setValue(50);
+        group->scenes[std::size_t(s)] = std::move(scene);
+    }
+    return group;
+}
+
+void shareSceneAndTapBlocks(catalog::Qt40PresetGroup &group, int currentScene) {
+    if (currentScene < 0 || currentScene > 2 || !group.scenes[std::size_t(currentScene)]) return;
+    const auto &current = *group.scenes[std::size_t(currentScene)];
+    const int scene = catalog::qt40BlockCode(catalog::Qt40BlockType::scene);
+    const int tap = catalog::qt40BlockCode(catalog::Qt40BlockType::tap);
+    for (int i = 6; i <= 8; ++i) {
+        const int byte = int(quint8(current.extraBytes.byteAt(i)));
+        const int kind = decodeBlockTypeByte(byte).kind;
+        if (kind != scene && kind != tap) continue;
+        for (auto &other : group.scenes)
+            if (other) other->extraBytes.setByteAt(i, quint8(byte));
+    }
 }
 
 TransferList deviceIrEntries(const QList<std::optional<control::IrSlotListEntry>> &entries) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/ir_slot_entry.h"
+#include "app/catalog/qt40_preset_record.h"
 #include "app/presets/qt40_preset_import.h"
 
 #include <QList>
@@ -35,6 +36,18 @@ TransferList rightIrFileEntries(const Qt40Bundle &bundle);
 TransferList userAmpFileEntries(const Qt40Bundle &bundle,
                                 const std::function<bool(const codec::BlackboxInfoT &)> &usable = {});
 
+// The same lists from lists already loaded (the bundle's presets or user amps): each item is read from a
+// copy of its own, so a list the page keeps is never changed by reading it.
+TransferList presetListEntries(const std::vector<std::shared_ptr<Qt40BundlePreset>> &presets);
+TransferList userAmpListEntries(const std::vector<std::shared_ptr<codec::BlackboxData>> &amps,
+                                const std::function<bool(const codec::BlackboxInfoT &)> &usable = {});
+
+// A separate bundle preset: the given one's encoding decoded into a new record.
+std::shared_ptr<Qt40BundlePreset> copyPresetEntry(const Qt40BundlePreset &entry);
+// The preset group a bundle preset stands for: its number, and each body as the block area of a scene record
+// built from bytes, whose level is 50.
+std::unique_ptr<catalog::Qt40PresetGroup> presetGroupFromStruct(const Qt40BundlePreset &entry);
+
 // What the device holds: one entry per listed slot, index = its position; none for a missing or empty
 // list. An IR named "OD S112" is shown as "ODS 112".
 TransferList deviceIrEntries(const QList<std::optional<control::IrSlotListEntry>> &entries);
@@ -52,6 +65,11 @@ struct BlockTypeByte {
     int instance = 0;
 };
 BlockTypeByte decodeBlockTypeByte(int byte);
+
+// Block-reference bytes 6, 7 and 8 of the current scene's preset that name the scene or tap tile are the
+// preset's, not the scene's: each such byte is written into all three scenes of the group. A scene out of
+// range or missing changes nothing.
+void shareSceneAndTapBlocks(catalog::Qt40PresetGroup &group, int currentScene);
 
 // Adds `value` to `pending` unless it is there already.
 void addUnique(QList<int> &pending, int value);

@@ -24,8 +24,11 @@
 #include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
+#include "app/control/stomp_controller_start.h"
 #include "app/links/app_channel.h"
 #include "app/links/audio_file_plugin_channel.h"
+#include "app/links/device_transports.h"
+#include "app/tools/device_pair_store.h"
 #include "app/frame/window_control.h"
 #include "engine/engine.h"
 #include "engine/log_levels.h"
@@ -48,6 +51,8 @@
 #endif
 
 namespace zyvo::shell {
+
+bool stompTextsInChinese() { return frame::currentAppLocale().canonicalLanguage() == QLatin1String("zh"); }
 
 using namespace cloud;
 using namespace control;
@@ -123,6 +128,12 @@ void prepareProcess(engine::Engine &engine) {
     if (!windowManager() && engine.mainWindow()) setWindowManager(makeQtWindowManager(engine.mainWindow()));
     // The pages' IR import and export reach the audio-file plugin through the app's one channel object.
     appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    // The third family's texts are its Chinese ones while the app speaks Chinese.
+    control::setStompChineseTextsSource(&stompTextsInChinese);
+    // The links read the remembered device pair, when they attach, through the tools' reader.
+    links::DeviceTransports::setSavedPairReader([] { return tools::getEdrum(); });
+    // The start-up's "init" of that plugin is the channel's own call.
+    frame::setAudioPluginInit([](engine::Engine &e) { return links::AudioFilePluginChannel::instance(e).initAudioPlugin(); });
     // The window comes to the front after a browser sign-in through the cloud plugin's channel.
     appServices().provideUnowned(&links::AppChannel::instance(engine));
     // The capture slot dialogs load capture files through the engine's one loader client.

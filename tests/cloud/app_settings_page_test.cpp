@@ -27,6 +27,15 @@ TEST(SettingsPage, labelsFollowTheLanguageAndFallBackToEnglish) {
     EXPECT_EQ(settingsText("appUpdate", {"zh", "Hans", "CN"}), QString::fromUtf8("软件更新"));
     EXPECT_EQ(settingsText("appUpdate", {"ja", "", ""}), "App update");
     EXPECT_EQ(settingsText("language", {"de", "", ""}), "Sprache");
+    // The four keys of the text-table enum, in every language of the table.
+    EXPECT_EQ(settingsText("alreadyLatest", {"en", "", ""}), "Already up to date");
+    EXPECT_EQ(settingsText("updateNow", {"en", "", ""}), "Update now");
+    EXPECT_EQ(settingsText("updateNow", {"zh", "Hant", ""}), QString::fromUtf8("立即更新"));
+    EXPECT_EQ(settingsText("updateNow", {"ja", "", ""}), "Update now");
+    for (const char *lang : {"en", "zh", "es", "fr", "ru", "de", "ko", "it", "pt"})
+        for (const char *key : {"language", "appUpdate", "alreadyLatest", "updateNow"})
+            EXPECT_FALSE(settingsText(key, {lang, "", ""}).isEmpty()) << lang << " " << key;
+    EXPECT_NE(settingsText("updateNow", {"de", "", ""}), settingsText("updateNow", {"en", "", ""}));
     EXPECT_EQ(localeDisplayName({"zh", "Hant", ""}), QString::fromUtf8("繁體中文"));
     EXPECT_EQ(localeDisplayName({"ja", "", ""}), "--");
 }

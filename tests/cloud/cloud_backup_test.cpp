@@ -396,8 +396,52 @@ TEST_F(BackupRulesTest, theBackupsPageCreatesThroughTheBackupFlow) {
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 0);
 }
 
+namespace {
+// A small general data file of the given kind, as a writer seals it.
+QByteArray bundleOfKind(codec::GeneralDataKind kind) {
+    auto writer = presets::GeneralDataWriter::open("unused", presets::packVersion("1.2.3"), "ZQT-40",
+                                                   presets::sealingText("ZQT-40"), kind);
+    writer->addChunk("PRST", QByteArray(12, '\1'));
+    return writer->sealedBytes();
+}
+} // namespace
+
+TEST_F(BackupRulesTest, onlyAFileOfKindBackupIsRestoredAnyOtherKindIsTheWrongFile) {
+    const struct {
+        const char *what;
+        std::optional<codec::GeneralDataKind> kind; // none: bytes that are no general data file
+        bool restored;
+        const char *toast;
+    } cases[] = {
+        {"a backup", codec::GeneralDataKind::backup, true, "Restore successful!"},
+        {"a preset file", codec::GeneralDataKind::preset, false, "Incorrect file type"},
+        {"a download", codec::GeneralDataKind::download, false, "Incorrect file type"},
+        {"no bundle at all", std::nullopt, false, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QByteArray bundle = c.kind ? bundleOfKind(*c.kind) : QByteArray("not a bundle");
+        const CompressResult packed = compressBackupFiles({BackupFileEntry{"all.qt40AllPreset", std::nullopt, bundle}});
+        ASSERT_TRUE(packed.success && packed.bytes);
+        UserBackup backup;
+        backup.fileKey = QStringLiteral("kind-%1.zip").arg(n++);
+        objects[backup.fileKey] = *packed.bytes;
+        QList<QByteArray> imported;
+        BackupFlowHooks h = hooks();
+        h.importBundle = [&imported](control::Qt40Commands &, QByteArray b) -> QCoro::Task<bool> {
+            imported << b;
+            return [](bool ok) -> QCoro::Task<bool> { co_return ok; }(true);
+        };
+        toasts.clear();
+        EXPECT_EQ(drive(vt, restoreCloudBackup(*library, backup, h)), std::optional<bool>(c.restored)) << c.what;
+        EXPECT_EQ(imported.size(), c.restored ? 1 : 0) << c.what;
+        EXPECT_EQ(toasts, QStringList{c.toast ? QString::fromUtf8(c.toast) : presets::damagedFileText()}) << c.what;
+    }
+}
+
 TEST_F(BackupRulesTest, aCachedArchiveThatDoesNotUnpackIsFetchedAgainAndOnlyAWholeOneIsKept) {
-    const CompressResult packed = compressBackupFiles({BackupFileEntry{"all.qt40AllPreset", std::nullopt, "bundle"}});
+    const QByteArray backupBundle = bundleOfKind(codec::GeneralDataKind::backup);
+    const CompressResult packed = compressBackupFiles({BackupFileEntry{"all.qt40AllPreset", std::nullopt, backupBundle}});
     ASSERT_TRUE(packed.success && packed.bytes);
     const QByteArray whole = *packed.bytes;
     const QByteArray cut = whole.left(whole.size() / 2);
@@ -433,7 +477,7 @@ TEST_F(BackupRulesTest, aCachedArchiveThatDoesNotUnpackIsFetchedAgainAndOnlyAWho
     const int fetchesBefore = server.countTo(cloudApi("/upload/get"));
     EXPECT_EQ(drive(vt, restoreCloudBackup(*library, backup, h)), std::optional<bool>(true)) << toasts.join("; ").toStdString();
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), fetchesBefore + 1);
-    EXPECT_EQ(imported, QList<QByteArray>{"bundle"});
+    EXPECT_EQ(imported, QList<QByteArray>{backupBundle});
     EXPECT_EQ(cachedBytes(), std::optional<QByteArray>(whole));
 
     // The next restore trusts the whole cached archive and asks the cloud nothing.

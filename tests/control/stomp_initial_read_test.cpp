@@ -292,11 +292,23 @@ TEST(StompCabCurves, aSelectionRedrawsBothCurves400msLater) {
 
 TEST(StompDeviceInfo, shortModelInformationIsIgnoredAndSettingsInformationIsKept) {
     EXPECT_FALSE(control::decodeModelInfo(QByteArray(5, '\1'), {}));
-    const auto info = control::decodeModelInfo(QByteArray::fromHex("07 02 010203 040506 01 0a0b0c"), {});
+    // The banks at their fixed offsets: ng at 9, cmp at 15, ..., PL at 555, with the reserved block at zero.
+    QByteArray table(558, '\0');
+    table[0] = 7;
+    table.replace(9, 3, QByteArray::fromHex("010203"));
+    table.replace(15, 3, QByteArray::fromHex("0a0b0c"));
+    table.replace(456 + 3, 3, QByteArray::fromHex("112233"));
+    table.replace(555, 3, QByteArray::fromHex("445566"));
+    const auto info = control::decodeModelInfo(table, {});
     ASSERT_TRUE(info);
     EXPECT_EQ(info->first, 7);
-    EXPECT_EQ(info->items.value("ng").size(), 2);
+    const QList<std::pair<QString, int>> sizes{{"ng", 2},  {"cmp", 3}, {"efx", 16}, {"amp", 128},
+                                               {"mod", 20}, {"dly", 7}, {"rvb", 6},  {"PL", 1}};
+    for (const auto &[kind, n] : sizes) EXPECT_EQ(info->items.value(kind).size(), n) << kind.toStdString();
+    EXPECT_EQ(info->items.value("ng").value(0), QByteArray::fromHex("010203"));
     EXPECT_EQ(info->items.value("cmp").value(0), QByteArray::fromHex("0a0b0c"));
+    EXPECT_EQ(info->items.value("mod").value(1), QByteArray::fromHex("112233"));
+    EXPECT_EQ(info->items.value("PL").value(0), QByteArray::fromHex("445566"));
 
     SelectRig rig;
     auto t = rig.controller.commands().readStateSettingsInfo();
@@ -397,8 +409,12 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     SelectRig rig;
     auto state = catalog::StompCatalogueState::create();
     testkit::StompStateSeam::appState(rig.controller) = state.get();
-    // first value 9; ng one record; cmp, efx none; amp four records (items 1 and 2 are copied).
-    rig.device.modelInfo = QByteArray::fromHex("09 01aabbcc 00 00 04000000010203040506070809 00 00 00 00");
+    // First value 9; amp records 1 and 2 hold the device's own values; the gate's records are set too.
+    rig.device.modelInfo = virtual_devices::VirtualVk5a::defaultModelAssignTable();
+    rig.device.modelInfo[0] = 9;
+    rig.device.setModelAssignRecord("amp", 1, 1, 2, 3);
+    rig.device.setModelAssignRecord("amp", 2, 4, 5, 6);
+    rig.device.setModelAssignRecord("ng", 1, 7, 8, 9);
     const auto before = *state->assignable.modelsFor(catalog::EffectBlockType::amp);
     ASSERT_GE(before.size(), 2);
     auto t = rig.controller.commands().readStateModelInfo();

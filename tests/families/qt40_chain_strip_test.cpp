@@ -365,10 +365,16 @@ TEST(Qt40ChainStripPage, theModelListSendsTheChosenModelOfTheSelectedBlock) {
     ASSERT_NE(f.strip().modelChooser(), nullptr);
     QTest::mouseClick(f.strip().modelChooser(), Qt::LeftButton);
     QApplication::processEvents();
-    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Custom);
+    const auto open = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
     ASSERT_EQ(open.size(), 1);
     auto *list = qobject_cast<families::qt40::Qt40NumberedListPicker *>(open[0]);
     ASSERT_NE(list, nullptr);
+    // Hung from the model box: below it when the box's top is in the upper half of the window, else above.
+    QWidget *chooser = f.strip().modelChooser();
+    const QRect box(chooser->mapTo(&f.window, QPoint(0, 0)), chooser->size());
+    const QRect shown(list->mapTo(&f.window, QPoint(0, 0)), list->size());
+    if (box.top() < f.window.height() / 2) EXPECT_GE(shown.top(), std::min(box.bottom(), f.window.height() - shown.height()));
+    else EXPECT_LE(shown.bottom(), box.top());
     const auto &models = f.controller->chain()[1].models;
     ASSERT_GT(list->rowCount(), 2);
     EXPECT_EQ(list->rowText(0), QStringLiteral("1. ") + models[0].name);

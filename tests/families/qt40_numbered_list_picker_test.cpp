@@ -122,3 +122,11 @@ TEST(Qt40NumberedListPicker, aTapMarksTheRowAndClosesWithItsIndexATapOutsideWith
     ASSERT_TRUE(second->isDone());
     EXPECT_FALSE(second->result().isValid());
 }
+
+TEST(Qt40NumberedListPicker, hungFromATileItOpensBelowATileInTheUpperHalfAndAboveOneInTheLowerHalf) {
+    const struct {
+        double top;
+        double y;
+    } cases[] = {{0, 1}, {499, 1}, {500, -1}, {900, -1}};
+    for (const auto &c : cases) EXPECT_EQ(numberedListPickerAlignment(c.top, 1000).y, c.y) << c.top;
+}

@@ -3,12 +3,16 @@
 #include "app/frame/completer.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/startup.h"
+#include "app/links/audio_file_plugin_channel.h"
+#include "engine/engine.h"
+#include "tests/support/await_task.h"
 
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
 
+using namespace zyvo;
 using namespace zyvo::frame;
 using zyvo::testkit::LogCapture;
 using zyvo::testkit::ScopedVirtualTime;
@@ -291,4 +295,28 @@ TEST(ErrorZone, aFailingStartUpStepEndsInTheZone) {
     ASSERT_TRUE(zoned.isReady());
     EXPECT_FALSE(QCoro::waitFor(std::move(zoned)));
     EXPECT_TRUE(log.contains(QString::fromUtf8("全局错误 registerProducts failed == ")));
+}
+
+TEST(Startup, theAudioPluginInitIsThePluginChannelsOwnCallMadeOnce) {
+    engine::Engine engine;
+    QStringList calls;
+    engine.methodChannel("audiofile_plugin")
+        ->setMethodCallHandler([&](const engine::MethodCall &call, engine::MethodResultPtr r) {
+            calls << call.method;
+            r->success(true);
+        });
+    auto steps = makeDefaultStartupSteps(engine);
+    // Without the shell's hook the step calls nothing.
+    setAudioPluginInit({});
+    EXPECT_EQ(testkit::awaitTask(steps->initAudioFilePlugin()), false);
+    EXPECT_TRUE(calls.isEmpty());
+    // The shell's hook: the channel's initAudioPlugin.
+    setAudioPluginInit([](engine::Engine &e) { return links::AudioFilePluginChannel::instance(e).initAudioPlugin(); });
+    EXPECT_EQ(testkit::awaitTask(steps->initAudioFilePlugin()), true);
+    EXPECT_EQ(calls, QStringList{"init"});
+    // A plugin that answers something other than a truth value counts as not ready.
+    engine.methodChannel("audiofile_plugin")
+        ->setMethodCallHandler([](const engine::MethodCall &, engine::MethodResultPtr r) { r->success(QStringLiteral("yes")); });
+    EXPECT_EQ(testkit::awaitTask(steps->initAudioFilePlugin()), false);
+    setAudioPluginInit({});
 }

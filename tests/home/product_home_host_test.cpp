@@ -1,3 +1,5 @@
+#include "app/cloud/views/app_title_bar.h"
+#include "app/home/account_header.h"
 // The product home host: what it shows for a product (none, no version entries, version entries with their
 // cached page and request callback, the key), how it follows the device-model service, the processor set-up
 // it waits for, and the index page that switches to it once a device's product is current — against the
@@ -26,6 +28,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -308,7 +312,14 @@ static void walkTheIndexPage(const QString &language) {
         page.show();
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 0);
-        EXPECT_TRUE(page.homeLayout()->findChild<QWidget *>("productHomeLeftPanel"));
+        auto *panel = page.homeLayout()->findChild<QWidget *>("productHomeLeftPanel");
+        ASSERT_TRUE(panel);
+        // The account header heads the panel's column after its 24-unit gap, showing the account badge.
+        auto *header = panel->findChild<home::AccountHeader *>("accountHeader");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(panel->layout()->itemAt(0)->widget(), header);
+        EXPECT_EQ(header->y(), qMax(4, controls::wi(24)));
+        EXPECT_NE(header->findChild<cloud::AccountBadge *>(), nullptr);
         testkit::saveScreenshot(&page, QStringLiteral("home_index_no_device") + suffix);
 
         // The connect router's success: the product is matched from the linked device.

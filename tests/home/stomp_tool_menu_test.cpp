@@ -7,7 +7,9 @@
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/screen_scaler.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -45,6 +47,9 @@ struct StompMenuFixture {
         device.selectPreset(current);
         testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
         c.applyDevicePresetGroup(group(current));
+        // Both lists read, as after a whole start-up read.
+        testkit::StompStateSeam::presetTaskState(c) = 2;
+        testkit::StompStateSeam::irTaskState(c) = 2;
         hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
             ++chooserAsked;
             co_return chooserAnswer;
@@ -96,15 +101,80 @@ TEST(StompToolMenu, aClosedChooserOrAFactorySlotSavesNothing) {
     }
 }
 
-TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
+TEST(StompToolMenu, saveRefusesUntilBothListsAreRead) {
+    // Not started (0), loading (1), failed (3) or partial (4): only a list that is done lets the save go.
+    const struct {
+        int presets, ir;
+        const char *toast;
+    } cases[] = {{0, 2, "Preset is loading, please wait!"}, {1, 2, "Preset is loading, please wait!"},
+                 {3, 2, "Preset is loading, please wait!"}, {4, 2, "Preset is loading, please wait!"},
+                 {2, 0, "Ir is loading, pleaseR wait!"},    {2, 1, "Ir is loading, pleaseR wait!"},
+                 {2, 4, "Ir is loading, pleaseR wait!"}};
+    for (const auto &c : cases) {
+        StompMenuFixture f(3);
+        testkit::StompStateSeam::presetTaskState(f.c) = c.presets;
+        testkit::StompStateSeam::irTaskState(f.c) = c.ir;
+        f.run(StompToolEntry::savePreset);
+        EXPECT_EQ(f.toasts, QStringList{c.toast}) << c.presets << " " << c.ir;
+        EXPECT_TRUE(f.writtenNumbers().isEmpty());
+    }
+}
+
+TEST(StompToolMenu, aSaveWithoutADeviceOrAPresetSaysSoAndSendsNothing) {
+    for (const auto entry : {StompToolEntry::savePreset, StompToolEntry::saveAsPreset}) {
+        StompMenuFixture noLink(3);
+        noLink.chooserAnswer = 5;
+        noLink.c.setLink(nullptr);
+        noLink.run(entry);
+        EXPECT_EQ(noLink.toasts, QStringList{"Please connect the device first"});
+        EXPECT_EQ(noLink.chooserAsked, 0);
+        EXPECT_TRUE(noLink.writtenNumbers().isEmpty());
+
+        StompMenuFixture noPreset(3);
+        noPreset.chooserAnswer = 5;
+        noPreset.c.applyDevicePresetGroup(nullptr);
+        noPreset.run(entry);
+        EXPECT_EQ(noPreset.toasts, QStringList{"Please wait while data is loading."});
+        EXPECT_EQ(noPreset.chooserAsked, 0);
+        EXPECT_TRUE(noPreset.writtenNumbers().isEmpty());
+    }
+}
+
+TEST(StompToolMenu, pickPresetNumberListsThePresetsBelowItsControlAndSelectsTheChosenOne) {
     StompMenuFixture f(3);
-    testkit::StompStateSeam::presetTaskState(f.c) = 1;
-    f.run(StompToolEntry::savePreset);
-    testkit::StompStateSeam::presetTaskState(f.c) = 2;
-    testkit::StompStateSeam::irTaskState(f.c) = 1;
-    f.run(StompToolEntry::savePreset);
-    EXPECT_EQ(f.toasts, (QStringList{"Preset is loading, please wait!", "Ir is loading, pleaseR wait!"}));
-    EXPECT_TRUE(f.writtenNumbers().isEmpty());
+    QWidget window;
+    window.resize(1400, 1000);
+    controls::DialogLayer::instance().setHost(&window);
+    auto *footer = new QWidget(&window);
+    footer->setGeometry(300, 200, 200, 60);
+    window.show();
+    QApplication::processEvents();
+    f.device.clearRequests();
+    auto picking = pickPresetNumber(f.c.commands(), footer);
+    QApplication::processEvents();
+    f.vt.advanceBy(300);
+    QApplication::processEvents();
+    auto &layer = controls::DialogLayer::instance();
+    ASSERT_TRUE(layer.isOpen({controls::DialogKind::Attach}, kPresetNumberPopupTag));
+    auto *list = window.findChild<controls::ChoiceListView *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->items().size(), 54);
+    EXPECT_EQ(list->items().value(0), "U1A");
+    EXPECT_EQ(list->items().value(27), "F1A");
+    EXPECT_EQ(list->current(), 3);
+    EXPECT_GE(list->width(), controls::wi(640));
+    // Below its control.
+    EXPECT_GE(list->mapTo(&window, QPoint(0, 0)).y(), footer->geometry().bottom());
+    testkit::saveScreenshot(&window, "stomp_preset_number_popup");
+    emit list->chosen(10);
+    f.vt.advanceBy(3000);
+    QApplication::processEvents();
+    ASSERT_TRUE(picking.isReady());
+    EXPECT_EQ(QCoro::waitFor(picking), 10);
+    EXPECT_EQ(int(f.c.selection()->presetNumber.value()), 10);
+    EXPECT_FALSE(f.device.requestsOf(Kind::programChange).isEmpty());
+    layer.clearAll();
+    layer.setHost(nullptr);
 }
 
 namespace {

@@ -773,3 +773,60 @@ TEST(ConnectActions, aScanThatCannotStartSaysBluetoothIsNotAvailable) {
         if (c.told) EXPECT_TRUE(toasts.value(0).startsWith("Bluetooth is not available on this computer")) << c.what;
     }
 }
+
+TEST(DeviceListFollowsPorts, aPortPresentAtStartOrPluggedLaterIsListedWithoutAScanAndGoesWhenUnplugged) {
+    RouterFixture f;
+    f.midiClient.addPort("p1", "ZYVO ZVK-5A MIDI 1");
+    f.midiClient.addPort("t", "Midi Through Port-0"); // no product's port: never listed
+    f.manager.addEventListener(&f.cm);
+    f.manager.attach(copyLinkOptions(startupLinkOptions(), std::nullopt, f.registry.allNamePatterns()));
+    auto listed = [&f] {
+        QStringList ids;
+        for (const auto &d : f.cm.usbDevices) ids << d.id;
+        return ids;
+    };
+    EXPECT_TRUE(listed().isEmpty());
+    f.vt.advanceBy(UsbMidiLink::kStartupRefreshMs);
+    EXPECT_EQ(listed(), QStringList{"p1"}) << "present at start";
+
+    f.midiClient.addPort("p2", "ZYVO ZRB-7K MIDI 1");
+    f.midiClient.setupChanged();
+    f.midiClient.setupChanged(); // a burst of notifications: one refresh
+    f.vt.advanceBy(UsbMidiLink::kSetupDebounceMs - 1);
+    EXPECT_EQ(listed(), QStringList{"p1"});
+    f.vt.advanceBy(1);
+    EXPECT_EQ(listed(), (QStringList{"p1", "p2"})) << "plugged later";
+
+    f.midiClient.unplug("p1");
+    f.vt.advanceBy(UsbMidiLink::kSetupDebounceMs);
+    EXPECT_EQ(listed(), QStringList{"p2"}) << "unplugged";
+    // The start-up options do not ask for a port to be taken by itself.
+    f.vt.advanceBy(2000);
+    EXPECT_FALSE(f.usb.currentDevice);
+    EXPECT_FALSE(f.midiClient.calls.join(",").contains("connect:"));
+}
+
+TEST(DeviceListFollowsPorts, optionsThatAskForItConnectTheFirstMatchingPortWhenItIsPluggedIn) {
+    RouterFixture f;
+    f.manager.addEventListener(&f.cm);
+    f.cm.setListener(&f.controller);
+    f.manager.attach(familyLinkOptions({".*ZYVO ZVK-5A.*"}));
+    f.vt.advanceBy(UsbMidiLink::kStartupRefreshMs);
+    EXPECT_FALSE(f.usb.currentDevice);
+
+    f.midiClient.addPort("other", "ZYVO ZRB-7K MIDI 1"); // not the family's: left alone
+    f.midiClient.addPort("zvk", "ZYVO ZVK-5A MIDI 1");
+    f.midiClient.setupChanged();
+    f.vt.advanceBy(UsbMidiLink::kSetupDebounceMs);
+    f.vt.advanceBy(400);
+    ASSERT_TRUE(f.usb.currentDevice);
+    EXPECT_EQ(f.usb.currentDevice->id, "zvk");
+    EXPECT_TRUE(f.midiClient.calls.contains("connect:zvk"));
+    EXPECT_FALSE(f.midiClient.calls.contains("connect:other"));
+
+    // Unplugged, it goes from the list and the link lets it go.
+    f.midiClient.unplug("zvk");
+    f.vt.advanceBy(UsbMidiLink::kSetupDebounceMs + 1500);
+    EXPECT_FALSE(f.usb.currentDevice);
+    for (const auto &d : f.cm.usbDevices) EXPECT_NE(d.id, "zvk");
+}

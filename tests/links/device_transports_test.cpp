@@ -1,5 +1,6 @@
 #include "app/frame/preferences.h"
 #include "app/links/device_transports.h"
+#include "app/links/product_registry.h"
 #include "app/links/qt_ble_client.h"
 #include "app/links/rtmidi_device_client.h"
 #include "tests/links/link_test_util.h"
@@ -241,4 +242,32 @@ TEST(LinkOptionsAttach, theDevicesOwnReportsReachTheListenersOfTheFamilyLinksToo
     f.midiClient.receive(hex("BF 54 01"), "p1");
     EXPECT_EQ(heard.ccs, (QList<QByteArray>{hex("BF 54 01")}));
     family.removeMessageListener(&heard);
+}
+
+TEST(LinkOptionsAttach, attachingReadsTheRememberedPairThroughThePairReaderAndConnectsItsPort) {
+    struct Case {
+        const char *what;
+        std::optional<frame::SavedDevices> pair;
+        bool connects;
+    };
+    frame::SavedDevices usbPair;
+    usbPair.usb = frame::SavedDevice{QStringLiteral("ZYVO ZVK-5A MIDI 1"), QStringLiteral("p1")};
+    const Case cases[] = {{"a remembered USB device", usbPair, true}, {"no remembered pair", std::nullopt, false}};
+    for (const auto &c : cases) {
+        TransportsFixture f;
+        f.midiClient.addPort("p1", "ZYVO ZVK-5A MIDI 1");
+        int reads = 0;
+        DeviceTransports::setSavedPairReader([&reads, &c] {
+            ++reads;
+            return c.pair;
+        });
+        LinkOptions o = familyLinkOptions({".*ZYVO ZVK-5A.*"});
+        o.onLinkEvent = [&f](const QString &n, const XDeviceSendResult &) { f.events << n; };
+        attachOptions(f.link, f.transports, o);
+        f.vt.advanceBy(1000);
+        EXPECT_EQ(reads, 1) << c.what;
+        EXPECT_EQ(f.usb.currentDevice.has_value(), c.connects) << c.what;
+        EXPECT_EQ(f.midiClient.calls.contains("connect:p1"), c.connects) << c.what;
+        DeviceTransports::setSavedPairReader({});
+    }
 }

@@ -6,6 +6,7 @@
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/frame/preferences.h"
+#include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
 #include "app/links/rtmidi_device_client.h"
 #include "tests/support/await_task.h"
@@ -111,6 +112,12 @@ public:
     }
     QStringList lines(const QRegularExpression &pattern) const { return m_lines.filter(pattern); }
     void write(const QByteArray &line) { m_process.write(line + '\n'); }
+    // Ends the simulator as a user quitting it would: its port closes.
+    void stop() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+        m_process.waitForFinished(2000);
+    }
     void killNow() {
         m_process.kill();
         m_process.waitForFinished(5000);
@@ -231,6 +238,47 @@ TEST_F(MidiPort, theEditorFindsAQt40OnItsPortReadsItAndAKnobEditReachesTheDevice
     // A knob of the selected block: the device takes the control change and applies it.
     c.commands().setBlockParam(0, 13, 4);
     EXPECT_TRUE(sim.waitForLine(rx("request cc channel=15 controller=68 value=13")));
+}
+
+TEST_F(MidiPort, aDeviceThatComesAfterTheLinkIsAttachedIsListedWithoutAScanAndGoesWhenItStops) {
+    EditorLinks editor;
+    ASSERT_TRUE(editor.midi.available()) << qPrintable(editor.midi.unavailableReason());
+    // The editor's device list as the start page builds it: the link manager's events reach the
+    // connection manager, whose lists the Nearby Devices grid shows.
+    ProductRegistry registry;
+    auto zvk = std::make_shared<ProductDefinition>();
+    zvk->name = QStringLiteral("ZVK-5A");
+    zvk->code = QStringLiteral("vk5a");
+    zvk->bleNames = zvk->usbNames = {QStringLiteral(".*ZYVO ZVK-5A.*")};
+    registry.registerProduct(zvk);
+    LinkManager manager(&editor.link, &editor.transports);
+    ConnectionManager cm(&manager, &registry);
+    manager.addEventListener(&cm);
+    LinkOptions o = copyLinkOptions(startupLinkOptions(), false, registry.allNamePatterns());
+    o.midiId = kDefaultIdentifier;
+    manager.attach(o);
+    const QString port = QStringLiteral("ZYVO ZVK-5A MIDI 1");
+    auto listed = [&] {
+        return std::any_of(cm.usbDevices.begin(), cm.usbDevices.end(), [&](const XDeviceInfo &d) { return d.name == port; });
+    };
+    // The link's first look at the ports, with nothing plugged in yet.
+    ASSERT_TRUE(testkit::spinUntil([&] { return editor.events.contains("deviceListChanged"); }, 5000));
+    EXPECT_FALSE(listed());
+
+    Simulator sim(QStringLiteral("ZVK-5A"));
+    ASSERT_TRUE(sim.waitForLine(rx("on port \"" + port + "\""))) << qPrintable(sim.errors());
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(testkit::spinUntil(listed, 5000)) << "the device is not listed without a scan";
+    std::printf("the device list shows \"%s\" %lld ms after its port came\n", qPrintable(port), since.elapsed());
+    std::fflush(stdout);
+    EXPECT_FALSE(editor.usb.currentDevice) << "the start-up options connect nothing by themselves";
+
+    sim.stop();
+    since.restart();
+    EXPECT_TRUE(testkit::spinUntil([&] { return !listed(); }, 5000)) << "the device stays listed after it stopped";
+    std::printf("and drops it %lld ms after the simulator stopped\n", since.elapsed());
+    std::fflush(stdout);
 }
 
 TEST_F(MidiPort, aSysexOfSeveralKilobytesArrivesWholeEitherWay) {

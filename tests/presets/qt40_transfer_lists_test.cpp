@@ -99,3 +99,71 @@ TEST(Qt40TransferLists, smallUtilities) {
     EXPECT_TRUE(userAmpSlotAccepted(deep, std::nullopt, &skipped));
     EXPECT_FALSE(skipped);
 }
+
+TEST(Qt40TransferLists, loadedListsGiveTheSameRowsAndAreNotChangedByReadingThem) {
+    auto a = std::make_shared<Qt40BundlePreset>();
+    a->presetIndex.setValue(0);
+    auto b = std::make_shared<Qt40BundlePreset>();
+    b->presetIndex.setValue(296);
+    std::vector<std::shared_ptr<Qt40BundlePreset>> presets{a, nullptr, b};
+    EXPECT_EQ(*presetListEntries(presets),
+              (QList<TransferEntry>{{"U1A", true, 0, std::nullopt}, {"U99C", true, 296, std::nullopt}}));
+    EXPECT_FALSE(presetListEntries({}));
+    EXPECT_FALSE(userAmpListEntries({nullptr}));
+    std::shared_ptr<codec::BlackboxData> amp = newQt40UserAmp();
+    amp->info.name.setData(QByteArray("KEPT").leftJustified(amp->info.name.byteSize(), '\0'));
+    setUserAmpSlot(*amp, 101);
+    const QByteArray before = encodeBlackboxInfo(amp->info);
+    const auto amps = userAmpListEntries({amp});
+    ASSERT_TRUE(amps);
+    EXPECT_EQ(amps->front().label, "KEPT");
+    EXPECT_EQ(amps->front().index, 3);
+    EXPECT_EQ(encodeBlackboxInfo(amp->info), before);
+}
+
+TEST(Qt40TransferLists, aCopiedPresetEntryIsItsOwnAndAGroupFromItHasItsBodiesAtLevel50) {
+    Qt40BundlePreset entry;
+    entry.presetIndex.setValue(7);
+    for (int s = 0; s < 3; ++s) entry.body(s).setData(QByteArray(Qt40BundlePreset::kBodySize, char(s + 1)));
+    const auto copy = copyPresetEntry(entry);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toBytes(), entry.toBytes());
+    copy->body(0).setData(QByteArray(Qt40BundlePreset::kBodySize, '\x09'));
+    EXPECT_EQ(entry.body(0).data(), QByteArray(Qt40BundlePreset::kBodySize, '\x01')) << "the copy shares nothing";
+
+    const auto group = presetGroupFromStruct(entry);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->index, 7);
+    for (int s = 0; s < 3; ++s) {
+        const auto &scene = group->scenes[std::size_t(s)];
+        ASSERT_TRUE(scene) << s;
+        EXPECT_EQ(scene->blocks.data(), QByteArray(Qt40BundlePreset::kBodySize, char(s + 1))) << s;
+        EXPECT_EQ(int(scene->level.value()), 50) << s;
+        EXPECT_EQ(scene->name.data(), QByteArray(24, '\0')) << s;
+    }
+}
+
+TEST(Qt40TransferLists, sceneAndTapReferencesOfTheCurrentSceneAreSharedByAllThreeScenes) {
+    catalog::Qt40PresetGroup group;
+    catalog::initPresetGroup(group, 3);
+    for (auto &scene : group.scenes)
+        if (!scene) scene = catalog::initPresetStruct288();
+    auto &current = *group.scenes[1];
+    current.extraBytes.setByteAt(6, 17);            // the scene tile
+    current.extraBytes.setByteAt(7, 16 | (1 << 5)); // the tap tile, instance 1
+    current.extraBytes.setByteAt(8, 4);             // an amplifier: the scene's own
+    current.extraBytes.setByteAt(5, 17);            // outside 6..8: the scene's own
+    group.scenes[0]->extraBytes.setByteAt(8, 9);
+    shareSceneAndTapBlocks(group, 1);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(group.scenes[std::size_t(s)]->extraBytes.byteAt(6), 17) << s;
+        EXPECT_EQ(group.scenes[std::size_t(s)]->extraBytes.byteAt(7), 16 | (1 << 5)) << s;
+    }
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(8), 9);
+    EXPECT_EQ(group.scenes[2]->extraBytes.byteAt(8), 0);
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(5), 0);
+    // A scene out of range changes nothing.
+    group.scenes[1]->extraBytes.setByteAt(6, 16);
+    shareSceneAndTapBlocks(group, 3);
+    EXPECT_EQ(group.scenes[0]->extraBytes.byteAt(6), 17);
+}

@@ -224,6 +224,39 @@ TEST(ExpAssignment, ChoosingAModelTakesItsRememberedRangeAndAUserSlotTheFullRang
     EXPECT_EQ(sent.mid(2), QByteArray::fromHex("000064"));
 }
 
+TEST(ExpAssignment, ChoosingAModelSendsTheValuesTheDeviceTableHoldsForIt) {
+    FsRig rig;
+    rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0403021464"));
+    // The device's model-assign table, reserved block at its zeros: amp record j is list entry j - 1.
+    struct Case {
+        int model, param, minimum, maximum;
+    };
+    const Case cases[] = {{6, 1, 5, 95}, {2, 3, 10, 40}, {11, 0, 25, 100}};
+    for (const Case &c : cases) rig.device.setModelAssignRecord("amp", c.model + 1, c.param, c.minimum, c.maximum);
+    ASSERT_EQ(rig.device.modelInfo.size(), 558);
+    rig.openSection();
+    for (const Case &c : cases) {
+        FsChange model;
+        model.blockType = EffectBlockType::amp;
+        model.modelNumber = c.model;
+        model.addOne = false;
+        auto choosing = setFs(rig.controller.commands(), model);
+        ASSERT_TRUE(rig.runFor(choosing));
+        EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("04") + QByteArray(1, char(c.model)) +
+                                       QByteArray(1, char(c.param)) + QByteArray(1, char(c.minimum)) +
+                                       QByteArray(1, char(c.maximum)))
+            << c.model;
+    }
+    // A model the table leaves at the device's defaults sends those: parameter 0, range 0..100.
+    FsChange other;
+    other.blockType = EffectBlockType::amp;
+    other.modelNumber = 8;
+    other.addOne = false;
+    auto choosing = setFs(rig.controller.commands(), other);
+    ASSERT_TRUE(rig.runFor(choosing));
+    EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0408000064"));
+}
+
 TEST(ExpAssignment, ARefusedWriteClosesTheOverlayAndDoesNotRefresh) {
     FsRig rig;
     rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0403021464"));

@@ -445,7 +445,7 @@ void Qt40ChainStrip::openAmpModelPopup() {
     }
     const int model = m_model.selectedModel().value_or(0);
     const int current = model >= 98 ? cut + model - 98 : model;
-    auto future = showNumberedListPicker(names, current);
+    auto future = showNumberedListPickerAt(m_modelChooser, names, current);
     QPointer<Qt40ChainStrip> self(this);
     QObject::connect(future.get(), &controls::DialogFuture::finished, this, [self, cut](const QVariant &v) {
         if (!self || !self->m_guard || !v.isValid()) return;

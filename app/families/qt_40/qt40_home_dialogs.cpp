@@ -12,6 +12,9 @@
 #include "app/families/qt_40/qt40_home_chain.h"
 #include "app/families/qt_40/view_hooks.h"
 #include "app/home/device_home_common.h"
+#include "app/home/ir_slot_panel.h"
+#include "app/controls/assets.h"
+#include "app/frame/l10n.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -748,5 +751,110 @@ void registerQt40HomeDialogs() {
 namespace {
 const bool g_dialogsRegistered = (registerQt40HomeDialogs(), true);
 } // namespace
+
+// ---------------------------------------------------------------- picture grid item
+
+namespace {
+const QColor kPictureAccent(152, 232, 232);
+
+QFont pictureLabelFont() {
+    QFont f;
+    f.setPixelSize(qMax(8, controls::sp(26)));
+    return f;
+}
+} // namespace
+
+Qt40PictureGridItem::Qt40PictureGridItem(const QString &picture, int index, bool current, QWidget *parent)
+    : QWidget(parent), m_picture(picture), m_index(index), m_current(current) {
+    setObjectName(QStringLiteral("qt40PictureGridItem"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString Qt40PictureGridItem::label() const { return home::micNameOfPicture(m_picture); }
+
+QColor Qt40PictureGridItem::labelColour() const { return m_current ? kPictureAccent : QColor(Qt::white); }
+
+QSize Qt40PictureGridItem::sizeHint() const {
+    // The label box is as wide as the sample name, so every item of a grid is the same size.
+    const QFontMetrics fm(pictureLabelFont());
+    const int side = qMax(24, controls::wi(kPictureSide));
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("DYN421")) + controls::wi(20);
+    return {qMax(side, labelWidth), side + fm.height() + controls::wi(12)};
+}
+
+void Qt40PictureGridItem::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int side = qMax(24, controls::wi(kPictureSide));
+    const QRect pictureBox((width() - side) / 2, 0, side, side);
+    if (m_current) {
+        p.setPen(QPen(kPictureAccent, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(pictureBox).adjusted(1, 1, -1, -1), 8, 8);
+    }
+    p.drawPixmap(pictureBox, controls::assetPixmap(m_picture, pictureBox.size()));
+    p.setFont(pictureLabelFont());
+    p.setPen(labelColour());
+    p.drawText(QRect(0, side + controls::wi(6), width(), height() - side - controls::wi(6)), Qt::AlignHCenter | Qt::AlignTop,
+               label());
+}
+
+void Qt40PictureGridItem::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(m_index);
+}
+
+// ---------------------------------------------------------------- placeholder panel
+
+namespace {
+// A circle with a wrench across it.
+class BuildSymbol : public QWidget {
+public:
+    explicit BuildSymbol(QWidget *parent) : QWidget(parent) {
+        const int side = qMax(24, controls::wi(240));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = width();
+        const double pen = qMax(2.0, s * 0.05);
+        p.setPen(QPen(Qt::white, pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(pen / 2, pen / 2, s - pen, s - pen));
+        p.translate(s / 2, s / 2);
+        p.rotate(45);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const double handle = s * 0.1;
+        p.drawRoundedRect(QRectF(-handle / 2, -s * 0.05, handle, s * 0.32), handle / 2, handle / 2);
+        // The jaw: a ring open at the top.
+        QPainterPath jaw;
+        const double r = s * 0.14;
+        jaw.addEllipse(QPointF(0, -s * 0.16), r, r);
+        QPainterPath cut;
+        cut.addRect(QRectF(-r * 0.35, -s * 0.16 - r * 1.1, r * 0.7, r * 1.1));
+        QPainterPath hole;
+        hole.addEllipse(QPointF(0, -s * 0.16), r * 0.45, r * 0.45);
+        p.drawPath(jaw.subtracted(cut).subtracted(hole));
+    }
+};
+} // namespace
+
+Qt40PlaceholderPanel::Qt40PlaceholderPanel(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("qt40PlaceholderPanel"));
+    const auto texts = frame::uniqueUiTexts();
+    m_text = texts.text(QStringLiteral("In progress")) + QStringLiteral(" ...");
+    auto *column = new QVBoxLayout(this);
+    column->setAlignment(Qt::AlignCenter);
+    m_symbol = new BuildSymbol(this);
+    column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    column->addSpacing(controls::wi(30));
+    controls::TextStyle style;
+    style.size = qMax(8, controls::sp(40));
+    m_line = new controls::MarqueeText(m_text, style, this);
+    column->addWidget(m_line);
+}
 
 } // namespace zyvo::families::qt40

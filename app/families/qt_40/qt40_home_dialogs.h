@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controls/fitting_text.h"
+
 // The dialogs and pop-ups of the family home page: preset and IR select pop-ups, the model and IR pick
 // lists, scene copy, the chain layout picker, the edit/delete pair, the action menu and the IR side
 // selector. Each closes through the dialog
@@ -226,6 +228,48 @@ controls::DialogFuturePtr showIrSideSelector(QWidget *anchor, control::Qt40Comma
 
 // Hands the controller's flows the designed dialogs (preset list, scene copy, chain layout, block
 // operation); done once when the library loads.
+// One picture of a picture picker (cabinet and microphone pictures): the picture, and below it its name (the
+// part of the file name after the first "_", ".png" removed) in a box as wide as the sample "DYN421"; the
+// current entry's label in the family's accent colour. A tap reports the entry's index.
+class Qt40PictureGridItem : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPictureSide = 160;
+    Qt40PictureGridItem(const QString &picture, int index, bool current, QWidget *parent = nullptr);
+    QString label() const;
+    bool isCurrent() const { return m_current; }
+    QColor labelColour() const;
+    QSize sizeHint() const override;
+
+signals:
+    void tapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QString m_picture;
+    int m_index;
+    bool m_current;
+};
+
+// The placeholder panel: a large circled build symbol (240 units) over the localised "In progress" text and
+// " ...", one line that scrolls when it is wider than the panel.
+class Qt40PlaceholderPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Qt40PlaceholderPanel(QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QWidget *symbol() const { return m_symbol; }
+    controls::MarqueeText *line() const { return m_line; }
+
+private:
+    QString m_text;
+    QWidget *m_symbol = nullptr;
+    controls::MarqueeText *m_line = nullptr;
+};
+
 void registerQt40HomeDialogs();
 
 } // namespace zyvo::families::qt40

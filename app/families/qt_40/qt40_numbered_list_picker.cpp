@@ -155,4 +155,22 @@ controls::DialogFuturePtr showNumberedListPicker(const QStringList &names, int c
     return controls::DialogLayer::instance().showCustom(picker, options);
 }
 
+controls::Alignment numberedListPickerAlignment(double tileTop, double windowHeight) {
+    return tileTop < windowHeight / 2 ? controls::Alignment{0, 1} : controls::Alignment{0, -1};
+}
+
+controls::DialogFuturePtr showNumberedListPickerAt(QWidget *tile, const QStringList &names, int current) {
+    if (!tile || !tile->window()) return showNumberedListPicker(names, current);
+    auto *picker = new Qt40NumberedListPicker(names, current);
+    controls::AttachOptions options;
+    options.tag = kNumberedListPickerTag;
+    options.closeOnMaskTap = true;
+    const QWidget *window = tile->window();
+    options.alignment = numberedListPickerAlignment(tile->mapTo(window, QPoint(0, 0)).y(), window->height());
+    QObject::connect(picker, &Qt40NumberedListPicker::picked, picker, [](int index) {
+        controls::DialogLayer::instance().dismiss(kNumberedListPickerTag, false, controls::CloseKind::Attach, index);
+    });
+    return controls::DialogLayer::instance().showAttached(tile, picker, options);
+}
+
 } // namespace zyvo::families::qt40

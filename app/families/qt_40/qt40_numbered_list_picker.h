@@ -50,5 +50,10 @@ private:
 // Opens the picker in the middle of the window; the future completes with the tapped row's index (an int),
 // or none when it was closed by a tap outside.
 controls::DialogFuturePtr showNumberedListPicker(const QStringList &names, int current);
+// The same picker hung from `tile`: above it, or below it when the tile's top lies in the upper half of the
+// window. Same tag and result.
+controls::DialogFuturePtr showNumberedListPickerAt(QWidget *tile, const QStringList &names, int current);
+// The alignment of that placement: below (0, 1) for a top in the upper half, else above (0, -1).
+controls::Alignment numberedListPickerAlignment(double tileTop, double windowHeight);
 
 } // namespace zyvo::families::qt40
