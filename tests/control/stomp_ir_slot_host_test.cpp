@@ -214,8 +214,8 @@ TEST_F(StompIrHost, eachPanelsImportReplacesTheUserSlotThatPanelShows) {
         SCOPED_TRACE(c.leftPanel ? "left panel" : "right panel");
         auto *p = testkit::StompStateSeam::currentPreset(controller);
         ASSERT_TRUE(p);
-        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, c.leftPanel), quint8(c.shown));
-        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, !c.leftPanel), quint8(c.other));
+        p->ir.setByteAt(control::StompIrLayout::at(c.leftPanel, control::StompIrLayout::slot), quint8(c.shown));
+        p->ir.setByteAt(control::StompIrLayout::at(!c.leftPanel, control::StompIrLayout::slot), quint8(c.other));
         ASSERT_EQ(control::stompIrPanelSide(controller.commands(), c.leftPanel).slot, c.shown);
         EXPECT_EQ(controller.commands().irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
         const QString name = c.leftPanel ? "panel left" : "panel right";

@@ -635,7 +635,7 @@ QList<QWidget *> shownChildren(const QWidget &root, const QString &name) {
 } // namespace
 
 TEST(StompHomePage, draggingACabinetSliderShowsTheSidesResponseLargeUntilItIsLetGo) {
-    using B = control::StompIrSideBytes;
+    using B = control::StompIrLayout;
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();

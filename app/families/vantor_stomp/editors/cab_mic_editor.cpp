@@ -30,7 +30,7 @@
 
 namespace zyvo::families::vantor_stomp {
 
-using B = control::StompIrSideBytes;
+using B = control::StompIrLayout;
 
 namespace {
 
@@ -136,8 +136,8 @@ QString stompCabName(const control::StompStateModel &controller, int cab) {
     const auto factory = controller.cabModelEntries();
     const auto user = controller.userIrEntries();
     std::optional<control::IrSlotListEntry> entry;
-    if (cab >= 0 && cab < B::firstUserCab && cab < factory.size()) entry = factory[cab];
-    else if (cab >= B::firstUserCab && cab - B::firstUserCab < user.size()) entry = user[cab - B::firstUserCab];
+    if (cab >= 0 && cab < B::firstUserSlot && cab < factory.size()) entry = factory[cab];
+    else if (cab >= B::firstUserSlot && cab - B::firstUserSlot < user.size()) entry = user[cab - B::firstUserSlot];
     return entry ? control::irSlotDisplayName(entry->storedName()) : QString();
 }
 
@@ -383,11 +383,11 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
     if (!controller) return;
     auto byte = [&](int sideByte) { return control::stompIrByte(*model, control::stompIrPosition(m_side, sideByte)); };
     const bool builtIn = control::stompSlotHoldsBuiltInCab(*model, m_side);
-    const int cabWord = model->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const int cabWord = model->currentPreset() ? byte(B::slot) : B::firstUserSlot;
     const int listSize = int(model->cabModelEntries().size());
     const int cab = listSize > 0 ? std::clamp(cabWord, 0, listSize - 1) : cabWord;
     m_modelName = stompCabName(*model, cabWord);
-    const int position = byte(B::micPosition);
+    const int position = byte(B::position);
 
     auto *left = new QVBoxLayout;
     if (!builtIn) {
@@ -416,7 +416,7 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
         auto *row = new QHBoxLayout(m_mics);
         row->setContentsMargins(0, 0, 0, 0);
         const QStringList pics = micPicturesForCab(cab);
-        const int chosen = byte(B::userSlot);
+        const int chosen = byte(B::mic);
         m_mics->setProperty("current", chosen);
         for (int i = 0; i < pics.size(); ++i) {
             auto *b = new QPushButton(micCaption(pics[i]), m_mics);
@@ -429,7 +429,7 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
             QPointer<control::StompCommands> c(controller);
             const int s = m_side;
             connect(b, &QPushButton::clicked, this, [c, s, i] {
-                if (c) control::setStompIrSlotChoice(*c, s, i);
+                if (c) control::setStompIrMicIndex(*c, s, i);
             });
             row->addWidget(b);
         }
