@@ -10,6 +10,7 @@
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
+#include <QDir>
 #include "app/links/audio_file_plugin_channel.h"
 #include "engine/engine.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
@@ -125,7 +126,7 @@ TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
     EXPECT_EQ(userEntry(60)->storedName(), "OD S112") << "other slots untouched";
 
     // The cache copy the next read would take, named by the slot.
-    QFile cache(root.filePath("ZYVO/QT-40/cache/ir/62.impulse.bin"));
+    QFile cache(QDir(f.cacheDir.path()).filePath("62.impulse.bin"));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     ir::IrBinRecord record;
     ASSERT_TRUE(record.tryFromBytes(cache.readAll()));
