@@ -84,9 +84,10 @@ TEST(StompEditorRules, cabinetLabelsTablesAndLattice) {
         double v;
         QString pan, low, high, level;
     };
-    for (const Label &c : {Label{0, "L100", "20", "5000", "-12.0"}, Label{1, "L97", "21", "5069", "-11.8"},
-                           Label{49, "L1", "136", "9862", "-0.2"}, Label{50, "C", "141", "10000", "0.0"},
-                           Label{51, "R1", "147", "10139", "+0.2"}, Label{99, "R97", "962", "19724", "+11.8"},
+    // LOW CUT shows the integer part of the frequency, as the IR area does (20.8 Hz reads 20, 135.96 Hz 135, 961.9 Hz 961).
+    for (const Label &c : {Label{0, "L100", "20", "5000", "-12.0"}, Label{1, "L97", "20", "5069", "-11.8"},
+                           Label{49, "L1", "135", "9862", "-0.2"}, Label{50, "C", "141", "10000", "0.0"},
+                           Label{51, "R1", "147", "10139", "+0.2"}, Label{99, "R97", "961", "19724", "+11.8"},
                            Label{100, "R100", "1000", "20000", "+12.0"}}) {
         EXPECT_EQ(micPositionLabel(c.v), c.pan) << c.v;
         EXPECT_EQ(lowCutLabel(c.v), c.low) << c.v;

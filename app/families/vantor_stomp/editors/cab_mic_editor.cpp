@@ -2,6 +2,7 @@
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/controls/view_parts.h"
 #include "app/home/ir_response_area.h"
+#include "app/home/ir_slot_panel.h"
 
 #include "app/catalog/stomp_models.h"
 #include "app/control/ir_slot_entry.h"
@@ -72,8 +73,8 @@ QString irLevelDbLabel(double v) {
 }
 
 QString lowCutLabel(double v) {
-    const int i = std::clamp(int(std::lround(v)), 0, 100);
-    return QString::number(std::lround(lowCutHzTable()[std::size_t(i)]));
+    // The IR area's rule, so the one LOW CUT the page shows reads the same in both places.
+    return home::irLowCutText(v);
 }
 
 QString highCutLabel(double v) {
@@ -399,6 +400,16 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
             if (c) control::importStompSideIr(*c, leftSide);
         });
         left->addWidget(import, 0, Qt::AlignLeft);
+        // With the IR block selected this is the page's one IR control set: the user IR's reset is here too.
+        m_reset = new QPushButton(QStringLiteral("Reset IR"), this);
+        m_reset->setObjectName(QStringLiteral("resetIrButton"));
+        m_reset->setFocusPolicy(Qt::NoFocus);
+        m_reset->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2A2A2A; border-radius: 10px; padding: 8px; font-size: %1px; }")
+                                   .arg(std::max(6, controls::sp(28))));
+        connect(m_reset, &QPushButton::clicked, this, [c, leftSide] {
+            if (c) control::deleteStompUserIr(*c, leftSide);
+        });
+        left->addWidget(m_reset, 0, Qt::AlignLeft);
     }
     if (latticeShown(builtIn, cab)) {
         QPointer<control::StompCommands> c(controller);
