@@ -125,6 +125,8 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
         co_return Result::fail(QStringLiteral("Preset not supported. presetVersion: ") +
                                (version ? QString::number(*version) : QStringLiteral("null")) +
                                QStringLiteral(" ,firmwareVersion:") + firmware.value_or(QStringLiteral("null")));
+    // The reader refuses a newer format; content that came another way is refused here with its words.
+    if (const auto newer = newerPresetVersionText(content.info, kRb7kPresetFormatVersion)) co_return Result::fail(*newer);
     if (content.presets.size() == 1 && (!choice.presetIndex || *choice.presetIndex < 0 ||
                                         *choice.presetIndex >= control::Rb7kStateModel::kPresetTotal))
         co_return Result::fail(QStringLiteral("Import Preset failed"));

@@ -419,6 +419,33 @@ TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
     }
 }
 
+// Content that reaches the import by another way than the bundle reader (a cloud or backup path) is refused
+// for a format it does not know, with the reader's words, before the device hears of it.
+TEST(Rb7kBundleImport, aNewerPresetVersionIsRefusedWithTheReadersTextBeforeAnyRequest) {
+    Rb7kFiles f;
+    const QByteArray preset = f.controller.presetList()[0]->place->toBytes();
+    auto content = readRb7kBundle(rb7kBundle({{QStringLiteral("PRE_"), {preset, 0}}}, R"({"presetV":1})"));
+    ASSERT_TRUE(content && content->info);
+    Rb7kImportChoice choice;
+    choice.isPreset = true;
+    choice.presetIndex = 3;
+    for (const int version : {2, 9, 99}) {
+        SCOPED_TRACE(version);
+        auto newer = *content;
+        newer.info->insert(QStringLiteral("presetV"), version);
+        QString why;
+        EXPECT_FALSE(readRb7kBundle(rb7kBundle({{QStringLiteral("PRE_"), {preset, 0}}},
+                                               QStringLiteral(R"({"presetV":%1})").arg(version).toUtf8()),
+                                    &why));
+        f.device.clearRequests();
+        const auto result = f.finish(importRb7kBundle(f.controller.commands(), choice, newer));
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->success);
+        EXPECT_EQ(result->message.value_or(""), why) << "the reader's words";
+        EXPECT_TRUE(f.device.requests().isEmpty());
+    }
+}
+
 TEST(Rb7kBundleImport, aChosenSettingsChunkIsWrittenToTheDeviceAndARefusedOneFailsTheImport) {
     Rb7kFiles f;
     ASSERT_FALSE(f.device.settings.isEmpty());
