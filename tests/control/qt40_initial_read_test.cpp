@@ -7,6 +7,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/recording_ui_port.h"
 
@@ -740,4 +741,16 @@ TEST(Qt40TruthfulReads, anIrListReadWithSwappedAndLateAnswersEndsWithinItsBudget
     f.device.clearRequests();
     f.vt.advanceBy(3600 * 1000);
     EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+// The read fails on another family's device; the device's version record says which it is, on screen.
+TEST(Qt40InitialRead, anotherFamilysDeviceEndsTheReadAsFailedAndSaysSo) {
+    const auto refuses = [](auto fixture, const QString &name) {
+        SCOPED_TRACE(name.toStdString());
+        testkit::RecordingUiPort ui;
+        EXPECT_EQ(fixture->readAll(), std::optional<bool>(false));
+        EXPECT_EQ(ui.toasts.filter("connected device"), QStringList{"The connected device is a " + name + ", not a QT-40."});
+    };
+    refuses(std::make_unique<control::test::Qt40DeviceFixtureT<virtual_devices::VirtualRb7k>>(), QStringLiteral("ZRB-7K"));
+    refuses(std::make_unique<control::test::Qt40DeviceFixtureT<virtual_devices::VirtualVk5a>>(), QStringLiteral("ZVK-5A"));
 }
