@@ -675,18 +675,22 @@ TEST(Qt40TruthfulReads, answersDamagedInTheirHeadAreAskedForAgainAtOnceAndThePre
         const char *what;
         virtual_devices::RequestMatch match;
         At at;
+        bool emptied = false;
     };
     const Case cases[] = {
         {"one stored-preset answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{11}, At::anywhere},
         {"one answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{}, At::anywhere},
         {"one stored-preset answer in seven damaged in its head", virtual_devices::RequestMatch{11}, At::head},
+        // An answer emptied on its way (its head and F7 only) cannot be a stored preset either.
+        {"one stored-preset answer in seven emptied", virtual_devices::RequestMatch{11}, At::head, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Qt40DeviceFixture f;
         std::optional<qint64> presetsEndedAt;
         notePresetListEnd(f, presetsEndedAt);
-        f.device.damageReplies(c.match, 7, c.at);
+        if (c.emptied) f.device.emptyReplies(c.match, 7);
+        else f.device.damageReplies(c.match, 7, c.at);
         const qint64 start = engine::timers().now();
         const auto ok = f.readAll(12 * 3600 * 1000);
         ASSERT_TRUE(ok);
