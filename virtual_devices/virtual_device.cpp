@@ -61,6 +61,12 @@ void VirtualDevice::damageReplies(RequestMatch match, int every, DamageAt at) {
     m_faults.append(f);
 }
 
+void VirtualDevice::emptyReplies(RequestMatch match, int every) {
+    Fault f{std::move(match), Fault::Kind::empty, 0, -1};
+    f.every = std::max(1, every);
+    m_faults.append(f);
+}
+
 void VirtualDevice::clearFaults() {
     m_faults.clear();
     m_held.clear();
@@ -166,6 +172,12 @@ void VirtualDevice::answer(const VirtualRequest &request, const QByteArray &mess
                 ++f.damaged;
                 if (quint8(sent[at]) < 0x80) sent[at] = char(quint8(sent[at]) ^ 0x01);
             }
+            continue;
+        }
+        if (f.kind == Fault::Kind::empty) {
+            // F0, the identifier, uid, command and dir; then F7.
+            const qsizetype head = 1 + m_identifier.size() + 3;
+            if (++f.seen % f.every == 0 && sent.size() > head + 1) sent = sent.left(head) + QByteArray(1, char(0xF7));
             continue;
         }
         if (f.times > 0) --f.times;

@@ -99,6 +99,8 @@ public:
     // Every `every`-th answer to matching requests arrives damaged: one data byte changed and kept a data
     // byte, as a noisy cable or a lost BLE packet leaves it.
     void damageReplies(RequestMatch match, int every, DamageAt at = DamageAt::middle);
+    // Every `every`-th answer to matching requests arrives emptied: its head and F7, nothing between.
+    void emptyReplies(RequestMatch match, int every);
     void clearFaults();
 
     // ---- what came in ----
@@ -191,7 +193,7 @@ protected:
 private:
     struct Fault {
         RequestMatch match;
-        enum class Kind { drop, delay, hold, damage } kind;
+        enum class Kind { drop, delay, hold, damage, empty } kind;
         int delayMs = 0;
         int times = -1;
         int every = 0; // damage: every n-th matching answer

@@ -3,6 +3,7 @@
 #include "app/catalog/model_assign_records.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
+#include "app/control/stomp_ir_layout.h"
 
 #include <QtEndian>
 
@@ -323,13 +324,14 @@ QByteArray VirtualVk5a::makePreset(int n, int sceneIndex) const {
                                QStringLiteral("Stomp %1").arg(n + 1, 2, 10, QLatin1Char('0')));
     // The bytes that name a choice hold one the device knows: the IR mode (0 mono, 1 stereo), each side's
     // built-in cabinet, its microphone and position, the loop mode and the routing.
-    r[kIrOffset + 1] = char(n % 2);
-    r[kIrOffset + 2] = char(n % 47);
-    r[kIrOffset + 3] = char(n % 8);
-    r[kIrOffset + 4] = char((n * 3) % 20);
-    r[kIrOffset + 9] = char((n + 11) % 47);
-    r[kIrOffset + 10] = char((n + 3) % 8);
-    r[kIrOffset + 11] = char((n * 7) % 20);
+    using Ir = control::StompIrLayout;
+    r[kIrOffset + Ir::stereo] = char(n % 2);
+    r[kIrOffset + Ir::at(true, Ir::slot)] = char(n % 47);
+    r[kIrOffset + Ir::at(true, Ir::mic)] = char(n % 8);
+    r[kIrOffset + Ir::at(true, Ir::position)] = char((n * 3) % 20);
+    r[kIrOffset + Ir::at(false, Ir::slot)] = char((n + 11) % 47);
+    r[kIrOffset + Ir::at(false, Ir::mic)] = char((n + 3) % 8);
+    r[kIrOffset + Ir::at(false, Ir::position)] = char((n * 7) % 20);
     r[kSrOffset + 4] = char(n % 2);
     r[kRoutOffset + 2] = char((n / 2) % 2);
     // The model numbers of the blocks with short model lists stay inside them (three compressors, four EQs,

@@ -1,5 +1,6 @@
 #include "app/control/controller_ir_slot_host.h"
 #include "app/ir/ir_cache.h"
+#include "app/control/ir_slot_reader.h"
 
 #include "app/control/ui_port.h"
 #include "app/controls/file_dialogs.h"
@@ -112,6 +113,34 @@ QCoro::Task<bool> ControllerIrSlotHost::readIrSlotBack(int slot) {
     refreshPresetState();
     refreshCabIrTextField();
     co_return true;
+}
+
+QCoro::Task<std::optional<QString>> ControllerIrSlotHost::irCacheFolder() {
+    co_return co_await ir::irCacheFolder(ir::irFamilyFolders(family()).cache);
+}
+
+QCoro::Task<void> ControllerIrSlotHost::cacheConfirmedIr(int slot) {
+    writeBackEntries();
+    const int firstUser = ir::irFirstUserSlot(family());
+    const int index = slot - firstUser;
+    const SlotList before = userList();
+    if (index < 0 || index >= before.size() || !before[index]) co_return;
+    IrSlotListEntry entry = *before[index];
+    entry.slot = slot;
+    // The device's checksum of what it holds now is what a later read compares the file with; without
+    // it nothing is cached, and the next read asks the device for the slot.
+    auto reading = readSlotRecord(slot);
+    const std::optional<IrSlotListEntry> record = co_await reading;
+    if (!record || record->nameBlock != entry.nameBlock) co_return;
+    entry.crc = record->crc;
+    auto finding = irCacheFolder();
+    const std::optional<QString> folder = co_await finding;
+    if (folder) writeCachedIrFile(*folder, entry, irSlotDisplayName(entry.storedName()));
+    auto user = userList();
+    if (index < user.size() && user[index] && user[index]->samples == entry.samples && user[index]->crc != entry.crc) {
+        user[index]->crc = entry.crc;
+        storeLists(factoryList(), user);
+    }
 }
 
 void ControllerIrSlotHost::writeBackEntries() {

@@ -63,8 +63,16 @@ public:
     void showTransferProgress(int done, int total) override;
     QCoro::Task<std::optional<QString>> chooseExportPath(QString suggestedFileName) override;
     QCoro::Task<bool> readIrSlotBack(int slot) override;
+    QCoro::Task<void> cacheConfirmedIr(int slot) override;
 
 protected:
+    // The slot's checksum-and-name record as the device reports it now; none when it did not answer.
+    virtual QCoro::Task<std::optional<IrSlotListEntry>> readSlotRecord(int slot) {
+        (void)slot;
+        co_return std::nullopt;
+    }
+    // The family's IR cache folder (its hook when set, else the family's folder below the storage root).
+    virtual QCoro::Task<std::optional<QString>> irCacheFolder();
     // The slot as the device holds it now (record and samples from the device); none when it did not answer.
     virtual QCoro::Task<std::optional<IrSlotListEntry>> readSlotFromDevice(int slot) {
         (void)slot;

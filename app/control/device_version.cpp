@@ -31,6 +31,38 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink
     co_return record;
 }
 
+QCoro::Task<std::optional<DeviceVersionTexts>> readVersionTexts(FamilyController &controller, int tries) {
+    QPointer<FamilyController> guard(&controller);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (!guard) co_return std::nullopt;
+        auto reading = getVersion(guard->link());
+        const auto record = co_await reading;
+        if (!guard) co_return std::nullopt;
+        if (record) {
+            DeviceVersionTexts texts;
+            texts.device = record->deviceText().trimmed();
+            const QString firmware = record->firmwareText();
+            if (!texts.device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) texts.firmware = firmware;
+            co_return texts;
+        }
+        if (attempt + 1 < tries) co_await engine::timers().sleep(200, &controller);
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> foreignDeviceText(const QString &deviceText, const QStringList &ownNames, const QString &familyName) {
+    // The product names the families' devices report of themselves.
+    static const QStringList known{QStringLiteral("QT-40"), QStringLiteral("ZRB-7K"), QStringLiteral("ZVK-5A"),
+                                   QStringLiteral("ZVK-5M"), QStringLiteral("ZP-16")};
+    const QString text = deviceText.trimmed();
+    for (const QString &own : ownNames)
+        if (text.startsWith(own, Qt::CaseInsensitive)) return std::nullopt;
+    for (const QString &name : known)
+        if (text.startsWith(name, Qt::CaseInsensitive))
+            return QStringLiteral("The connected device is a %1, not a %2.").arg(name, familyName);
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries) {
     QPointer<FamilyController> guard(&controller);
     for (int attempt = 0; attempt < tries; ++attempt) {

@@ -45,4 +45,18 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink
 // the controller goes away.
 QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries);
 
+// What the first answered version record says of the device: its device text, and its firmware text when
+// that is a version. None when no request was answered.
+struct DeviceVersionTexts {
+    QString device;
+    std::optional<QString> firmware;
+};
+QCoro::Task<std::optional<DeviceVersionTexts>> readVersionTexts(FamilyController &controller, int tries);
+
+// When a device text names another family's product than `ownNames` (the texts this family's devices
+// report), the words that say so on screen: "The connected device is a QT-40, not a ZRB-7K." (the family
+// named by `familyName`). A text that
+// names no product we know is taken as the family's own.
+std::optional<QString> foreignDeviceText(const QString &deviceText, const QStringList &ownNames, const QString &familyName);
+
 } // namespace zyvo::control

@@ -17,11 +17,29 @@ namespace zyvo::control {
 
 namespace {
 
+// A cache file is the slot's record followed by the device's checksum of the slot when it was cached, so a
+// slot whose IR changed under the same name (an import, or one cut short) is read from the device again.
+QByteArray cacheFileBytes(const ir::IrBinRecord &rec, quint32 crc) {
+    QByteArray bytes = rec.toBytes();
+    for (int i = 0; i < 4; ++i) bytes.append(char((crc >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+std::optional<quint32> cachedCrc(const QByteArray &bytes) {
+    // A file without the checksum (an older cache) cannot be told from a stale one.
+    if (bytes.size() != ir::IrBinRecord::kSize + 4) return std::nullopt;
+    quint32 crc = 0;
+    for (int i = 0; i < 4; ++i) crc |= quint32(quint8(bytes[ir::IrBinRecord::kSize + i])) << (8 * i);
+    return crc;
+}
+
 bool loadCachedSamples(const QString &path, bool factory, IrSlotListEntry &entry) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.read(ir::IrBinRecord::kSize + 5);
+    if (cachedCrc(bytes) != entry.crc) return false;
     ir::IrBinRecord rec;
-    if (!rec.tryFromBytes(file.readAll())) return false;
+    if (!rec.tryFromBytes(bytes.left(ir::IrBinRecord::kSize))) return false;
     if (factory && rec.value.value() != 1) return false;
     entry.samples.clear();
     for (float v : rec.samples.list()) entry.samples.push_back(v);
@@ -36,7 +54,7 @@ void writeCachedSamples(const QString &path, const IrSlotListEntry &entry, const
     if (const auto block = ir::irNameBlock(display)) rec.name.setData(*block);
     rec.setSamples(entry.samples);
     // Written beside and renamed over: a crash while writing keeps the cache entry that was there.
-    frame::replaceFileContents(path, rec.toBytes());
+    frame::replaceFileContents(path, cacheFileBytes(rec, entry.crc));
 }
 
 } // namespace
@@ -52,7 +70,7 @@ bool writeCachedIrFile(const QString &folder, const IrSlotListEntry &entry, cons
     rec.slot.setValue(entry.slot);
     rec.name.setData(ir::irNameBlockCut(displayName));
     rec.setSamples(entry.samples);
-    const QByteArray bytes = rec.toBytes();
+    const QByteArray bytes = cacheFileBytes(rec, entry.crc);
     QSaveFile out(cachedIrFilePath(folder, entry.slot, displayName));
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }

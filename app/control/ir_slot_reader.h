@@ -50,8 +50,8 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> readIrSlotRange(IrSlotRangeRe
 
 // The cache file of a slot in a folder, as the read above names it.
 QString cachedIrFilePath(const QString &folder, int slot, const QString &displayName);
-// Writes the slot's cache file under the name (through a save file); false when it has too few samples
-// or the write failed.
+// Writes the slot's cache file under the name (through a save file), with the entry's checksum, which a
+// later read compares with the device's; false when it has too few samples or the write failed.
 bool writeCachedIrFile(const QString &folder, const IrSlotListEntry &entry, const QString &displayName);
 // Removes the slot's cache file of that name; true when none is left (also when there was none).
 bool deleteCachedIrFile(const QString &folder, int slot, const QString &displayName);

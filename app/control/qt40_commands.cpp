@@ -730,11 +730,17 @@ QCoro::Task<std::optional<bool>> Qt40Commands::pasteBlock(int slot, Qt40BlockTyp
         bytes[Qt40BlockByte::onOff] = char(catalog::qt40BlockOnOffByte(on));
         bytes[Qt40BlockByte::typeCode] = char(catalog::qt40BlockCode(type) | (instance << 5));
         bytes[Qt40BlockByte::model] = char(model);
+        // Kept to undo the paste when the device does not take the preset.
+        auto before = copyPresetGroup(*m_model.m_group);
         catalog::setPresetBlockBytes(*p, slot, bytes);
         const QPointer<QObject> alive(this);
         auto sending = sendPresetGroupToDevice();
         const bool sent = co_await sending;
         if (!alive) co_return std::nullopt;
+        if (!sent) {
+            m_model.m_group = before;
+            uiPort().showToast(writeFailedText(QStringLiteral("Pasting the block"), QStringLiteral("the block it had")));
+        }
         m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
         m_model.bumpChainRevision();
         if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false, {}, true);
@@ -1137,12 +1143,19 @@ QCoro::Task<bool> Qt40Commands::copySceneToScene(int target) {
     const QPointer<QObject> alive(this);
     const int scene = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
     if (!m_model.m_group || target < 0 || target > 2 || scene < 0 || scene > 2 || !m_model.m_group->scenes[scene]) co_return false;
+    // Kept to undo the copy when the device does not take the preset.
+    auto before = copyPresetGroup(*m_model.m_group);
     m_model.m_group->scenes[target] = catalog::copyPresetStruct(*m_model.m_group->scenes[scene]);
     selectScene(target);
     co_await engine::timers().sleep(160, this);
     auto sending = sendCurrentPresetGroup();
     const bool ok = co_await sending;
     if (!alive) co_return false;
+    if (!ok) {
+        m_model.m_group = before;
+        m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
+        uiPort().showToast(writeFailedText(QStringLiteral("Copying the scene"), QStringLiteral("the scene it had")));
+    }
     m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return ok;
 }
@@ -1163,11 +1176,17 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     if (target && target->scenes[scene]) snapshot->name.setData(target->scenes[scene]->name.data());
     else if (m_model.m_group && m_model.m_group->scenes[scene]) snapshot->name.setData(m_model.m_group->scenes[scene]->name.data());
     const QByteArray bytes = presetCopyBytes(*snapshot);
+    // Kept to undo the copy when the device does not take it.
+    auto before = m_model.m_group ? copyPresetGroup(*m_model.m_group) : nullptr;
     if (m_model.m_group) m_model.m_group->scenes[scene] = std::move(snapshot);
     auto writing = writePresetCopies(m_model.m_group, preset, bytes, scene);
     const bool ok = co_await writing;
     if (!alive) co_return false;
     if (ok && m_model.m_group) m_model.storePreset(preset, copyPresetGroup(*m_model.m_group));
+    if (!ok && before) {
+        m_model.m_group = before;
+        uiPort().showToast(writeFailedText(QStringLiteral("Copying the scene"), QStringLiteral("the scene it had")));
+    }
     co_await engine::timers().sleep(160, this);
     m_model.m_presetNumberText.setText(QString::number(preset + 1));
     m_model.buildChainFromPreset(m_model.editableBankPreset(), false);

@@ -101,6 +101,8 @@ public:
     QCoro::Task<void> readFamilyModelInfo();
 
 private:
+    // Whether this read already said that the device is another family's.
+    bool m_foreignDeviceSaid = false;
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);
     std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;

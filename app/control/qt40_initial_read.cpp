@@ -6,6 +6,7 @@
 
 #include "app/control/blackbox_gen.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_version.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/control/list_read_end.h"
 #include "app/control/silence_back_off.h"
@@ -112,6 +113,7 @@ QCoro::Task<bool> Qt40Controller::runInitialRead() {
         setPresetTaskState(0);
         setIrTaskState(0);
         clearPendingSelection();
+        m_foreignDeviceSaid = false;
     });
     co_return (co_await reading).success;
 }
@@ -180,7 +182,20 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     };
     steps << backgroundListReads(this, n);
     auto reading = runStartupSteps(steps, this);
-    if (!(co_await reading).ok) co_return false;
+    if (!(co_await reading).ok) {
+        // Another family's device fails this read; its version record says which it is, and the player is told.
+        const QPointer<QObject> alive(this);
+        if (!m_foreignDeviceSaid) {
+            auto asking = readVersionTexts(*this, 1);
+            const auto texts = co_await asking;
+            if (!alive) co_return false;
+            if (const auto foreign = texts ? foreignDeviceText(texts->device, {QStringLiteral("QT-40")}, QStringLiteral("QT-40")) : std::nullopt) {
+                uiPort().showToast(*foreign);
+                m_foreignDeviceSaid = true;
+            }
+        }
+        co_return false;
+    }
 
     m_currentCabBlock.reset();
     const auto *p = editableBankPreset();

@@ -52,6 +52,26 @@ QCoro::Task<std::optional<IrSlotListEntry>> Qt40IrSlotHost::readSlotFromDevice(i
     }
     co_return e;
 }
+QCoro::Task<std::optional<IrSlotListEntry>> Qt40IrSlotHost::readSlotRecord(int slot) {
+    std::optional<IrSlotListEntry> none;
+    links::ProtocolLink *link = m_controller.link();
+    if (!link) co_return none;
+    const QPointer<QObject> alive(&m_controller);
+    auto naming = ir::readIrCrcAndName(*link, slot);
+    const auto record = co_await naming;
+    if (!alive || !record) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record->crc.value());
+    e.nameBlock = record->name.data();
+    co_return e;
+}
+
+QCoro::Task<std::optional<QString>> Qt40IrSlotHost::irCacheFolder() {
+    if (m_controller.commands().irCacheDirectory) co_return co_await m_controller.commands().irCacheDirectory();
+    co_return co_await ControllerIrSlotHost::irCacheFolder();
+}
+
 bool Qt40IrSlotHost::slotListsRead() const { return m_controller.m_irTaskState == 2; }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::factoryList() const { return m_controller.cabModelEntriesQt40(); }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::userList() const { return m_controller.userIrEntriesQt40(); }

@@ -41,6 +41,8 @@ public:
 
 protected:
     QCoro::Task<std::optional<IrSlotListEntry>> readSlotFromDevice(int slot) override;
+    QCoro::Task<std::optional<IrSlotListEntry>> readSlotRecord(int slot) override;
+    QCoro::Task<std::optional<QString>> irCacheFolder() override;
     links::ProtocolLink *deviceLink() const override;
     bool slotListsRead() const override;
     SlotList factoryList() const override;

@@ -90,7 +90,10 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
-    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { m_presetTaskState = m_irTaskState = 0; });
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
+        m_presetTaskState = m_irTaskState = 0;
+        m_foreignDevice.reset();
+    });
 }
 
 QCoro::Task<bool> Rb7kController::initialReadAttempt() {
@@ -105,10 +108,20 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
                  }),
         // The version record is where the device names its firmware; a device that does not answer it still
         // opens, and the pages show no firmware.
-        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
-                 [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
+        // Nothing else this family asks for names the family: another family's device answers the same
+        // requests, so the device text of its version record is what tells it apart.
+        readStep(QStringLiteral("getVersion"), [this] { return readVersionTexts(*this, 1); },
+                 [this](std::optional<DeviceVersionTexts> texts) {
+                     if (const auto foreign = foreignDeviceText(texts->device, {QStringLiteral("ZRB-7K")}, QStringLiteral("ZRB-7K"))) {
+                         if (!m_foreignDevice) uiPort().showToast(*foreign);
+                         m_foreignDevice = foreign;
+                         return;
+                     }
+                     m_firmwareText = texts->firmware;
+                 })
             .onlyIf([this] { return !m_firmwareText; })
             .tolerated(),
+        checkStep(QStringLiteral("getVersion"), [this] { return !m_foreignDevice; }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
                  [this](std::optional<QByteArray> state) { m_deviceState = state; }, StartupFill::always)
             .tolerated(),

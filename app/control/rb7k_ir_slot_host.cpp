@@ -4,6 +4,7 @@
 #include "app/controls/file_dialogs.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
+#include "app/ir/ir_transfers.h"
 #include "engine/logger.h"
 
 namespace zyvo::control {
@@ -27,6 +28,26 @@ void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
     m_controller.setUserIrEntries(std::move(user));
 }
 void Rb7kIrSlotHost::notifyListeners() { m_controller.familyPart().notifyUnlessDisposed(); }
+
+QCoro::Task<std::optional<IrSlotListEntry>> Rb7kIrSlotHost::readSlotRecord(int slot) {
+    std::optional<IrSlotListEntry> none;
+    links::ProtocolLink *link = m_controller.link();
+    if (!link) co_return none;
+    const QPointer<QObject> alive(&m_controller);
+    auto naming = ir::readIrCrcAndName(*link, slot);
+    const auto record = co_await naming;
+    if (!alive || !record) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record->crc.value());
+    e.nameBlock = record->name.data();
+    co_return e;
+}
+
+QCoro::Task<std::optional<QString>> Rb7kIrSlotHost::irCacheFolder() {
+    if (m_controller.irCacheDirectory) co_return co_await m_controller.irCacheDirectory();
+    co_return co_await ControllerIrSlotHost::irCacheFolder();
+}
 
 bool Rb7kIrSlotHost::isLinkActive() const { return m_controller.link() && (!isLinkConnected || isLinkConnected()); }
 

@@ -39,6 +39,8 @@ protected:
     SlotList userList() const override;
     void storeLists(SlotList factory, SlotList user) override;
     void notifyListeners() override;
+    QCoro::Task<std::optional<IrSlotListEntry>> readSlotRecord(int slot) override;
+    QCoro::Task<std::optional<QString>> irCacheFolder() override;
 
 private:
     Rb7kCommands &m_controller;

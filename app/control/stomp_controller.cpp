@@ -100,7 +100,10 @@ void StompController::loadCabNamesOnce() {
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
-    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] { m_presetTaskState = m_irTaskState = 0; });
+    return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
+        m_presetTaskState = m_irTaskState = 0;
+        m_foreignDevice.reset();
+    });
 }
 
 QCoro::Task<bool> StompController::initialReadAttempt() {
@@ -112,10 +115,20 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                  [this](std::unique_ptr<codec::SystemSettingsVk5a> settings) { storeSettings(std::move(settings)); }),
         // The version record is the only place the device names its firmware; a device that does not answer
         // it still opens, and the pages show no firmware.
-        readStep(QStringLiteral("getVersion"), [this] { return readFirmwareText(*this, 1); },
-                 [this](std::optional<QString> firmware) { m_firmwareText = std::move(firmware); })
+        // It also names the device: another family's device ends the read, and the player is told.
+        readStep(QStringLiteral("getVersion"), [this] { return readVersionTexts(*this, 1); },
+                 [this](std::optional<DeviceVersionTexts> texts) {
+                     if (const auto foreign = foreignDeviceText(texts->device, {QStringLiteral("ZVK-5A"), QStringLiteral("ZVK-5M")},
+                                                                QStringLiteral("ZVK-5A or ZVK-5M"))) {
+                         if (!m_foreignDevice) uiPort().showToast(*foreign);
+                         m_foreignDevice = foreign;
+                         return;
+                     }
+                     m_firmwareText = texts->firmware;
+                 })
             .onlyIf([this] { return !m_firmwareText; })
             .tolerated(),
+        checkStep(QStringLiteral("getVersion"), [this] { return !m_foreignDevice; }),
         readStep(QStringLiteral("getMidiPara"), [this] { return m_commands.fetchMidiPara(); },
                  [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
         readStep(QStringLiteral("getDeviceState"), [this] { return m_commands.fetchDeviceState(); },
@@ -143,7 +156,20 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
     };
     steps << backgroundListReads(this, currentNumber);
     auto reading = runStartupSteps(steps, this);
-    co_return (co_await reading).ok;
+    if ((co_await reading).ok) co_return true;
+    // A read that failed before the version step may have met another family's device: ask it what it is.
+    const QPointer<QObject> alive(this);
+    if (!m_foreignDevice) {
+        auto asking = readVersionTexts(*this, 1);
+        const auto texts = co_await asking;
+        if (!alive) co_return false;
+        if (texts) {
+            m_foreignDevice = foreignDeviceText(texts->device, {QStringLiteral("ZVK-5A"), QStringLiteral("ZVK-5M")},
+                                                QStringLiteral("ZVK-5A or ZVK-5M"));
+            if (m_foreignDevice) uiPort().showToast(*m_foreignDevice);
+        }
+    }
+    co_return false;
 }
 
 // ---------------------------------------------------------------- background tasks

@@ -78,6 +78,8 @@ public:
     QCoro::Task<void> onStateControlChange(QByteArray message);
 
 private:
+    // What the version record said when it named another family's device; the read then ends as failed.
+    std::optional<QString> m_foreignDevice;
     // Last, so it goes first (and leaves its parent, this controller, before the controller's QObject part
     // would delete it).
     StompCommands m_commands;

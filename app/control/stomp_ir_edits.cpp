@@ -4,6 +4,7 @@
 #include "app/control/block_param_percent.h"
 #include "app/control/stomp_block_params.h"
 #include "app/control/stomp_controller.h"
+#include "app/control/stomp_ir_panel_ops.h"
 #include "app/control/stomp_ir_slot_host.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -16,9 +17,7 @@ namespace zyvo::control {
 
 namespace {
 
-using B = StompIrSideBytes;
-
-constexpr int kSideFirstByte[2] = {StompBlockPosition::irLeftCab, StompBlockPosition::irRightCab};
+using B = StompIrLayout;
 
 int sideOf(int side) { return side == 1 ? 1 : 0; }
 
@@ -35,7 +34,7 @@ void markEdited(StompCommands &controller, int side) {
 
 } // namespace
 
-int stompIrPosition(int side, int sideByte) { return kSideFirstByte[sideOf(side)] + sideByte; }
+int stompIrPosition(int side, int sideByte) { return B::at(sideOf(side) == 0, sideByte); }
 
 int stompIrByte(const StompStateModel &controller, int position) {
     const auto *preset = controller.currentPreset();
@@ -46,7 +45,7 @@ int stompIrByte(const StompStateModel &controller, int position) {
 bool stompSlotHoldsBuiltInCab(const StompStateModel &controller, int side) {
     // A missing block counts as a user IR (cabinet 60): no lattice, no microphones.
     if (!controller.currentPreset()) return false;
-    return stompIrByte(controller, stompIrPosition(side, B::cab)) < B::firstUserCab;
+    return stompIrByte(controller, stompIrPosition(side, B::slot)) < B::firstUserSlot;
 }
 
 void setStompIrSide(StompCommands &controller, int side) {
@@ -78,21 +77,22 @@ bool setStompIrSideParam(StompCommands &controller, int side, int sideByte, doub
 
 bool setStompIrMicPosition(StompCommands &controller, int side, int word) {
     if (!controller.model().currentPreset() || word < 0 || word > 127) return false;
-    return writeIr(controller, stompIrPosition(side, B::micPosition), word);
+    return writeIr(controller, stompIrPosition(side, B::position), word);
 }
 
 bool setStompIrSlotChoice(StompCommands &controller, int side, int slot) {
     if (!controller.model().currentPreset() || slot < 0 || slot > 127) return false;
-    if (!writeIr(controller, stompIrPosition(side, B::userSlot), slot)) return false;
-    markEdited(controller, side);
+    if (!writeIr(controller, stompIrPosition(side, B::slot), slot)) return false;
+    afterStompIrSlotChoice(controller, sideOf(side) == 0, slot);
     return true;
 }
 
+bool setStompIrMicIndex(StompCommands &controller, int side, int index) {
+    return setStompIrMicChoice(controller, sideOf(side) == 0, index);
+}
+
 int stompIrSideSlot(const StompStateModel &controller, int side) {
-    const int cab = stompIrByte(controller, stompIrPosition(side, B::cab));
-    if (cab < B::firstUserCab) return cab;
-    const int user = stompIrByte(controller, stompIrPosition(side, B::userSlot));
-    return user >= B::firstUserCab ? user : user + B::firstUserCab;
+    return stompIrByte(controller, stompIrPosition(side, B::slot));
 }
 
 QCoro::Task<bool> exportStompSideIr(StompCommands &controller, int side) {
@@ -101,8 +101,9 @@ QCoro::Task<bool> exportStompSideIr(StompCommands &controller, int side) {
     QPointer<StompCommands> guard(&controller);
     ir::IrExportOptions options;
     options.slot = stompIrSideSlot(controller.model(), side);
-    auto exporting = controller.irSlotHost().exportIr(sideOf(side) == 0 ? ir::IrSide::Left : ir::IrSide::Right, *plugin,
-                                                      std::move(options));
+    // The slot host names the sides the other way round (stompHostIrSide); a factory cabinet's samples are
+    // cut by the microphone of the side whose slot is exported.
+    auto exporting = controller.irSlotHost().exportIr(stompHostIrSide(sideOf(side) == 0), *plugin, std::move(options));
     const bool written = co_await exporting;
     co_return guard && written;
 }

@@ -24,7 +24,7 @@ namespace zyvo::control {
 
 namespace {
 
-using B = StompIrPanelByte;
+using B = StompIrLayout;
 const QString kEmptySlotName = QStringLiteral("--------");
 const QString kBusyIrText = QStringLiteral("Ir is loading, please wait!");
 constexpr int kIdleIrLoadState = 2;
@@ -65,20 +65,20 @@ ir::IrSide stompHostIrSide(bool leftPanel) {
 StompIrPanelSide stompIrPanelSide(StompCommands &c, bool leftSide) {
     StompIrPanelSide s;
     const auto *p = c.model().currentPreset();
-    s.blockPresent = p && p->ir.byteSize() > B::onSide(B::leftPan, false);
+    s.blockPresent = p && p->ir.byteSize() > B::lastByte;
     auto &host = c.irSlotHost();
     s.changing = leftSide ? host.leftIrBusy() : host.rightIrBusy();
     if (!s.blockPresent) return s;
-    auto at = [&c, leftSide](int leftByte) { return byteOf(c.model(), B::onSide(leftByte, leftSide)); };
+    auto at = [&c, leftSide](int sideByte) { return byteOf(c.model(), B::at(leftSide, sideByte)); };
     s.stereo = byteOf(c.model(), B::stereo) != 0;
-    s.slot = at(B::leftSlot);
+    s.slot = at(B::slot);
     s.userSlot = s.slot >= B::firstUserSlot;
-    s.mic = at(B::leftMic);
-    s.position = at(B::leftPosition);
-    s.level = at(B::leftLevel);
-    s.lowCut = at(B::leftLowCut);
-    s.highCut = at(B::leftHighCut);
-    s.pan = at(B::leftPan);
+    s.mic = at(B::mic);
+    s.position = at(B::position);
+    s.level = at(B::level);
+    s.lowCut = at(B::lowCut);
+    s.highCut = at(B::highCut);
+    s.pan = at(B::pan);
     return s;
 }
 
@@ -109,7 +109,7 @@ std::vector<double> stompIrSideSamples(StompCommands &c, bool leftSide) {
 bool setStompIrMicChoice(StompCommands &c, bool leftSide, int index) {
     if (index < 0) return false;
     const auto side = stompIrPanelSide(c, leftSide);
-    if (!writeIr(c, B::onSide(B::leftMic, leftSide), std::min(index, 127))) return false;
+    if (!writeIr(c, B::at(leftSide, B::mic), std::min(index, 127))) return false;
     markChanging(c, leftSide);
     c.loadCabResponse(side.slot, index, leftSide);
     return true;
@@ -117,14 +117,14 @@ bool setStompIrMicChoice(StompCommands &c, bool leftSide, int index) {
 
 bool setStompIrPanelPosition(StompCommands &c, bool leftSide, int position) {
     if (position < 0 || position > 127) return false;
-    return writeIr(c, B::onSide(B::leftPosition, leftSide), position);
+    return writeIr(c, B::at(leftSide, B::position), position);
 }
 
 bool setStompIrPanelKnob(StompCommands &c, bool leftSide, int knob, int value) {
     if (knob < 0 || knob > 3) return false;
     if (!c.model().currentPreset() || !c.model().ccMap() || !c.model().ccMap()->block(QStringLiteral("ir"))) return false;
     markChanging(c, leftSide);
-    return writeIr(c, B::onSide(B::leftLevel + knob, leftSide), std::clamp(value, 0, 100));
+    return writeIr(c, B::at(leftSide, B::level + knob), std::clamp(value, 0, 100));
 }
 
 void afterStompIrSlotChoice(StompCommands &c, bool leftSide, int slot) {

@@ -1,11 +1,11 @@
 #pragma once
 
-// One IR side of the third family's IR block as the home page's IR panels bind to it. Each side has seven
-// bytes from its slot byte on (left 2..8, right 9..15): the slot, the microphone or pickup, the microphone
-// position, LEVEL, LOW CUT, HIGH CUT and PAN; byte 1 is the stereo flag. The panels read this record and
-// write through the functions below, which send each byte on the control change the CC map gives it.
+// One IR side of the third family's IR block (stomp_ir_layout.h) as the home page's IR panels bind to it.
+// The panels read this record and write through the functions below, which send each byte on the control
+// change the CC map gives it.
 
 #include "app/control/ir_slot_entry.h"
+#include "app/control/stomp_ir_layout.h"
 #include "app/ir/ir_slot_host.h"
 
 #include <QCoro/QCoroTask>
@@ -18,15 +18,6 @@ namespace zyvo::control {
 
 class StompCommands;
 class StompStateModel;
-
-struct StompIrPanelByte {
-    static constexpr int stereo = 1;
-    static constexpr int leftSlot = 2, leftMic = 3, leftPosition = 4;
-    static constexpr int leftLevel = 5, leftLowCut = 6, leftHighCut = 7, leftPan = 8;
-    static constexpr int sideStride = 7;
-    static constexpr int onSide(int leftByte, bool left) { return left ? leftByte : leftByte + sideStride; }
-    static constexpr int firstUserSlot = 60;
-};
 
 struct StompIrPanelSide {
     bool blockPresent = false;

@@ -29,6 +29,19 @@ StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controlle
 void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.storeIrLists(std::move(factory), std::move(user)); }
 void StompIrSlotHost::notifyListeners() { m_controller.familyPart().notifyPart(StatePart::IrLists); }
 
+QCoro::Task<std::optional<IrSlotListEntry>> StompIrSlotHost::readSlotRecord(int slot) {
+    try {
+        co_return co_await m_controller.fetchIrCrcAndNameAll(slot);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QString>> StompIrSlotHost::irCacheFolder() {
+    if (m_controller.irCacheDirectory) co_return co_await m_controller.irCacheDirectory();
+    co_return co_await ControllerIrSlotHost::irCacheFolder();
+}
+
 bool StompIrSlotHost::isLinkActive() const { return m_controller.model().link() && (!isLinkConnected || isLinkConnected()); }
 
 std::optional<int> StompIrSlotHost::selectedIrSlot(ir::IrSide side) const {

@@ -45,6 +45,8 @@ protected:
     SlotList userList() const override;
     void storeLists(SlotList factory, SlotList user) override;
     void notifyListeners() override;
+    QCoro::Task<std::optional<IrSlotListEntry>> readSlotRecord(int slot) override;
+    QCoro::Task<std::optional<QString>> irCacheFolder() override;
 
 private:
     void setIrBusy(int side);

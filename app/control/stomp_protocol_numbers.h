@@ -4,6 +4,8 @@
 // fixed: the device sends them as its CC map ("getMidiPara", cc_map.h), so here stand the keys of that map
 // and the request numbers (msgId) of its framed requests and packaged transfers.
 
+#include "app/control/stomp_ir_layout.h"
+
 #include <QString>
 
 namespace zyvo::control {
@@ -26,11 +28,9 @@ struct StompCcKey {
 
 // Byte positions of the blocks whose bytes are not the model's parameters.
 struct StompBlockPosition {
-    static constexpr int irStereo = 1;       // 1 stereo, 0 mono
-    static constexpr int irLeftCab = 2;      // the left side's cabinet
-    static constexpr int irLeftUserSlot = 3; // the left side's user IR slot, 0 for none
-    static constexpr int irRightCab = 9;
-    static constexpr int irRightUserSlot = 10;
+    static constexpr int irStereo = StompIrLayout::stereo; // 1 stereo, 0 mono
+    static constexpr int irLeftCab = StompIrLayout::leftSlotByte;
+    static constexpr int irRightCab = StompIrLayout::rightSlotByte;
     static constexpr int routParallel = 2;   // 1 parallel, 0 serial
     static constexpr int srMode = 4;         // 0 serial, 1 branch
     static constexpr int ampPowerType = 14;  // the power-amp tube, then its two knobs

@@ -1,5 +1,6 @@
 #include "app/home/footswitch_display.h"
 
+#include "app/catalog/footswitch_colours.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"
 
@@ -7,12 +8,7 @@
 
 namespace zyvo::home {
 
-QColor footswitchColour(int index) {
-    static const QColor colours[] = {QColor(255, 255, 255), QColor(230, 60, 60),  QColor(0, 219, 55),   QColor(60, 120, 240),
-                                     QColor(243, 152, 0),   QColor(152, 232, 232), QColor(200, 90, 230), QColor(250, 220, 60)};
-    if (index < 0 || index >= int(std::size(colours))) return Qt::white;
-    return colours[index];
-}
+QColor footswitchColour(int index) { return catalog::footswitchListColour(index); }
 
 FootswitchDisplay::FootswitchDisplay(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("footswitchDisplay"));

@@ -109,7 +109,7 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 // slot n - 60 (n - 50 on the second) is a factory cabinet, which a first-side import must never
                 // overwrite.
                 const int transferSlot = side == IrSide::Left && family == IrFamily::Stomp ? *slot - firstUser : *slot;
-                co_await saveIRToLocal(converted.samples, converted.name, folders.cache, transferSlot);
+                // Nothing is cached before the device confirmed it (cacheConfirmedIr below).
                 setProgress(IrLoadProgress::Sending);
 
                 auto bound1 = sendIrSamples(host.link(), family, transferSlot,
@@ -135,6 +135,8 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                     setProgress(IrLoadProgress::Done);
                     closeDialog();
                     host.refreshPresetState();
+                    auto caching = host.cacheConfirmedIr(*slot);
+                    co_await caching;
                 } else {
                     closeDialog();
                     zlog(QString::fromLatin1("loadIR err: the device did not confirm the ") +

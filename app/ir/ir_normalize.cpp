@@ -41,7 +41,12 @@ double irExportGain(const IrBandPower &band) {
 }
 
 double normalizeIrForExport(std::vector<double> &samples) {
-    const double gain = irExportGain(irExportBandPower(samples));
+    double gain = irExportGain(irExportBandPower(samples));
+    // The band's level match alone lifted a full-scale sine to several times full scale, and the writer
+    // then cut almost half its samples flat.
+    double peak = 0.0;
+    for (size_t i = 0; i < samples.size() && i < size_t(kN); ++i) peak = std::max(peak, std::abs(samples[i]));
+    if (peak > 0.0 && std::isfinite(peak) && peak * gain > kIrExportPeakCeiling) gain = kIrExportPeakCeiling / peak;
     for (size_t i = 0; i < samples.size() && i < size_t(kN); ++i) samples[i] *= gain;
     return gain;
 }

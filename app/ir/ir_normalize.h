@@ -15,7 +15,11 @@ IrBandPower irExportBandPower(const std::vector<double> &samples);
 // has no level to match: the gain is then 1, never infinite or NaN.
 double irExportGain(const IrBandPower &band);
 
-// Scales the block in place by its export gain and returns the gain.
+// The largest magnitude an exported sample may have: one step below the 24-bit writer's clip point.
+inline constexpr double kIrExportPeakCeiling = 8388606.0 / 8388608.0;
+
+// Scales the block in place by its export gain and returns the gain. Where that gain would lift the peak
+// past kIrExportPeakCeiling the gain is lowered so the peak lands on it: an exported IR never clips.
 double normalizeIrForExport(std::vector<double> &samples);
 
 } // namespace zyvo::ir

@@ -76,6 +76,12 @@ public:
         (void)slot;
         co_return false;
     }
+    // After the device confirmed a new IR in a slot: the slot's cache file, under the key the slot reader
+    // looks under and with the device's checksum of what the slot now holds.
+    virtual QCoro::Task<void> cacheConfirmedIr(int slot) {
+        (void)slot;
+        co_return;
+    }
     // The save dialog of an export: the chosen path for the suggested file name, or nothing.
     virtual QCoro::Task<std::optional<QString>> chooseExportPath(QString suggestedFileName) = 0;
 };

@@ -126,6 +126,10 @@ ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &mess
             return ReplyVerdict::ok;
         }
         if (m->dir == 2) {
+            // A read's own head with nothing after it (the answer emptied on its way) cannot be a package:
+            // asked for again at once, as a damaged one is; a slot that keeps answering so ends the read
+            // as unanswered, which the caller counts as missing.
+            if (payload.isEmpty()) return asked && m->vidBytes == q->vidBytes ? ReplyVerdict::damaged : ReplyVerdict::noNeed;
             if (payload.size() >= 2) {
                 const auto unpacked = codec::tryUnpack7BitBytes(payload);
                 if (unpacked && unpacked->size() > 11) {

@@ -253,7 +253,12 @@ std::function<QCoro::Task<std::optional<Rb7kImportChoice>>(const Rb7kBundleConte
                                           "This preset contains IR data. Are you sure to overwrite the IRs?"),
                                  confirm, cancel, QStringLiteral("L-IR"), QStringLiteral("R-IR")};
                 const auto list = ctl->model().irSlotEntries();
-                for (const auto &ir : content.leftIrs) q.fileItems << irName(list, int(ir->index.value()));
+                const auto users = ctl->model().userIrEntries();
+                constexpr int firstUser = control::Rb7kStateModel::kFirstUserIrSlot;
+                for (const auto &ir : content.leftIrs) {
+                    const int slot = int(ir->index.value());
+                    q.fileItems << (slot >= firstUser ? irName(users, slot - firstUser) : irName(list, slot));
+                }
                 for (const auto &ir : content.rightIrs) q.deviceItems << irName(list, int(ir->index.value()) - 20);
                 auto asking = askImportQuestion(q);
                 choice.isLeftIR = choice.isRightIR = co_await asking;

@@ -105,7 +105,7 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
             const qint64 index = ir->index.value();
             if (e.index != kRb7kLeftIrChunk && e.index != kRb7kRightIrChunk)
                 return refused(error, damaged, QStringLiteral("IR chunk of side %1").arg(e.index));
-            if (index < 0 || index >= kRb7kIrSlots) return refused(error, damaged, QStringLiteral("IR slot out of range"));
+            if (!rb7kBundleIrSlot(int(index))) return refused(error, damaged, QStringLiteral("IR slot out of range"));
             (e.index == kRb7kLeftIrChunk ? out.leftIrs : out.rightIrs).push_back(std::move(ir));
         } else if (e.tag == chunk::kImage) {
             std::shared_ptr<codec::BlackboxData> amp = newRb7kUserAmp();
@@ -119,7 +119,7 @@ std::optional<Rb7kBundleContent> readRb7kBundle(const QByteArray &bytes, QString
         // A chunk of any other tag (a newer writer's) is skipped.
     }
     if (out.presets.size() > control::Rb7kStateModel::kPresetTotal || out.images.size() > 255 ||
-        out.leftIrs.size() + out.rightIrs.size() > 2 * kRb7kIrSlots)
+        out.leftIrs.size() + out.rightIrs.size() > 2 * (kRb7kIrSlots + control::Rb7kStateModel::kUserIrSlots))
         return refused(error, damaged, QStringLiteral("more records than the device holds"));
     return out;
 }

@@ -125,6 +125,8 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
         co_return Result::fail(QStringLiteral("Preset not supported. presetVersion: ") +
                                (version ? QString::number(*version) : QStringLiteral("null")) +
                                QStringLiteral(" ,firmwareVersion:") + firmware.value_or(QStringLiteral("null")));
+    // The reader refuses a newer format; content that came another way is refused here with its words.
+    if (const auto newer = newerPresetVersionText(content.info, kRb7kPresetFormatVersion)) co_return Result::fail(*newer);
     if (content.presets.size() == 1 && (!choice.presetIndex || *choice.presetIndex < 0 ||
                                         *choice.presetIndex >= control::Rb7kStateModel::kPresetTotal))
         co_return Result::fail(QStringLiteral("Import Preset failed"));
@@ -219,14 +221,19 @@ QCoro::Task<frame::OperationResult<>> importRb7kBundle(control::Rb7kCommands &co
                     result = Result::fail(QStringLiteral("Import L-IR failed"));
                     break;
                 }
-                auto entries = controller.model().irSlotEntries();
-                if (slot < entries.size()) {
-                    control::IrSlotListEntry entry;
-                    entry.slot = slot;
-                    entry.nameBlock = ir->name.data();
-                    entry.samples.assign(samples.begin(), samples.end());
-                    entries[slot] = entry;
-                    controller.setIrEntries(entries);
+                // The slot's entry shows what the device took: a factory cabinet's in the factory list, a
+                // user IR's at slot - 50 of the user list.
+                control::IrSlotListEntry entry;
+                entry.slot = slot;
+                entry.nameBlock = ir->name.data();
+                entry.samples.assign(samples.begin(), samples.end());
+                const bool user = slot >= control::Rb7kStateModel::kFirstUserIrSlot;
+                auto entries = user ? controller.model().userIrEntries() : controller.model().irSlotEntries();
+                const int at = user ? slot - control::Rb7kStateModel::kFirstUserIrSlot : slot;
+                if (at < entries.size()) {
+                    entries[at] = entry;
+                    if (user) controller.setUserIrEntries(entries);
+                    else controller.setIrEntries(entries);
                 }
                 advance();
             }
@@ -319,6 +326,11 @@ QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands
     }
 }
 
+bool rb7kBundleIrSlot(int slot) {
+    using M = control::Rb7kStateModel;
+    return (slot >= 0 && slot < kRb7kIrSlots) || (slot >= M::kFirstUserIrSlot && slot < M::kFirstUserIrSlot + M::kUserIrSlots);
+}
+
 // ---------------------------------------------------------------- export
 
 QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCommands &controller, QList<int> slotList,
@@ -332,16 +344,17 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
         const control::ChainPresetRecord &p = *controller.model().presetList()[slot]->place;
         data.presets << p.toBytes();
         data.presetSlots << slot;
+        // A slot byte of 50 or more names the player's own IR (user entry n - 50); both kinds travel.
         const int ir = quint8(p.ir.byteAt(kIrSlotByte));
-        if (ir < kRb7kIrSlots && !irSlots.contains(ir)) irSlots << ir;
+        if (rb7kBundleIrSlot(ir) && !irSlots.contains(ir)) irSlots << ir;
         const int model = quint8(p.amp.byteAt(kAmpModelByte));
         if (model >= kRb7kFirstCaptureModel && !ampModels.contains(model)) ampModels << model;
     }
     QPointer<control::Rb7kCommands> alive = &controller;
     for (int slot : irSlots) {
-        const auto entries = controller.model().irSlotEntries();
-        if (slot >= entries.size() || !entries[slot]) co_return std::nullopt;
-        std::vector<float> samples(entries[slot]->samples.begin(), entries[slot]->samples.end());
+        const auto entry = controller.model().irSlotEntry(slot);
+        if (!entry) co_return std::nullopt;
+        std::vector<float> samples(entry->samples.begin(), entry->samples.end());
         if (samples.size() != std::size_t(codec::kIrSampleCount)) {
             if (!controller.link()) co_return std::nullopt;
             auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Rb7k, slot, {});
@@ -352,7 +365,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
         }
         auto record = std::make_shared<codec::IrRecordRb7k>();
         record->index.setValue(slot);
-        QByteArray name = entries[slot]->nameBlock.left(32);
+        QByteArray name = entry->nameBlock.left(32);
         name.append(QByteArray(32 - name.size(), '\0'));
         record->name.setData(name);
         record->samples.setList(samples);

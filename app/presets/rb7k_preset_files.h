@@ -30,6 +30,9 @@ inline const QString kRb7kPresetSuffix = QStringLiteral("zrb7kPreset");
 inline const QString kRb7kAllPresetSuffix = QStringLiteral("zrb7kAllPreset");
 constexpr int kRb7kPresetFormatVersion = 1;
 constexpr int kRb7kIrSlots = 20;
+// An IR slot a preset may name and a bundle may carry: a factory cabinet the editor reads (0..19) or a user
+// IR (50..69).
+bool rb7kBundleIrSlot(int slot);
 constexpr int kRb7kFirstCaptureModel = 50;
 constexpr int kRb7kUserAmpWeights = 90112;
 constexpr qint64 kRb7kMaxBundleBytes = 64ll * 1024 * 1024;

@@ -1,4 +1,5 @@
 #include "app/settings/footswitch_data.h"
+#include "app/catalog/footswitch_colours.h"
 
 #include "app/catalog/stomp_catalog_source.h"
 #include "app/catalog/stomp_models.h"
@@ -73,13 +74,7 @@ QString labelAt(const QStringList &labels, int index) {
 
 int pickedIndexOrZero(const QStringList &labels, int index) { return index >= 0 && index < labels.size() ? index : 0; }
 
-QColor footswitchTileColour(int index) {
-    static const char *const colours[] = {"#FFFFFF", "#00DB37", "#F7E61F", "#38CB7C", "#DE0A0A", "#51B0E7",
-                                          "#F39800", "#188709", "#51B0E7", "#0645E3", "#8000FF", "#FFFFFF"};
-    if (index >= 0 && index < int(std::size(colours))) return QColor(colours[index]);
-    if (index >= 12 && index <= 15) return QColor("#51B0E7");
-    return QColor("#FFFFFF");
-}
+QColor footswitchTileColour(int index) { return catalog::footswitchListColour(index); }
 
 QColor expBlockTileColour(int index) {
     static const char *const colours[] = {"#FFFFFF", "#00DB37", "#F7E61F", "#38CB7C", "#DE0A0A",

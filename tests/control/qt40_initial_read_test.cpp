@@ -7,6 +7,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/recording_ui_port.h"
 
@@ -674,18 +675,22 @@ TEST(Qt40TruthfulReads, answersDamagedInTheirHeadAreAskedForAgainAtOnceAndThePre
         const char *what;
         virtual_devices::RequestMatch match;
         At at;
+        bool emptied = false;
     };
     const Case cases[] = {
         {"one stored-preset answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{11}, At::anywhere},
         {"one answer in seven damaged, anywhere in its head or body", virtual_devices::RequestMatch{}, At::anywhere},
         {"one stored-preset answer in seven damaged in its head", virtual_devices::RequestMatch{11}, At::head},
+        // An answer emptied on its way (its head and F7 only) cannot be a stored preset either.
+        {"one stored-preset answer in seven emptied", virtual_devices::RequestMatch{11}, At::head, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Qt40DeviceFixture f;
         std::optional<qint64> presetsEndedAt;
         notePresetListEnd(f, presetsEndedAt);
-        f.device.damageReplies(c.match, 7, c.at);
+        if (c.emptied) f.device.emptyReplies(c.match, 7);
+        else f.device.damageReplies(c.match, 7, c.at);
         const qint64 start = engine::timers().now();
         const auto ok = f.readAll(12 * 3600 * 1000);
         ASSERT_TRUE(ok);
@@ -740,4 +745,16 @@ TEST(Qt40TruthfulReads, anIrListReadWithSwappedAndLateAnswersEndsWithinItsBudget
     f.device.clearRequests();
     f.vt.advanceBy(3600 * 1000);
     EXPECT_TRUE(f.device.requests().isEmpty());
+}
+
+// The read fails on another family's device; the device's version record says which it is, on screen.
+TEST(Qt40InitialRead, anotherFamilysDeviceEndsTheReadAsFailedAndSaysSo) {
+    const auto refuses = [](auto fixture, const QString &name) {
+        SCOPED_TRACE(name.toStdString());
+        testkit::RecordingUiPort ui;
+        EXPECT_EQ(fixture->readAll(), std::optional<bool>(false));
+        EXPECT_EQ(ui.toasts.filter("connected device"), QStringList{"The connected device is a " + name + ", not a QT-40."});
+    };
+    refuses(std::make_unique<control::test::Qt40DeviceFixtureT<virtual_devices::VirtualRb7k>>(), QStringLiteral("ZRB-7K"));
+    refuses(std::make_unique<control::test::Qt40DeviceFixtureT<virtual_devices::VirtualVk5a>>(), QStringLiteral("ZVK-5A"));
 }

@@ -10,6 +10,7 @@
 #include "app/frame/paths.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
+#include <QDir>
 #include "app/links/audio_file_plugin_channel.h"
 #include "engine/engine.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
@@ -125,7 +126,7 @@ TEST_F(Qt40IrHost, importWritesTheUserSlotUpdatesTheListAndCachesIt) {
     EXPECT_EQ(userEntry(60)->storedName(), "OD S112") << "other slots untouched";
 
     // The cache copy the next read would take, named by the slot.
-    QFile cache(root.filePath("ZYVO/QT-40/cache/ir/62.impulse.bin"));
+    QFile cache(QDir(f.cacheDir.path()).filePath("62.impulse.bin"));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     ir::IrBinRecord record;
     ASSERT_TRUE(record.tryFromBytes(cache.readAll()));
@@ -231,6 +232,39 @@ TEST_F(Qt40IrHost, exportReadsAUserIrBackOrTakesTheFactoryCabinet) {
     EXPECT_EQ(run(host.exportIr(ir::IrSide::Right, plugin(), empty)), std::optional(false));
     EXPECT_EQ(f.controller->userIrEntriesQt40().size(), lists.size());
     EXPECT_EQ(f.controller->userIrEntriesQt40()[0]->samples, lists[0]->samples);
+}
+
+namespace {
+// A 1 kHz sine at full scale, 0.1 s: the loudest IR a player can hand the import.
+QString fullScaleSine(const QString &path) {
+    std::vector<double> frames(4800);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0);
+    EXPECT_TRUE(testkit::audio::writeFile(path, testkit::audio::makeMonoWav(48000, 24, frames)));
+    return path;
+}
+// Samples of a written 24-bit file that sit on the clip points.
+int fullScaleSamples(const QString &path) {
+    const auto wav = testkit::audio::readWav(path);
+    if (!wav || wav->samples.empty()) return -1;
+    int n = 0;
+    for (double v : wav->samples[0]) n += std::abs(v) >= 8388607.0 / 8388608.0 ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// The export's gain matches the band's level; for a loud IR that would put the peak past full scale, where
+// the 24-bit file clips, so the gain stops where the peak still fits.
+TEST_F(Qt40IrHost, aFullScaleSineImportedAndExportedAgainHasNoSampleAtFullScale) {
+    selectSlots(5, 61);
+    ASSERT_EQ(run(host.importIr(ir::IrSide::Right, plugin(), picks(fullScaleSine(files.filePath("sine.wav"))))),
+              std::optional(ir::IrLoadProgress::Done));
+    ASSERT_EQ(run(host.exportIr(ir::IrSide::Right, plugin())), std::optional(true));
+    ASSERT_EQ(suggested.last(), "sine.wav");
+    EXPECT_EQ(fullScaleSamples(files.filePath(suggested.last())), 0);
+    const auto wav = testkit::audio::readWav(files.filePath(suggested.last()));
+    double peak = 0;
+    for (double v : wav->samples[0]) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.99) << "the export stays as loud as it can without clipping";
 }
 
 TEST(Qt40IrTexts, languageFollowsTheLocaleScript) {

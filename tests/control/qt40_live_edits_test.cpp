@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
+#include "app/families/qt_40/qt40_home_ops.h"
 #include "tests/support/recording_ui_port.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,49 @@ TEST(Qt40ChainEdits, aRefusedWriteIsReportedAndTheEditIsUndone) {
     EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
     EXPECT_EQ(c.chain()[12].type, catalog::Qt40BlockType::empty);
     EXPECT_EQ(f.toasts, QStringList{"Changing the block failed: the device keeps the block it had."});
+}
+
+// A block paste and the two scene copies the device does not take: the page shows the preset the device
+// holds, says so, and a paste keeps what was copied for another try.
+TEST(Qt40ChainEdits, aRefusedPasteOrSceneCopyIsUndoneAndSaid) {
+    EditFixture f;
+    ASSERT_TRUE(f.read());
+    auto &c = *f.controller;
+    auto &commands = c.commands();
+    const int from = 0;
+    ASSERT_TRUE(families::qt40::copyChainBlock(commands, c.chain()[from], from));
+    f.toasts.clear();
+    f.device.refuse = true;
+    const QByteArray before = c.currentBankPreset()->toBytes();
+    const auto pasted = f.run(families::qt40::pasteEffect(commands, 12, c.chain()[12]), 30000);
+    ASSERT_TRUE(pasted);
+    EXPECT_FALSE(*pasted);
+    EXPECT_EQ(c.currentBankPreset()->toBytes(), before);
+    EXPECT_EQ(c.chain()[12].type, catalog::Qt40BlockType::empty);
+    EXPECT_EQ(f.toasts, QStringList{"Pasting the block failed: the device keeps the block it had."});
+    EXPECT_TRUE(families::qt40::blockClipboardOf(commands).filled()) << "the copy is kept for another try";
+
+    const struct {
+        const char *what;
+        std::function<QCoro::Task<bool>()> copy;
+    } copies[] = {
+        {"scene to scene", [&commands] { return commands.copySceneToScene(1); }},
+        {"scene to another preset", [&commands] { return commands.copySceneToPreset(7, 1); }},
+    };
+    for (const auto &k : copies) {
+        SCOPED_TRACE(k.what);
+        f.toasts.clear();
+        // What the target scene holds before the copy (scene 1 of the current preset).
+        const QByteArray held = c.currentGroup() && c.currentGroup()->scenes[1] ? c.currentGroup()->scenes[1]->toBytes() : QByteArray();
+        const auto ok = f.run(k.copy(), 60000);
+        ASSERT_TRUE(ok);
+        EXPECT_FALSE(*ok);
+        EXPECT_EQ(f.toasts, QStringList{"Copying the scene failed: the device keeps the scene it had."});
+        if (std::string(k.what) == "scene to scene") {
+            ASSERT_TRUE(c.currentGroup() && c.currentGroup()->scenes[1]);
+            EXPECT_EQ(c.currentGroup()->scenes[1]->toBytes(), held) << "the target scene as the device holds it";
+        }
+    }
 }
 
 TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {

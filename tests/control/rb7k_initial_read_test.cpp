@@ -7,6 +7,8 @@
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_ui_port.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
@@ -195,4 +197,44 @@ TEST(Rb7kDeviceReports, aPresetPickedOnTheDeviceIsShownAndItsCurveRedrawn) {
     EXPECT_EQ(asked[0], 33 % 20);
     rig.vt.advanceBy(2000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::programChange).isEmpty());
+}
+
+namespace {
+// A ZRB-7K controller on a link to another family's virtual device.
+template <class Device> struct ForeignRig : testkit::VirtualDeviceLink<Device> {
+    Rb7kController controller;
+    QTemporaryDir cache;
+    ForeignRig() {
+        controller.setLink(&this->link);
+        const QString folder = cache.path();
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.markDeviceLoadFailed = [] {};
+    }
+    std::optional<bool> runRead() {
+        std::optional<bool> ok;
+        auto wrap = [](Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            const auto r = co_await c->runInitialRead();
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < 8000 && !ok; ++i) this->vt.advanceBy(50);
+        return ok;
+    }
+};
+template <class Device> void expectRefused(const QString &name) {
+    SCOPED_TRACE(name.toStdString());
+    testkit::RecordingUiPort ui;
+    ForeignRig<Device> rig;
+    EXPECT_EQ(rig.runRead(), std::optional<bool>(false));
+    EXPECT_EQ(ui.toasts, QStringList{"The connected device is a " + name + ", not a ZRB-7K."}) << "said once, on screen";
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 11).isEmpty()) << "no preset is read";
+    EXPECT_TRUE(rig.controller.presetList().isEmpty() || !rig.controller.presetList().first());
+}
+} // namespace
+
+// Nothing the family asks for names the family, and another family's device answers the same requests: the
+// version record's device text tells a ZRB-7K from it.
+TEST(Rb7kInitialRead, anotherFamilysDeviceEndsTheReadAsFailedAndSaysSo) {
+    expectRefused<virtual_devices::VirtualQt40>(QStringLiteral("QT-40"));
+    expectRefused<virtual_devices::VirtualVk5a>(QStringLiteral("ZVK-5A"));
 }

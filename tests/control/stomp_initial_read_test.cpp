@@ -8,6 +8,7 @@
 #include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
+#include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/virtual_device_link.h"
@@ -449,3 +450,38 @@ TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTask
     EXPECT_EQ(rig.loadFailures, 0);
 }
 
+
+namespace {
+template <class Device> struct ForeignStompRig : testkit::VirtualDeviceLink<Device> {
+    StompController controller;
+    QTemporaryDir cache;
+    ForeignStompRig() {
+        controller.setLink(&this->link);
+        const QString folder = cache.path();
+        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
+        controller.markDeviceLoadFailed = [] {};
+    }
+    std::optional<bool> runRead() {
+        std::optional<bool> ok;
+        auto wrap = [](StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
+            const auto r = co_await c->runInitialRead();
+            *o = r.success;
+        };
+        auto t = wrap(&controller, &ok);
+        for (int i = 0; i < 8000 && !ok; ++i) this->vt.advanceBy(50);
+        return ok;
+    }
+};
+template <class Device> void expectStompRefuses(const QString &name) {
+    SCOPED_TRACE(name.toStdString());
+    testkit::RecordingUiPort ui;
+    ForeignStompRig<Device> rig;
+    EXPECT_EQ(rig.runRead(), std::optional<bool>(false));
+    EXPECT_EQ(ui.toasts, QStringList{"The connected device is a " + name + ", not a ZVK-5A or ZVK-5M."});
+}
+} // namespace
+
+TEST(StompInitialRead, anotherFamilysDeviceEndsTheReadAsFailedAndSaysSo) {
+    expectStompRefuses<virtual_devices::VirtualQt40>(QStringLiteral("QT-40"));
+    expectStompRefuses<virtual_devices::VirtualRb7k>(QStringLiteral("ZRB-7K"));
+}

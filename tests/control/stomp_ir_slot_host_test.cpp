@@ -7,6 +7,8 @@
 #include "app/controls/file_dialogs.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/paths.h"
+#include "app/control/family_controller.h"
+#include "app/ir/ir_cache.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -141,7 +143,8 @@ TEST_F(StompIrHost, importWritesEitherSidesUserSlotAndUpdatesTheList) {
         QString cacheFile;
     };
     const Case cases[] = {
-        {ir::IrSide::Left, 61, hex("0100"), 1, "2.leftir.bin"},
+        // The cache file is named after the slot the list holds, whichever number the wire uses.
+        {ir::IrSide::Left, 61, hex("0100"), 1, "62.leftir.bin"},
         {ir::IrSide::Right, 62, hex("3e00"), 62, "63.rightir.bin"},
     };
     selectSlots(61, 62);
@@ -172,7 +175,7 @@ TEST_F(StompIrHost, importWritesEitherSidesUserSlotAndUpdatesTheList) {
         EXPECT_EQ(entry->storedName(), name);
         EXPECT_FLOAT_EQ(float(entry->samples[2047]), held.samples[2047]);
         EXPECT_EQ(userEntry(63)->nameBlock, other->nameBlock);
-        EXPECT_TRUE(QFile::exists(root.filePath("ZYVO/Vantor stmop/cache/ir/" + c.cacheFile))) << c.cacheFile.toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(cache.path()).filePath(c.cacheFile))) << c.cacheFile.toStdString();
     }
     EXPECT_FALSE(host.importRunning());
 
@@ -214,8 +217,8 @@ TEST_F(StompIrHost, eachPanelsImportReplacesTheUserSlotThatPanelShows) {
         SCOPED_TRACE(c.leftPanel ? "left panel" : "right panel");
         auto *p = testkit::StompStateSeam::currentPreset(controller);
         ASSERT_TRUE(p);
-        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, c.leftPanel), quint8(c.shown));
-        p->ir.setByteAt(control::StompIrPanelByte::onSide(control::StompIrPanelByte::leftSlot, !c.leftPanel), quint8(c.other));
+        p->ir.setByteAt(control::StompIrLayout::at(c.leftPanel, control::StompIrLayout::slot), quint8(c.shown));
+        p->ir.setByteAt(control::StompIrLayout::at(!c.leftPanel, control::StompIrLayout::slot), quint8(c.other));
         ASSERT_EQ(control::stompIrPanelSide(controller.commands(), c.leftPanel).slot, c.shown);
         EXPECT_EQ(controller.commands().irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
         const QString name = c.leftPanel ? "panel left" : "panel right";
@@ -311,4 +314,49 @@ TEST_F(StompIrHost, exportReadsAUserSlotBackFromTheDeviceAtTheSlotThePresetHolds
     EXPECT_TRUE(QFile::exists(files.filePath(suggested[0])));
     // The family's words, and where the file went.
     EXPECT_EQ(toasts.last(), "IR [" + suggested[0] + "] exported.\n" + QDir::toNativeSeparators(files.filePath(suggested[0])));
+}
+
+// The cache keeps the device's checksum with each IR: after an import under the same name, and after one
+// cut short whose samples landed, reading the IR list again shows what the device holds, not the file of
+// the old samples. The file is written only once the device confirmed, under the key the reader uses.
+TEST_F(StompIrHost, readingTheListAgainAfterAnImportShowsTheSamplesTheDeviceHolds) {
+    const int slot = 60; // "OD S112", cached by the first read
+    const QString cached = QDir(cache.path()).filePath(ir::irCacheFileName(slot, control::irSlotDisplayName("OD S112")));
+    ASSERT_TRUE(QFile::exists(cached)) << "the first read cached the slot";
+    const auto oldSamples = userEntry(slot)->samples;
+    const struct {
+        const char *what;
+        bool cutShort; // the device takes the samples, the name's answer is lost
+    } cases[] = {{"an import under the same name", false}, {"an import cut short", true}};
+    float mark = 0.125f;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        selectSlots(slot, 0); // the side the device numbers from 0 on the wire
+        std::vector<double> frames(300, 0.0);
+        frames[0] = 0.5;
+        frames[5] = mark;
+        mark *= 2;
+        const QString wav = files.filePath("OD S112.wav");
+        ASSERT_TRUE(testkit::audio::writeFile(wav, testkit::audio::makeMonoWav(48000, 24, frames)));
+        if (c.cutShort) device.dropReplies(virtual_devices::RequestMatch{9, 1}, -1);
+        const auto result = run(host.importIr(ir::IrSide::Left, plugin(), picks(wav)));
+        device.clearFaults();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, c.cutShort ? ir::IrLoadProgress::Failed : ir::IrLoadProgress::Done);
+        const auto held = device.irSlots[std::size_t(slot)].samples;
+        ASSERT_NE(held, oldSamples) << "the device holds the new samples";
+        ASSERT_EQ(run(readAll()), std::optional(true));
+        ASSERT_TRUE(userEntry(slot));
+        EXPECT_EQ(userEntry(slot)->samples, held);
+        EXPECT_EQ(userEntry(slot)->crc, device.irSlots[std::size_t(slot)].crc);
+        // What the cache holds now is the device's IR, under the reader's key.
+        ASSERT_TRUE(QFile::exists(cached));
+        QFile file(cached);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ir::IrBinRecord rec;
+        ASSERT_TRUE(rec.tryFromBytes(file.readAll().left(ir::IrBinRecord::kSize)));
+        EXPECT_EQ(rec.samples.list(), held);
+    }
+    // No file under the wire number of the left side (slot - 60) or the raw name.
+    EXPECT_FALSE(QFile::exists(QDir(cache.path()).filePath(ir::irCacheFileName(0, "OD S112"))));
 }

@@ -15,6 +15,7 @@
 #include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
+#include "app/ir/ir_wav_record.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -427,7 +428,7 @@ TEST(Qt40IrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
     // The rewritten file still holds the slot's samples.
     QFile file(newFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.size(), 8273);
+    EXPECT_EQ(file.size(), ir::IrBinRecord::kSize + 4) << "the record and the device's checksum";
 }
 
 TEST(Qt40IrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {

@@ -9,6 +9,11 @@
 #include "app/families/vantor_stomp/editors/cab_input_panel.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"
+#include "app/families/vantor_stomp/home/stomp_ir_panel.h"
+#include "app/controls/file_dialogs.h"
+#include "app/ir/ir_wav_record.h"
+#include "app/ir/ir_normalize.h"
+#include "tests/plugins/audiofile_fixtures.h"
 #include "app/frame/paths.h"
 #include "app/frame/service_registry.h"
 #include "app/links/audio_file_plugin_channel.h"
@@ -19,6 +24,8 @@
 #include "tests/support/screenshot.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -30,7 +37,7 @@ using namespace zyvo::families::vantor_stomp;
 using catalog::EffectBlockType;
 using test::StompHomeRig;
 using CC = QList<std::pair<int, int>>;
-using B = control::StompIrSideBytes;
+using B = control::StompIrLayout;
 
 namespace {
 
@@ -77,9 +84,10 @@ TEST(StompEditorRules, cabinetLabelsTablesAndLattice) {
         double v;
         QString pan, low, high, level;
     };
-    for (const Label &c : {Label{0, "L100", "20", "5000", "-12.0"}, Label{1, "L97", "21", "5069", "-11.8"},
-                           Label{49, "L1", "136", "9862", "-0.2"}, Label{50, "C", "141", "10000", "0.0"},
-                           Label{51, "R1", "147", "10139", "+0.2"}, Label{99, "R97", "962", "19724", "+11.8"},
+    // LOW CUT shows the integer part of the frequency, as the IR area does (20.8 Hz reads 20, 135.96 Hz 135, 961.9 Hz 961).
+    for (const Label &c : {Label{0, "L100", "20", "5000", "-12.0"}, Label{1, "L97", "20", "5069", "-11.8"},
+                           Label{49, "L1", "135", "9862", "-0.2"}, Label{50, "C", "141", "10000", "0.0"},
+                           Label{51, "R1", "147", "10139", "+0.2"}, Label{99, "R97", "961", "19724", "+11.8"},
                            Label{100, "R100", "1000", "20000", "+12.0"}}) {
         EXPECT_EQ(micPositionLabel(c.v), c.pan) << c.v;
         EXPECT_EQ(lowCutLabel(c.v), c.low) << c.v;
@@ -505,9 +513,8 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
         EXPECT_FALSE(body.findChild<CabInputPanel *>()->positionSelector()) << cab;
     }
 
-    // A user IR: the repeat buttons step the slot, again every 300 ms while held.
-    ir.setByteAt(2, 60);
-    ir.setByteAt(3, 64);
+    // A user IR: the repeat buttons step the slot (the side's slot byte), again every 300 ms while held.
+    ir.setByteAt(2, 64);
     rig.controller.refreshPresetState();
     panel = body.findChild<CabInputPanel *>();
     ASSERT_TRUE(panel->nextButton());
@@ -518,8 +525,8 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     rig.vt.advanceBy(RepeatButton::kRepeatMs * 2 + 10);
     next->release();
     rig.vt.advanceBy(RepeatButton::kRepeatMs * 3);
-    EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 3), 65}, {rig.ccOf("ir", 3), 66}, {rig.ccOf("ir", 3), 67}}));
-    EXPECT_EQ(rig.deviceBlockByte("ir", 3), 67);
+    EXPECT_EQ(rig.controlChanges(), (CC{{rig.ccOf("ir", 2), 65}, {rig.ccOf("ir", 2), 66}, {rig.ccOf("ir", 2), 67}}));
+    EXPECT_EQ(rig.deviceBlockByte("ir", 2), 67);
 }
 
 TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
@@ -539,9 +546,8 @@ TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     };
     host.toast = [](const QString &) {};
     host.language = [] { return ir::IrTextLanguage::English; };
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
-    ir.setByteAt(2, 60);
-    ir.setByteAt(3, 61); // the left side plays user IR 61
+    // The left side plays user IR 61, chosen as the editor chooses it.
+    ASSERT_TRUE(control::setStompIrSlotChoice(rig.controller.commands(), 0, 61));
     std::optional<bool> written;
     auto wrap = [](control::StompController *c, std::optional<bool> *out) -> QCoro::Task<void> {
         *out = co_await control::exportStompSideIr(c->commands(), 0);
@@ -556,6 +562,116 @@ TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     EXPECT_EQ(reads, QList<QByteArray>{QByteArray::fromHex("3d00")}) << "slot 61 read back";
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(QFile::exists(files.filePath(suggested[0])));
+    frame::appServices().remove<links::AudioFilePluginChannel>();
+    frame::AppDirectories::setApplicationSupportDir({});
+    frame::AppDirectories::setDocumentsDir({});
+}
+
+namespace {
+class PicksOneWav : public controls::FileDialogs {
+public:
+    explicit PicksOneWav(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> pickFile(const QString &, const QStringList &, const QString &) override { return m_path; }
+    std::optional<QString> saveFile(const QString &) override { return std::nullopt; }
+
+private:
+    QString m_path;
+};
+// What an export of the device's samples must hold: the block normalised as the export does, in time order.
+std::vector<double> exportedFormOf(const std::vector<float> &deviceSamples) {
+    std::vector<double> block(deviceSamples.begin(), deviceSamples.end());
+    block.resize(2048, 0.0);
+    ir::normalizeIrForExport(block);
+    return {block.rbegin(), block.rend()};
+}
+} // namespace
+
+// The IR area's slot list writes the side's slot byte; the export (from the area and from the IR block's
+// editor) must read that same byte. Every user slot is chosen through the area, and each export holds that
+// slot's samples; slot 65 first takes an imported WAV, as a player would do it.
+TEST(StompIrExport, theSlotTheIrAreaChoosesIsTheSlotEveryExportWrites) {
+    StompHomeRig rig;
+    for (int slot = 60; slot < 120; ++slot) {
+        auto &s = rig.device.irSlots[std::size_t(slot)];
+        s.name = virtual_devices::VirtualDevice::nameBlock(QStringLiteral("User %1").arg(slot));
+        s.samples.assign(2048, 0.0f);
+        s.samples[0] = 0.25f;
+        s.samples[std::size_t(1 + 3 * (slot - 60))] = -0.5f;
+        s.crc = virtual_devices::VirtualDevice::irCrc(s.name, s.samples);
+    }
+    QTemporaryDir files;
+    frame::AppDirectories::setApplicationSupportDir(files.path());
+    frame::AppDirectories::setDocumentsDir(files.path());
+    engine::Engine engine;
+    ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
+    frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    ASSERT_TRUE(rig.read());
+    auto &host = rig.controller.commands().irSlotHost();
+    QStringList written;
+    host.exportPathChooser = [&](QString name) -> QCoro::Task<std::optional<QString>> {
+        co_return files.filePath(QStringLiteral("%1-").arg(written.size()) + name);
+    };
+    QStringList toasts;
+    host.toast = [&](const QString &t) { toasts << t; };
+    host.language = [] { return ir::IrTextLanguage::English; };
+    const auto exportedFile = [&](const QStringList &before) -> QString {
+        for (int i = 0; i < 400 && toasts.size() == before.size(); ++i) rig.settle(100);
+        if (toasts.size() == before.size() || !toasts.last().contains("exported.")) return {};
+        written << toasts.last().section('\n', 1);
+        return written.last();
+    };
+    const auto holds = [](const QString &path, const std::vector<float> &deviceSamples) {
+        const auto wav = testkit::audio::readWav(path);
+        if (!wav || wav->samples.empty()) return false;
+        const auto expected = exportedFormOf(deviceSamples);
+        if (wav->samples[0].size() != expected.size()) return false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::abs(wav->samples[0][i] - expected[i]) > 4.0 / 8388608.0) {
+                ADD_FAILURE() << "sample " << i << ": " << wav->samples[0][i] << " against " << expected[i];
+                return false;
+            }
+        return true;
+    };
+
+    for (const bool leftSide : {true, false}) {
+        SCOPED_TRACE(leftSide ? "L-IR" : "R-IR");
+        auto area = stompIrPanelActions(rig.controller.commands(), leftSide);
+        const int side = leftSide ? 0 : 1;
+        // The way: choose 065, import a WAV into it, export.
+        area.chooseSlot(65);
+        rig.settle(200);
+        ASSERT_EQ(control::stompIrSideSlot(rig.controller, side), 65);
+        std::vector<double> frames(300, 0.0);
+        frames[0] = 0.5;
+        frames[7] = leftSide ? -0.3 : 0.3;
+        const QString wav = files.filePath(leftSide ? "OD S112.wav" : "OD S212.wav");
+        ASSERT_TRUE(testkit::audio::writeFile(wav, testkit::audio::makeMonoWav(48000, 24, frames)));
+        controls::setFileDialogs(std::make_unique<PicksOneWav>(wav));
+        area.importIr();
+        for (int i = 0; i < 400 && rig.device.irSlots[65].name != *ir::irNameBlock(QFileInfo(wav).completeBaseName()); ++i) rig.settle(100);
+        controls::setFileDialogs(nullptr);
+        ASSERT_EQ(rig.device.irSlots[65].name, *ir::irNameBlock(QFileInfo(wav).completeBaseName()));
+        rig.settle(4000);
+        auto before = toasts;
+        area.exportIr();
+        QString file = exportedFile(before);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_TRUE(file.endsWith(QFileInfo(wav).fileName()));
+        EXPECT_TRUE(holds(file, rig.device.irSlots[65].samples)) << "the export is slot 065's IR";
+
+        // Every user slot, chosen through the area; every other slot's export from the area and the one
+        // from the IR block's editor.
+        for (int slot = 60; slot < 120; ++slot) {
+            area.chooseSlot(slot);
+            rig.settle(100);
+            before = toasts;
+            if (slot % 2) area.exportIr();
+            else control::exportStompSideIr(rig.controller.commands(), side);
+            file = exportedFile(before);
+            ASSERT_FALSE(file.isEmpty()) << slot;
+            EXPECT_TRUE(holds(file, rig.device.irSlots[std::size_t(slot)].samples)) << slot;
+        }
+    }
     frame::appServices().remove<links::AudioFilePluginChannel>();
     frame::AppDirectories::setApplicationSupportDir({});
     frame::AppDirectories::setDocumentsDir({});

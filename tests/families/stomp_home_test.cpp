@@ -3,6 +3,7 @@
 #include "app/control/product_descriptors.h"
 #include "app/control/stomp_ir_edits.h"
 #include "app/control/stomp_ir_panel_ops.h"
+#include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/slider_chart_preview.h"
@@ -13,6 +14,7 @@
 #include "app/models/captures/capture_slot_dialog.h"
 #include "app/home/home_tool_menu.h"
 #include "app/home/home_top_bar.h"
+#include "app/home/ir_response_area.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/settings/footswitch_data.h"
 #include "tests/families/stomp_home_fixture.h"
@@ -382,6 +384,50 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("irSlotChooser")));
 }
 
+// With the IR block selected its panel is the page's one IR control set: its slot list holds the user IRs
+// too, a user IR has its import, export and reset there, and LOW CUT reads as the IR area reads it.
+TEST(StompHomePage, theIrBlocksPanelReachesTheUserIrsAndTheirActions) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    rig.window.resize(1090, 822);
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 822);
+    rig.window.show();
+    rig.settle();
+    ChainGrid *grid = page.chainGrid();
+    grid->tapTile(tilePosition(*grid, EffectBlockType::ir));
+    rig.settle(300);
+    page.tapModelButton();
+    rig.settle(300);
+    auto *list = rig.window.findChild<controls::ChoiceListView *>();
+    ASSERT_TRUE(list);
+    const QStringList rows = list->items();
+    ASSERT_EQ(rows.size(), 120) << "60 factory cabinets, then 60 user IRs";
+    EXPECT_TRUE(rows[60].endsWith("ODS 112")) << rows[60].toStdString();
+    EXPECT_TRUE(rows[119].endsWith("--------"));
+    rig.clearWire();
+    controls::DialogLayer::instance().dismiss(QStringLiteral("irSlotChooser"), true, controls::CloseKind::Attach, 61);
+    rig.settle(600);
+    EXPECT_EQ(rig.deviceBlockByte("ir", 2), 61);
+    auto *panel = page.findChild<IrCabPanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->findChild<home::IrImportButton *>());
+    ASSERT_TRUE(panel->resetButton());
+    EXPECT_TRUE(panel->exportButton());
+    testkit::saveScreenshot(&page, "families_stomp_home_ir_block_user_slot");
+
+    // Reset deletes the user IR on the device ("deleteIR" 22/1 with the user index).
+    rig.device.clearRequests();
+    panel->resetButton()->click();
+    rig.settle(1000);
+    EXPECT_FALSE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 22).isEmpty());
+    EXPECT_EQ(control::stompIrSlotNameOf(rig.controller, 61), "--------");
+
+    // LOW CUT at 79 (439.8 Hz): one reading on the page.
+    EXPECT_EQ(lowCutLabel(79), home::irLowCutText(79));
+    EXPECT_EQ(lowCutLabel(79), "439");
+}
+
 TEST(StompHomePage, editorPagesOfAmpAndCabinetBlocks) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
@@ -635,7 +681,7 @@ QList<QWidget *> shownChildren(const QWidget &root, const QString &name) {
 } // namespace
 
 TEST(StompHomePage, draggingACabinetSliderShowsTheSidesResponseLargeUntilItIsLetGo) {
-    using B = control::StompIrSideBytes;
+    using B = control::StompIrLayout;
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();

@@ -19,8 +19,10 @@ TEST(FootswitchDisplay, theModeByteChoosesCaptionAndTints) {
     const Case cases[] = {
         {QByteArray::fromHex("000102030000"), Mode::preset, "Preset:", {}},
         {QByteArray::fromHex("010102030000"), Mode::scene, "Scene:", white},
-        {QByteArray::fromHex("020102030000"), Mode::stomp, "Stomp:", {footswitchColour(1), footswitchColour(2), footswitchColour(3)}},
-        {QByteArray::fromHex("02ff02030000"), Mode::stomp, "Stomp:", {QColor(Qt::white), footswitchColour(2), footswitchColour(3)}},
+        // The family's footswitch colour list, written out: the FS settings page tints the same.
+        {QByteArray::fromHex("020102030000"), Mode::stomp, "Stomp:", {QColor("#00DB37"), QColor("#F7E61F"), QColor("#38CB7C")}},
+        {QByteArray::fromHex("02ff02030000"), Mode::stomp, "Stomp:", {QColor("#FFFFFF"), QColor("#F7E61F"), QColor("#38CB7C")}},
+        {QByteArray::fromHex("02040a0d0000"), Mode::stomp, "Stomp:", {QColor("#DE0A0A"), QColor("#8000FF"), QColor("#51B0E7")}},
         {QByteArray::fromHex("050102030000"), Mode::none, "", {}},
         {QByteArray::fromHex("0201020300"), Mode::none, "", {}},
         {std::nullopt, Mode::none, "", {}},

@@ -117,6 +117,10 @@ public:
         statuses << status;
         co_return;
     }
+    QCoro::Task<void> cacheConfirmedIr(int slot) override {
+        cached << slot;
+        co_return;
+    }
     QCoro::Task<std::optional<QString>> chooseExportPath(QString suggested) override {
         suggestedNames << suggested;
         co_return exportFolder.isEmpty() ? std::nullopt : std::optional<QString>(exportFolder + "/" + suggested);
@@ -124,6 +128,7 @@ public:
 
     int loadState = 2;
     bool linkActive = true;
+    QList<int> cached; // the slots handed to the cache once the device confirmed them
     std::optional<int> leftSlot, rightSlot;
     std::map<int, IrSlotEntry> entries;
     std::pair<int, int> cab{0, 0};
@@ -208,7 +213,9 @@ TEST_F(IrImportExport, firstFamilyImportSendsSamplesThenTheNameAndCachesTheSlot)
     EXPECT_EQ(host.changing, 1);
     EXPECT_EQ(host.nameFieldRefreshes, 1);
     EXPECT_TRUE(host.toasts.isEmpty());
-    EXPECT_EQ(QFileInfo(root.filePath("ZYVO/QT-40/cache/ir/65.impulse.bin")).size(), 8273);
+    // The cache follows the device's confirmation, under the list's slot; nothing was written before.
+    EXPECT_EQ(host.cached, QList<int>{64});
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("ZYVO/QT-40/cache/ir/65.impulse.bin")));
     EXPECT_TRUE(host.statuses.isEmpty()) << "only the second family reports transfer status";
 }
 
@@ -223,7 +230,8 @@ TEST_F(IrImportExport, thirdFamilyLeftImportUsesSlotLess60AndSetIRCrcAndName) {
     EXPECT_EQ(device.sent.last().dir, 1);
     EXPECT_EQ(device.sent.last().data, *setIrCrcAndNamePayload(1, *irNameBlock("Room")));
     EXPECT_EQ(device.sent.last().data.size(), 43);
-    EXPECT_TRUE(QFileInfo::exists(root.filePath("ZYVO/Vantor stmop/cache/ir/2.Room.bin")));
+    EXPECT_EQ(host.cached, QList<int>{61}) << "the list's slot, not the wire's";
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("ZYVO/Vantor stmop/cache/ir/2.Room.bin")));
 }
 
 TEST_F(IrImportExport, secondFamilyReportsTransferStartAndEnd) {
@@ -295,7 +303,8 @@ TEST_F(IrImportExport, aFailedSampleTransferRestoresTheOldSamples) {
     EXPECT_EQ(host.progress.last(), IrLoadProgress::Failed);
     EXPECT_EQ(host.closes, 1);
     EXPECT_TRUE(device.written(87, hex("40000600")).isEmpty()) << "no name after failed samples";
-    EXPECT_TRUE(QFileInfo::exists(root.filePath("ZYVO/QT-40/cache/ir/65.imp.bin"))) << "the cache copy stays";
+    EXPECT_TRUE(host.cached.isEmpty()) << "nothing the device did not confirm is cached";
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("ZYVO/QT-40/cache/ir/65.imp.bin")));
 }
 
 TEST_F(IrImportExport, readsOfNamesAndSamplesUseTheFamilyCommands) {

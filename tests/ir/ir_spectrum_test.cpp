@@ -58,8 +58,49 @@ TEST(IrExportNormalisation, theBandsGeometricMeanBecomesUnity) {
     const IrBandPower band = irExportBandPower(impulse);
     EXPECT_NEAR(band.largest, 0.0625, 1e-12);
     EXPECT_NEAR(band.smallest, 0.0625, 1e-12);
-    EXPECT_NEAR(normalizeIrForExport(impulse), 4.0, 1e-9);
-    EXPECT_NEAR(impulse[0], 1.0, 1e-9);
+    // The band asks for 4 (a peak of 1.0, full scale); the gain stops one step below the clip point.
+    EXPECT_NEAR(normalizeIrForExport(impulse), kIrExportPeakCeiling * 4.0, 1e-9);
+    EXPECT_NEAR(impulse[0], kIrExportPeakCeiling, 1e-12);
+
+    // Where the band's gain keeps the peak inside full scale (a block whose energy is spread out), it stands.
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.05);
+    std::vector<double> quiet(2048);
+    double peak = 0.0;
+    for (double &v : quiet) {
+        v = noise(random);
+        peak = std::max(peak, std::abs(v));
+    }
+    const double bandGain = irExportGain(irExportBandPower(quiet));
+    ASSERT_LT(bandGain * peak, kIrExportPeakCeiling);
+    EXPECT_DOUBLE_EQ(normalizeIrForExport(quiet), bandGain);
+}
+
+TEST(IrExportNormalisation, aLoudBlockKeepsItsPeakInsideFullScale) {
+    const struct {
+        const char *what;
+        std::vector<double> block;
+    } cases[] = {
+        {"a full-scale 1 kHz sine", [] {
+             std::vector<double> s(2048);
+             for (size_t i = 0; i < s.size(); ++i) s[i] = std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0);
+             return s;
+         }()},
+        {"a peak above full scale", [] {
+             std::vector<double> s(2048, 0.0);
+             s[3] = -1.5;
+             s[40] = 0.7;
+             return s;
+         }()},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> block = c.block;
+        normalizeIrForExport(block);
+        double peak = 0.0;
+        for (double v : block) peak = std::max(peak, std::abs(v));
+        EXPECT_LE(peak, kIrExportPeakCeiling) << c.what;
+        EXPECT_GT(peak, kIrExportPeakCeiling * 0.999) << c.what << ": the gain is lowered only as far as needed";
+    }
 }
 
 TEST(IrExportNormalisation, aSilentIrIsLeftAsItIsWithoutNan) {

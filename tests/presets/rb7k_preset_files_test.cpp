@@ -42,13 +42,14 @@ struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
     QTemporaryDir cache, out;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 
-    Rb7kFiles() {
+    explicit Rb7kFiles(const std::function<void(virtual_devices::VirtualRb7k &)> &prepare = {}) {
         window->resize(1090, 855);
         window->show();
         controls::DialogLayer::instance().setHost(window.get());
         // Preset P06 plays IR slot 7.
         device.presets[5][0][30 + 1] = char(7);
         device.irSlots[7].samples = ramp(0.75f);
+        if (prepare) prepare(device);
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
@@ -137,6 +138,53 @@ TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     ASSERT_TRUE(result->success) << result->message.value_or("").toStdString();
     EXPECT_EQ(f.device.presets[5][0], original);
     EXPECT_EQ(f.device.irSlots[7].samples, ramp(0.75f));
+}
+
+// A preset carries the IR it plays: a factory cabinet's samples, or the player's own IR (a slot byte of 50
+// or more is user IR n - 50). Imported back, the IR returns to its slot on the device and in the user list.
+TEST(Rb7kPresetFiles, aPresetCarriesTheUserIrOrFactoryCabinetItPlaysAndImportsItBack) {
+    const struct {
+        int slot;
+        bool user;
+    } cases[] = {{3, false}, {50, true}, {55, true}, {69, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        Rb7kFiles f([&c](virtual_devices::VirtualRb7k &device) {
+            // Preset P05 plays the slot; a user slot holds the player's own IR.
+            device.presets[4][0][30 + 1] = char(c.slot);
+            auto &s = device.irSlots[std::size_t(c.slot)];
+            if (c.user) {
+                s.name = virtual_devices::VirtualDevice::nameBlock(QStringLiteral("My Room %1").arg(c.slot));
+                s.samples = ramp(0.5f + float(c.slot) / 256.0f);
+            }
+            s.crc = virtual_devices::VirtualDevice::irCrc(s.name, s.samples);
+        });
+        const auto held = f.device.irSlots[std::size_t(c.slot)];
+        ASSERT_EQ(held.samples.size(), std::size_t(codec::kIrSampleCount));
+        const auto data = f.finish(buildRb7kExportData(f.controller.commands(), QList<int>{4}, false));
+        ASSERT_TRUE(data && *data) << "the export is built";
+        ASSERT_EQ((*data)->leftIrs.size(), 1u);
+        EXPECT_EQ((*data)->leftIrs[0]->index.value(), c.slot);
+        EXPECT_EQ((*data)->leftIrs[0]->samples.list(), held.samples) << "the IR the device holds in that slot";
+        EXPECT_EQ((*data)->leftIrs[0]->name.data(), held.name);
+        const auto path = writeRb7kBundle(**data, f.controller, f.out.path(), "P05 Rig 05", kRb7kPresetSuffix);
+        ASSERT_TRUE(path);
+        const auto content = readRb7kBundle(Rb7kFiles::readFile(*path));
+        ASSERT_TRUE(content && content->info);
+        EXPECT_EQ(content->info->value("irLeftLength").toInt(), 1);
+        ASSERT_EQ(content->leftIrs.size(), 1u);
+
+        // Another IR in the slot meanwhile; the import puts the preset's own back.
+        f.device.irSlots[std::size_t(c.slot)].samples = ramp(-0.25f);
+        const auto result = f.finish(importRb7kPresetFile(f.controller.commands(), *path));
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(result->success) << result->message.value_or("").toStdString();
+        EXPECT_EQ(f.device.irSlots[std::size_t(c.slot)].samples, held.samples);
+        const auto entry = f.controller.irSlotEntry(c.slot);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->nameBlock, held.name);
+        EXPECT_EQ(std::vector<float>(entry->samples.begin(), entry->samples.end()), held.samples);
+    }
 }
 
 TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
@@ -368,6 +416,33 @@ TEST(Rb7kBundleImport, choicesThatCannotBeMetFailBeforeAnyRequest) {
         EXPECT_FALSE(result->success) << c.what;
         EXPECT_EQ(result->message.value_or(""), c.message) << c.what;
         EXPECT_TRUE(f.device.requests().isEmpty()) << c.what;
+    }
+}
+
+// Content that reaches the import by another way than the bundle reader (a cloud or backup path) is refused
+// for a format it does not know, with the reader's words, before the device hears of it.
+TEST(Rb7kBundleImport, aNewerPresetVersionIsRefusedWithTheReadersTextBeforeAnyRequest) {
+    Rb7kFiles f;
+    const QByteArray preset = f.controller.presetList()[0]->place->toBytes();
+    auto content = readRb7kBundle(rb7kBundle({{QStringLiteral("PRE_"), {preset, 0}}}, R"({"presetV":1})"));
+    ASSERT_TRUE(content && content->info);
+    Rb7kImportChoice choice;
+    choice.isPreset = true;
+    choice.presetIndex = 3;
+    for (const int version : {2, 9, 99}) {
+        SCOPED_TRACE(version);
+        auto newer = *content;
+        newer.info->insert(QStringLiteral("presetV"), version);
+        QString why;
+        EXPECT_FALSE(readRb7kBundle(rb7kBundle({{QStringLiteral("PRE_"), {preset, 0}}},
+                                               QStringLiteral(R"({"presetV":%1})").arg(version).toUtf8()),
+                                    &why));
+        f.device.clearRequests();
+        const auto result = f.finish(importRb7kBundle(f.controller.commands(), choice, newer));
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->success);
+        EXPECT_EQ(result->message.value_or(""), why) << "the reader's words";
+        EXPECT_TRUE(f.device.requests().isEmpty());
     }
 }
 

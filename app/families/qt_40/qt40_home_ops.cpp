@@ -69,7 +69,8 @@ QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catal
     auto pasting = controller.pasteBlock(slot, clip.item->type, clip.bytes, clip.model, item.on);
     const std::optional<bool> sent = co_await pasting;
     if (!sent || !alive) co_return false;
-    blockClipboardOf(controller).clear();
+    // A paste the device did not take keeps what was copied, for another try.
+    if (*sent) blockClipboardOf(controller).clear();
     controller.refreshPresetState();
     co_return *sent;
 }

@@ -17,7 +17,7 @@
 
 namespace zyvo::families::vantor_stomp {
 
-using B = control::StompIrSideBytes;
+using B = control::StompIrLayout;
 
 namespace {
 
@@ -90,7 +90,7 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const
     if (!controller) return;
     auto byte = [&](int sideByte) { return control::stompIrByte(*model, control::stompIrPosition(m_side, sideByte)); };
     const bool builtIn = control::stompSlotHoldsBuiltInCab(*model, m_side);
-    const int cab = model->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const int cab = model->currentPreset() ? byte(B::slot) : B::firstUserSlot;
     const QString name = stompCabName(*model, cab);
     QPointer<control::StompCommands> c(controller);
     const int s = m_side;
@@ -109,7 +109,7 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const
         col->setContentsMargins(0, 0, 0, 0);
         col->addWidget(whiteLabel(m_chooserTitle, m_chooserView, 34, true));
         auto *grid = new QGridLayout;
-        const int chosen = byte(B::userSlot);
+        const int chosen = byte(B::mic);
         m_chooserView->setProperty("current", chosen);
         // Microphone captions are as wide as "DYN421" plus margins; pickups get the large view.
         QFont f = font();
@@ -136,7 +136,7 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const
         left->addWidget(label);
     }
     if (builtIn && !control::stompCabHasNoMicPage(cab)) {
-        m_positions = new MicPositionLattice(latticeCellOfWord(byte(B::micPosition), cab), cab, [c, s](int word) {
+        m_positions = new MicPositionLattice(latticeCellOfWord(byte(B::position), cab), cab, [c, s](int word) {
             if (!c) return;
             InPlaceEdit edit;
             control::setStompIrMicPosition(*c, s, word);
@@ -183,10 +183,9 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const
         // A user IR: step through the user IR slots.
         auto step = [c, s](int delta) {
             if (!c) return;
-            const int slot = control::stompIrByte(c->model(), control::stompIrPosition(s, B::userSlot));
-            // The slot stays in the numbering the preset uses (0.. or 60..).
-            const int base = slot >= B::firstUserCab ? B::firstUserCab : 0;
-            const int next = base + ((slot - base) % kUserIrSlots + delta + kUserIrSlots) % kUserIrSlots;
+            const int slot = control::stompIrByte(c->model(), control::stompIrPosition(s, B::slot));
+            const int base = B::firstUserSlot;
+            const int next = base + ((std::max(slot - base, 0)) % kUserIrSlots + delta + kUserIrSlots) % kUserIrSlots;
             control::setStompIrSlotChoice(*c, s, next);
         };
         auto *buttons = new QVBoxLayout;
@@ -207,7 +206,7 @@ CabInputPanel::CabInputPanel(int side, control::StompCommands *controller, const
 QSlider *CabInputPanel::slider(int sideByte) const { return m_sliders.value(sideByte); }
 
 void CabInputPanel::choose(int index) {
-    if (m_controller && index >= 0 && index < m_captions.size()) control::setStompIrSlotChoice(*m_controller, m_side, index);
+    if (m_controller && index >= 0 && index < m_captions.size()) control::setStompIrMicIndex(*m_controller, m_side, index);
 }
 
 } // namespace zyvo::families::vantor_stomp

@@ -3,6 +3,7 @@
 #include "app/control/stomp_ir_panel_ops.h"
 #include "app/controls/view_parts.h"
 #include "app/home/ir_response_area.h"
+#include "app/home/ir_slot_panel.h"
 
 #include "app/catalog/stomp_models.h"
 #include "app/control/ir_slot_entry.h"
@@ -31,7 +32,7 @@
 
 namespace zyvo::families::vantor_stomp {
 
-using B = control::StompIrSideBytes;
+using B = control::StompIrLayout;
 
 namespace {
 
@@ -73,8 +74,8 @@ QString irLevelDbLabel(double v) {
 }
 
 QString lowCutLabel(double v) {
-    const int i = std::clamp(int(std::lround(v)), 0, 100);
-    return QString::number(std::lround(lowCutHzTable()[std::size_t(i)]));
+    // The IR area's rule, so the one LOW CUT the page shows reads the same in both places.
+    return home::irLowCutText(v);
 }
 
 QString highCutLabel(double v) {
@@ -137,8 +138,8 @@ QString stompCabName(const control::StompStateModel &controller, int cab) {
     const auto factory = controller.cabModelEntries();
     const auto user = controller.userIrEntries();
     std::optional<control::IrSlotListEntry> entry;
-    if (cab >= 0 && cab < B::firstUserCab && cab < factory.size()) entry = factory[cab];
-    else if (cab >= B::firstUserCab && cab - B::firstUserCab < user.size()) entry = user[cab - B::firstUserCab];
+    if (cab >= 0 && cab < B::firstUserSlot && cab < factory.size()) entry = factory[cab];
+    else if (cab >= B::firstUserSlot && cab - B::firstUserSlot < user.size()) entry = user[cab - B::firstUserSlot];
     return entry ? control::irSlotDisplayName(entry->storedName()) : QString();
 }
 
@@ -384,11 +385,11 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
     if (!controller) return;
     auto byte = [&](int sideByte) { return control::stompIrByte(*model, control::stompIrPosition(m_side, sideByte)); };
     const bool builtIn = control::stompSlotHoldsBuiltInCab(*model, m_side);
-    const int cabWord = model->currentPreset() ? byte(B::cab) : B::firstUserCab;
+    const int cabWord = model->currentPreset() ? byte(B::slot) : B::firstUserSlot;
     const int listSize = int(model->cabModelEntries().size());
     const int cab = listSize > 0 ? std::clamp(cabWord, 0, listSize - 1) : cabWord;
     m_modelName = stompCabName(*model, cabWord);
-    const int position = byte(B::micPosition);
+    const int position = byte(B::position);
 
     auto *left = new QVBoxLayout;
     if (!builtIn) {
@@ -400,6 +401,16 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
             if (c) control::importStompSideIr(*c, leftSide);
         });
         left->addWidget(import, 0, Qt::AlignLeft);
+        // With the IR block selected this is the page's one IR control set: the user IR's reset is here too.
+        m_reset = new QPushButton(QStringLiteral("Reset IR"), this);
+        m_reset->setObjectName(QStringLiteral("resetIrButton"));
+        m_reset->setFocusPolicy(Qt::NoFocus);
+        m_reset->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2A2A2A; border-radius: 10px; padding: 8px; font-size: %1px; }")
+                                   .arg(std::max(6, controls::sp(28))));
+        connect(m_reset, &QPushButton::clicked, this, [c, leftSide] {
+            if (c) control::deleteStompUserIr(*c, leftSide);
+        });
+        left->addWidget(m_reset, 0, Qt::AlignLeft);
     }
     if (latticeShown(builtIn, cab)) {
         QPointer<control::StompCommands> c(controller);
@@ -417,7 +428,7 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
         auto *row = new QHBoxLayout(m_mics);
         row->setContentsMargins(0, 0, 0, 0);
         const QStringList pics = micPicturesForCab(cab);
-        const int chosen = byte(B::userSlot);
+        const int chosen = byte(B::mic);
         m_mics->setProperty("current", chosen);
         for (int i = 0; i < pics.size(); ++i) {
             auto *b = new QPushButton(micCaption(pics[i]), m_mics);
@@ -430,7 +441,7 @@ IrCabPanel::IrCabPanel(int side, control::StompCommands *controller, const contr
             QPointer<control::StompCommands> c(controller);
             const int s = m_side;
             connect(b, &QPushButton::clicked, this, [c, s, i] {
-                if (c) control::setStompIrSlotChoice(*c, s, i);
+                if (c) control::setStompIrMicIndex(*c, s, i);
             });
             row->addWidget(b);
         }

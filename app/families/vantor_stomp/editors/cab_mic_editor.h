@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QPushButton>
 #include <QWidget>
 
 #include <array>
@@ -93,6 +94,8 @@ public:
     QSlider *slider(int sideByte) const;
     QLabel *valueLabel(int sideByte) const;
     ExportIrButton *exportButton() const { return m_export; }
+    // A user IR's reset (none for a factory cabinet).
+    QPushButton *resetButton() const { return m_reset; }
     QString modelName() const { return m_modelName; }
 
 private:
@@ -102,6 +105,7 @@ private:
     MicPositionLattice *m_lattice = nullptr;
     QWidget *m_mics = nullptr;
     ExportIrButton *m_export = nullptr;
+    QPushButton *m_reset = nullptr;
     QLabel *m_edited = nullptr;
     QString m_modelName;
     QMap<int, QSlider *> m_sliders;

@@ -732,10 +732,9 @@ void StompHomePage::tapModelButton() {
             controls::showToast(QStringLiteral("Ir is loading, please wait!"));
             return;
         }
-        QStringList names;
-        const auto factory = c->model().cabModelEntries();
-        for (const auto &e : factory) names << (e ? control::irSlotDisplayName(e->storedName()) : QStringLiteral("--"));
+        // The IR block's own list is the IR area's: the factory cabinets and then the player's user IRs.
         const bool left = m_irSide == 0;
+        const QStringList names = stompIrPanelActions(*c, left).slotNames();
         const int current = c->model().cabOrIrIndexB(left);
         auto future = controls::showChoicePopup(m_model, names, current, {{0, 1}, 0, QStringLiteral("irSlotChooser")});
         QPointer<StompHomePage> self(this);

@@ -16,7 +16,7 @@
 
 namespace zyvo::families::vantor_stomp {
 
-using control::StompIrPanelByte;
+using control::StompIrLayout;
 using home::IrKnob;
 using home::IrSelectorKind;
 
@@ -32,7 +32,7 @@ IrSelectorKind stompIrSelectorKind(int slot, bool named) {
     return IrSelectorKind::none;
 }
 
-bool stompIrHasGrid(int slot, bool named) { return slot == 59 || (slot >= 0 && slot < StompIrPanelByte::firstUserSlot && named); }
+bool stompIrHasGrid(int slot, bool named) { return slot == 59 || (slot >= 0 && slot < StompIrLayout::firstUserSlot && named); }
 
 home::IrSideState stompIrSideState(control::StompCommands &c, bool leftSide) {
     home::IrSideState s;
@@ -84,7 +84,7 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
     };
     a.chooseSlot = [c, leftSide](int slot) {
         if (!c || !c->model().ccMap()) return;
-        c->setIrBlockByte(StompIrPanelByte::onSide(StompIrPanelByte::leftSlot, leftSide), slot);
+        c->setIrBlockByte(StompIrLayout::at(leftSide, StompIrLayout::slot), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
         c->refreshPresetState();
     };
