@@ -756,7 +756,7 @@ TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {
     EXPECT_TRUE(tile->isDragged());
     QTest::mouseRelease(holder, Qt::LeftButton, {}, c + QPoint(40, 0));
     f.settle(100);
-    if (ChainTile *after = f.page->chain()->tileAt(3)) EXPECT_FALSE(after->isDragged());
+    if (ChainTile *after = f.page->chain()->tileAt(3)) { EXPECT_FALSE(after->isDragged()); }
 }
 
 #include "app/families/qt_40/qt40_ir_response.h"
