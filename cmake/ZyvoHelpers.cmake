@@ -41,6 +41,13 @@ set(ZYVO_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 if(ZYVO_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZYVO_UNITY_BATCH})
+  # GCC checks -Wsubobject-linkage only on types outside the file it compiles, that is in headers, where a
+  # member of a file-local type breaks the one-definition rule between sources. A batch includes every
+  # source, so each source's own types count as a header's: GCC 12 then reports every coroutine whose
+  # frame holds a lambda or a file-local type, and every test fixture in an unnamed namespace (hundreds,
+  # none of them shared between sources). The check stays on one source at a time (ZYVO_UNITY=OFF), where
+  # it means what it says.
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endif()
 
 function(_zyvo_collect_dirs dir out)

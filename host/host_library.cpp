@@ -7,13 +7,14 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <memory>
+#include <utility>
 
 namespace {
-std::unique_ptr<zyvo::host::HostSession> &session() {
-    static std::unique_ptr<zyvo::host::HostSession> s;
-    return s;
-}
+// A plain pointer, not a static object: a process that ends through exit() from inside the event loop
+// (a window-system platform does when its display goes) must not have the static destructors take the
+// window tree and the engine down outside the loop, after parts of the toolkit are gone. The session ends
+// only through zyvo_host_stop.
+zyvo::host::HostSession *g_session = nullptr;
 } // namespace
 
 extern "C" void zyvo_host_print_help() {
@@ -22,14 +23,14 @@ extern "C" void zyvo_host_print_help() {
 }
 
 extern "C" int zyvo_host_start(QApplication *app, QMainWindow *window) {
-    if (!app || session()) {
+    if (!app || g_session) {
         delete window;
         return 1;
     }
-    session() = std::make_unique<zyvo::host::HostSession>();
-    return session()->start(window);
+    g_session = new zyvo::host::HostSession;
+    return g_session->start(window);
 }
 
 extern "C" void zyvo_host_stop() {
-    session().reset();
+    delete std::exchange(g_session, nullptr);
 }

@@ -73,4 +73,8 @@ bool deviceNameMatchesPatterns(const QStringList &patterns, const QString &devic
     return false;
 }
 
+QList<double> tapReferenceIntervals() {
+    return {3516.0 / 44100, 7111.0 / 44100, 22188.0 / 44100, 32627.0 / 44100, 52800.0 / 44100};
+}
+
 } // namespace zyvo::catalog

@@ -74,12 +74,15 @@ std::unique_ptr<FamilyTheme> newStompTheme();
 std::unique_ptr<Rb7kCatalogueState> newRb7kCatalogue();
 std::unique_ptr<FamilyTheme> newRb7kTheme();
 
+// The second family's tap-tempo reference intervals, in seconds.
+QList<double> tapReferenceIntervals();
+
 // The second family's tap-tempo reference values (the tapping itself belongs to the tools pages).
 struct TapTempo {
     int tapCount = 0;
     QList<double> tapTimes;
-    QList<double> referenceIntervals{3516.0 / 44100, 7111.0 / 44100, 22188.0 / 44100, 32627.0 / 44100,
-                                     52800.0 / 44100};
+    // Made out of line: GCC 12 takes the copy of an inlined initialiser list for a read of unset bytes.
+    QList<double> referenceIntervals = tapReferenceIntervals();
     double longestInterval = 52800.0 / 44100;
     double shortestInterval = 3516.0 / 44100;
     double resetGap = 1.7;

@@ -29,10 +29,6 @@ namespace {
 
 const QString kEmptySlotName = QStringLiteral("--------");
 constexpr int kIdleIrLoadState = 2;
-QString localised(const QString &key) {
-    const auto texts = frame::appTextsOrNull();
-    return texts ? texts->text(key) : key;
-}
 
 } // namespace
 

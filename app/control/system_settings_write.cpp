@@ -38,7 +38,6 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
 }
 
 // The QT-40 commands' family-neutral part carries the timer and the notification.
-FamilyController &familyOf(FamilyController &c) { return c; }
 FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
 FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
 FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }

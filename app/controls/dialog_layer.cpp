@@ -386,6 +386,9 @@ void DialogLayer::showToast(const ToastRequest &request) {
         }
         break;
     case ToastMode::Queued:
+        // A toast whose box went with the window it was on is shown no more: the next one does not wait
+        // behind it.
+        if (m_toast && !m_toast->overlay) removeCurrentToast();
         if (m_toast)
             m_toastQueue.push_back(request);
         else

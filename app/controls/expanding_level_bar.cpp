@@ -62,13 +62,11 @@ static bool sidesShown(const ExpandingLevelBarConfig &c) {
 
 void ExpandingLevelBar::layoutSides() {
     const bool shown = sidesShown(m_config);
-    int x = 0;
     if (m_config.leading) {
         m_config.leading->setVisible(shown);
         if (shown) {
             const QSize s = m_config.leading->sizeHint();
             m_config.leading->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
-            x = s.width();
         }
     }
     if (m_config.trailing) {

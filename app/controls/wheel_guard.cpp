@@ -70,11 +70,15 @@ bool WheelGuard::controlTakesWheel(QWidget *control) const {
     // A click says which control the player means, whether or not it takes the focus.
     if (m_clicked == control && m_hovered == control) return true;
     const qint64 now = engine::timers().now();
-    if (m_lastPageWheel >= 0 && now - m_lastPageWheel < kScrollLatchMs) return false;
+    // A moment ahead of the clock was taken on another clock (the engine's timers were replaced, as each
+    // test of virtual time does) and says nothing about this one.
+    const auto seen = [now](qint64 at) { return at <= now ? at : qint64(-1); };
+    const qint64 lastPageWheel = seen(m_lastPageWheel);
+    if (lastPageWheel >= 0 && now - lastPageWheel < kScrollLatchMs) return false;
     if (m_hovered != control) return false;
     // A page scroll since the pointer came to rest moved the control under it: that is no rest; nor is a
     // pointer still moving over it.
-    const qint64 restedFrom = std::max({m_hoveredSince, m_lastPageWheel, m_lastMove});
+    const qint64 restedFrom = std::max({seen(m_hoveredSince), lastPageWheel, seen(m_lastMove)});
     return now - restedFrom >= kRestMs;
 }
 

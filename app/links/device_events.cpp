@@ -125,9 +125,11 @@ std::optional<DeviceListDiff> diffDeviceLists(const QList<XDeviceInfo> &newList,
 }
 
 void sortFoundDevices(QList<XDeviceInfo> &devices) {
-    // A strict weak order (connected before not connected), stable for the rest.
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const XDeviceInfo &a, const XDeviceInfo &b) { return a.connected && !b.connected; });
+    // Connected before not connected, each in the order found. (Taken apart and put together rather than
+    // sorted in place: GCC 12 takes the rotations of a stable sort for reads of an unset device record.)
+    QList<XDeviceInfo> connected, others;
+    for (XDeviceInfo &d : devices) (d.connected ? connected : others).append(std::move(d));
+    devices = std::move(connected) + std::move(others);
 }
 
 } // namespace zyvo::links

@@ -10,10 +10,24 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <csignal>
 
 namespace zyvo::links {
 
 namespace {
+
+// The MIDI library talks to the JACK server over a socket. A server that drops the client (as it does
+// one it finds too slow on a loaded machine) or stops leaves that socket broken, and the next write to it
+// raises SIGPIPE, which would end the process. A broken pipe is an error the write reports instead.
+void ignoreBrokenPipes() {
+    static const bool ignored = [] {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGPIPE, &action, nullptr) == 0;
+    }();
+    (void)ignored;
+}
 
 RtMidi::Api rtApi(MidiApiKind api) {
 #if defined(__linux__)
@@ -53,6 +67,7 @@ bool probeJack(QString *error) {
         *error = QStringLiteral("RtMidi is built without it");
         return false;
     }
+    ignoreBrokenPipes();
     try {
         // RtMidi's JACK client only warns when no server runs, and tries again on the next port count;
         // that second try reports through the callback.
@@ -124,6 +139,7 @@ RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
         return;
     }
     engine::zlog(QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
+    ignoreBrokenPipes();
     try {
         m_probeIn = std::make_unique<RtMidiIn>(rtApi(m_api), kClientName);
         m_probeOut = std::make_unique<RtMidiOut>(rtApi(m_api), kClientName);

@@ -73,7 +73,7 @@ std::optional<Qt40Bundle> qt40BundleFromOlderFile(const QByteArray &bytes) {
     out.convertedFromOlder = true;
     for (int i = 0; i < older->entries.count(); ++i) {
         const auto *entry = older->entry(i);
-        if (entry->number.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+        if (quint64(entry->number.value()) >= quint64(Qt40BundlePreset::kAllPresetCount)) {
             engine::zlog(kOlderEntryError + QStringLiteral("preset number %1").arg(entry->number.value()));
             continue;
         }
@@ -129,7 +129,7 @@ std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error
     for (const QByteArray &block : content->presetBlocks) {
         if (older && block.size() == Qt40OlderPresetEntry::kSize) {
             Qt40OlderPresetEntry entry;
-            if (!entry.tryFromBytes(block) || entry.number.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+            if (!entry.tryFromBytes(block) || quint64(entry.number.value()) >= quint64(Qt40BundlePreset::kAllPresetCount)) {
                 engine::zlog(kOlderEntryError);
                 continue;
             }
@@ -139,7 +139,7 @@ std::optional<Qt40Bundle> readQt40Bundle(const QByteArray &bytes, QString *error
         }
         auto preset = std::make_shared<Qt40BundlePreset>();
         if (block.size() != Qt40BundlePreset::kSize || !preset->tryFromBytes(block) ||
-            preset->presetIndex.value() >= quint64(Qt40BundlePreset::kAllPresetCount)) {
+            quint64(preset->presetIndex.value()) >= quint64(Qt40BundlePreset::kAllPresetCount)) {
             refuse(error, damagedFileText());
             return std::nullopt;
         }

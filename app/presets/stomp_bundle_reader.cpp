@@ -70,7 +70,7 @@ std::optional<StompBundle> readStompBundle(const QByteArray &bytes, QString *err
     for (const QByteArray &b : content->presetBlocks) {
         auto p = std::make_shared<StompBundlePreset>();
         if (b.size() != StompBundlePreset::kSize || !p->tryFromBytes(b) ||
-            p->groupNumber.value() >= quint64(control::StompStateModel::kPresetTotal))
+            quint64(p->groupNumber.value()) >= quint64(control::StompStateModel::kPresetTotal))
             return refuse(stompDamagedFileText(false));
         out.presets.push_back(std::move(p));
     }

@@ -424,7 +424,7 @@ std::optional<StompBundle> importStompPresetV1(const QByteArray &bytes, QString 
         StompBundle out;
         for (int i = 0; i < legacy->presetCount(); ++i) {
             const auto group = catalog::convertLegacyPresetAt(*legacy, i);
-            if (!group || group->number.value() >= quint64(control::StompStateModel::kPresetTotal))
+            if (!group || quint64(group->number.value()) >= quint64(control::StompStateModel::kPresetTotal))
                 return refuse(QStringLiteral("preset %1 does not convert").arg(i));
             auto entry = std::make_shared<StompBundlePreset>();
             entry->groupNumber.setValue(group->number.value());

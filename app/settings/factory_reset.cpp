@@ -39,11 +39,9 @@ controls::DialogOptions resetDialogOptions() {
 }
 
 // The QT-40 model is written only through its commands.
-void setResetState(control::FamilyController &controller, int state) { controller.factoryResetState = state; }
 void setResetState(control::Qt40Commands &controller, int state) { controller.setFactoryResetState(state); }
 void setResetState(control::Rb7kCommands &controller, int state) { controller.familyPart().factoryResetState = state; }
 void setResetState(control::StompCommands &controller, int state) { controller.setFactoryResetState(state); }
-const control::FamilyController &notifierOf(const control::FamilyController &controller) { return controller; }
 const control::FamilyController &notifierOf(const control::Qt40Commands &controller) { return controller.model(); }
 const control::FamilyController &notifierOf(const control::Rb7kCommands &controller) { return controller.model(); }
 const control::FamilyController &notifierOf(const control::StompCommands &controller) { return controller.model(); }

@@ -137,7 +137,6 @@ LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
 }
 LooperCopiesShown looperCopiesOf(const control::Rb7kCommands &c) { return looperCopiesOf(c.model()); }
 LooperCopiesShown looperCopiesOf(const control::StompCommands &c) { return looperCopiesOf(c.model()); }
-control::FamilyController *familyOf(control::FamilyController *c) { return c; }
 control::FamilyController *familyOf(control::Rb7kCommands *c) { return c ? &c->familyPart() : nullptr; }
 control::FamilyController *familyOf(control::StompCommands *c) { return c ? &c->familyPart() : nullptr; }
 

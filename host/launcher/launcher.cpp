@@ -15,13 +15,17 @@
 #include <QOpenGLWidget>
 #include <QStandardPaths>
 
+#include <QMetaObject>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <limits.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zyvo::host {
 
@@ -50,7 +54,41 @@ qint64 steadyNowMs() {
             .count());
 }
 
-[[noreturn]] void endProcessNow(int rc) {
+[[noreturn]] void endProcessNow(int rc);
+
+// Qt's window-system platforms end the process with exit() when their connection to the display breaks
+// (the X server went away, the session ended), from inside the event loop. exit() runs the static
+// destructors while the window tree is still up and the loop still on the stack, which tears the
+// application apart in no safe order. The warning the platform gives just before it calls exit() is the
+// sign: the run ends there as a quit ends it, and the process leaves before exit() is reached.
+std::function<void()> g_displayClosed;
+QtMessageHandler g_messagesBefore = nullptr;
+
+bool saysTheDisplayConnectionBroke(const QString &text) {
+    return text.startsWith(QLatin1String("The X11 connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
+void watchForClosedDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (g_messagesBefore) g_messagesBefore(type, context, text);
+    if (type != QtFatalMsg && g_displayClosed && saysTheDisplayConnectionBroke(text)) std::exchange(g_displayClosed, {})();
+}
+
+// An exit() met while the run is being ended (the teardown touching the dead connection once more) ends
+// the process at once: what the ending steps wrote is written, and no static destructor runs under a
+// half-closed window tree.
+void leaveAtOnce(int status, void *) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Until `closed` is called once; it must not return (the platform calls exit() behind it).
+void onClosedDisplay(std::function<void()> closed) {
+    g_displayClosed = std::move(closed);
+    if (!g_messagesBefore) g_messagesBefore = qInstallMessageHandler(watchForClosedDisplay);
+}
+
+void endProcessNow(int rc) {
     // What remains is the toolkit's teardown, and part of it waits: the network layer resolves host
     // names on a thread pool of its own whose lookups cannot be cancelled, and its teardown waits for
     // each to end, up to the resolver's time-out (seconds, offline). A quit abandons them instead: the
@@ -116,8 +154,10 @@ Launcher::Launcher(QString libraryPath, QString nameImagePath, QString shippedNa
     connect(m_screen, &LaunchScreen::firstPainted, this, &Launcher::handOver);
 }
 
-Launcher::~Launcher() {
-    if (m_started && m_host.stop) m_host.stop();
+Launcher::~Launcher() { stopHost(); }
+
+void Launcher::stopHost() {
+    if (std::exchange(m_started, false) && m_host.stop) m_host.stop();
     if (!m_handedOver) delete m_window.data();
 }
 
@@ -197,6 +237,15 @@ int runLauncher(int argc, char **argv) {
     int rc = 0;
     {
         Launcher launcher(hostLibraryPath(), nameImagePath(), shippedNameImagePath());
+        onClosedDisplay([&launcher] {
+            std::fputs("zyvo-audio: the display closed; the editor stops\n", stderr);
+            ::on_exit(leaveAtOnce, nullptr);
+            // The application's ending steps, as the event loop's end runs them (the stop line among
+            // them), then the host's stop, as after the loop.
+            QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+            launcher.stopHost();
+            endProcessNow(kDisplayClosedExitCode);
+        });
         launcher.show();
         rc = app.exec();
         // The launcher stops the host here: the application's own objects are closed and whatever the run

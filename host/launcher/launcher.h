@@ -54,6 +54,8 @@ public:
     LaunchScreen *screen() const { return m_screen; }
     // Whether the host took the window and is running (or tried to start).
     bool handedOver() const { return m_handedOver; }
+    // Stops the host (the window, then the engine) or closes the window the host never took; once.
+    void stopHost();
 
 signals:
     // The host library could not be loaded; `message` is also on stderr and in a box on the window.
@@ -69,6 +71,9 @@ private:
     bool m_handedOver = false;
     bool m_started = false;
 };
+
+// The exit code of a run whose display closed under it (the toolkit's own for a broken connection).
+inline constexpr int kDisplayClosedExitCode = 1;
 
 // main() of zyvo-audio: the help text, the application, the launcher, the event loop.
 int runLauncher(int argc, char **argv);

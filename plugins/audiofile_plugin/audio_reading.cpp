@@ -31,12 +31,16 @@ int minimalHeaderBytes(const juce::String &formatName) {
     return -1; // compressed: the header's length cannot be checked against the file size
 }
 
-// JUCE's AIFF reader takes the count at the head of a marker or comment chunk as it is and reads that many
-// entries (up to 65535, three to five metadata strings each) whether or not the chunk holds them, reading
-// on past its end. A chunk of a few bytes claiming 65535 entries costs a second of work, and a file of
-// many such chunks hangs the reader for minutes. Such a file is damaged: it is refused before JUCE sees
-// it. Every marker and every comment takes at least 8 bytes (its fixed fields and an even-padded text).
-bool aiffListsFitTheirChunks(juce::InputStream &in, juce::String *why) {
+// JUCE's AIFF reader takes each chunk's length as it is: it allocates an instrument chunk's whole claimed
+// length (a 266-byte file asked for 3 GB) and seeks past any chunk by it. It also takes the count at the
+// head of a marker or comment chunk as it is and reads that many entries (up to 65535, three to five
+// metadata strings each) whether or not the chunk holds them, reading on past its end; a file of many
+// such chunks hangs the reader for minutes. So every chunk's length is held against what is left of the
+// file, and every list against its chunk; a file that fails either is damaged and refused before JUCE
+// sees it. Only the sound data may claim more than there is: a cut-short file is read as far as its whole
+// frames go, and nothing follows it. Every marker and every comment takes at least 8 bytes (its fixed
+// fields and an even-padded text).
+bool aiffChunksFitTheFile(juce::InputStream &in, juce::String *why) {
     in.setPosition(0);
     char form[12] = {};
     if (in.read(form, 12) != 12 || std::memcmp(form, "FORM", 4) != 0 ||
@@ -50,9 +54,15 @@ bool aiffListsFitTheirChunks(juce::InputStream &in, juce::String *why) {
         char id[4];
         if (in.read(id, 4) != 4) break;
         const juce::int64 length = juce::int64(juce::uint32(in.readIntBigEndian()));
+        if (length > size - (chunk + 8)) {
+            if (std::memcmp(id, "SSND", 4) == 0) return true;
+            if (why) *why = "the '" + juce::String(id, 4) + "' chunk claims " + juce::String(length) +
+                            " bytes, more than the file holds";
+            return false;
+        }
         if (std::memcmp(id, "MARK", 4) == 0 || std::memcmp(id, "COMT", 4) == 0) {
             const juce::int64 count = juce::uint16(in.readShortBigEndian());
-            if (chunk + 8 + length > size || 2 + count * kEntryBytes > length) {
+            if (2 + count * kEntryBytes > length) {
                 if (why) *why = juce::String("the ") + juce::String(id, 4) + " chunk claims " + juce::String(count) +
                                 " entries, more than it holds";
                 return false;
@@ -321,7 +331,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager &fo
     auto opened = std::make_unique<juce::FileInputStream>(file);
     if (!opened->openedOk()) return fail("cannot be opened");
     juce::BufferedInputStream probe(opened.release(), kReadBufferBytes, true);
-    if (!aiffListsFitTheirChunks(probe, why)) return nullptr;
+    if (!aiffChunksFitTheFile(probe, why)) return nullptr;
     const juce::String container = containerFormatOf(probe);
     // WAV headers as streaming or cut-short writers leave them are read as the data the file holds.
     const WavLayout wav = walkWav(probe);

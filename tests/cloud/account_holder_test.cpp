@@ -176,5 +176,7 @@ TEST_F(AccountHolderStart, theRootViewCreatesTheHolderOnFirstReadAndStartsIt) {
     EXPECT_TRUE(testkit::spinUntil([&] { return platform->crash->users == QStringList{"42"}; }));
     EXPECT_TRUE(holder->signedIn());
     delete root;
+    // The holder is the run's: a signed-in one left behind would show this user on every later page.
+    frame::appServices().remove<CloudAccountModel>();
     installCloudServices(nullptr);
 }

@@ -319,7 +319,7 @@ TEST_P(AccountTextsInTables, theAccountRouteWalkAndTheLogInPanelLookUpNoTextThat
     ASSERT_TRUE(openCloudDialog(kLoginDialogTag));
     vt.advanceBy(400);
     settle();
-    for (const QString tag : {kRegisterDialogTag, kForgotPasswordDialogTag}) {
+    for (const QString &tag : {kRegisterDialogTag, kForgotPasswordDialogTag}) {
         controls::DialogLayer::instance().clearAll();
         ASSERT_TRUE(openCloudDialog(tag));
         vt.advanceBy(400);

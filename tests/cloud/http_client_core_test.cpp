@@ -299,7 +299,7 @@ TEST_F(HttpClientCoreTest, aRequestInFlightFailsWhenTheClientGoesFirst) {
         ASSERT_TRUE(task->isReady()) << c.name;
         const ReplyMap reply = QCoro::waitFor(*task);
         EXPECT_EQ(reply.value("success"), false) << c.name;
-        if (!c.waitingOnARefresh) EXPECT_EQ(reply.value("content"), "request cancelled") << c.name;
+        if (!c.waitingOnARefresh) { EXPECT_EQ(reply.value("content"), "request cancelled") << c.name; }
         // Going away is not the log-in expiring.
         EXPECT_EQ(loginExpired, 0) << c.name;
     }

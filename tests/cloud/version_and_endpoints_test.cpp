@@ -81,7 +81,7 @@ TEST_F(VersionCheckTest, failuresBecomeUnsuccessfulResults) {
         const auto result = run(services->versions().checkVersion(1));
         EXPECT_FALSE(result.success) << c.name;
         EXPECT_FALSE(result.data) << c.name;
-        if (!c.message.isEmpty()) EXPECT_EQ(result.message, c.message) << c.name;
+        if (!c.message.isEmpty()) { EXPECT_EQ(result.message, c.message) << c.name; }
     }
     EXPECT_EQ(toTypedApiResult<int>(QVariant(QVariantList{}), {}).message, "request result format error !!");
 }

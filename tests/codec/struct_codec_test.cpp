@@ -45,7 +45,7 @@ TEST(StructLayout, bitFieldsPackIntoTheirContainerAndWrapAtItsWidth) {
         EXPECT_EQ(rec.byteSize(), c.size);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             EXPECT_EQ(fields[i]->offset, c.offsets[i]) << "field " << i;
-            if (c.bits[i] > 0) EXPECT_EQ(fields[i]->bitPosition, c.positions[i]) << "field " << i;
+            if (c.bits[i] > 0) { EXPECT_EQ(fields[i]->bitPosition, c.positions[i]) << "field " << i; }
         }
         const QByteArray enc = rec.toBytes();
         EXPECT_EQ(hex(enc), hex(c.encoded));

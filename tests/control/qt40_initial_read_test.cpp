@@ -174,7 +174,7 @@ TEST(Qt40InitialRead, aPresetSavedWhileTheListIsReadKeepsTheSavedCopy) {
         const auto readBegun = [&] { return f.device.presetReads().contains(std::make_pair(2, k.sceneAtSave)); };
         for (int i = 0; i < 200000 && !readBegun(); ++i) f.vt.advanceBy(1);
         ASSERT_TRUE(readBegun());
-        if (k.slot == 2) ASSERT_EQ(f.controller->presetAtNumber14(2), nullptr) << "the slot is not in the list yet";
+        if (k.slot == 2) { ASSERT_EQ(f.controller->presetAtNumber14(2), nullptr) << "the slot is not in the list yet"; }
         auto *played = f.controller->currentGroup();
         ASSERT_TRUE(played);
         auto saved = copyPresetGroup(*played);
@@ -534,8 +534,8 @@ TEST(Qt40TruthfulReads, withAnswersTwoAndAHalfSecondsLateEveryListEndsAndHoldsWh
         ASSERT_TRUE(report);
         EXPECT_EQ(report->state, s.state);
         EXPECT_TRUE(s.state == 2 || s.state == Qt40Controller::kTaskPartial || s.state == Qt40Controller::kTaskFailed);
-        if (s.state == 2) EXPECT_TRUE(report->missing.isEmpty());
-        if (s.state == Qt40Controller::kTaskPartial) EXPECT_FALSE(report->missing.isEmpty());
+        if (s.state == 2) { EXPECT_TRUE(report->missing.isEmpty()); }
+        if (s.state == Qt40Controller::kTaskPartial) { EXPECT_FALSE(report->missing.isEmpty()); }
     }
     if (c.irTaskState() == 2) {
         int read = 0;

@@ -182,7 +182,7 @@ TEST(SlotSync, dialogTextsOfBothFamiliesByLanguage) {
         const auto t = control::syncTexts(c.family, c.language, c.script);
         EXPECT_EQ(t.ir, c.ir) << c.language.toStdString();
         EXPECT_EQ(t.general, c.general) << c.language.toStdString();
-        if (!c.close.isEmpty()) EXPECT_EQ(t.close, c.close);
+        if (!c.close.isEmpty()) { EXPECT_EQ(t.close, c.close); }
     }
     EXPECT_EQ(control::syncTexts(SyncTextFamily::Second, "en").image, "Syncing Image data");
 }

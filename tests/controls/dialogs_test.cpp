@@ -259,7 +259,7 @@ TEST_F(LayerFixture, CloseWithResultAsksBeforeClose) {
             vt.advanceBy(250);
         }
         EXPECT_EQ(fut->isDone(), c.closes);
-        if (c.closes) EXPECT_EQ(fut->result().toInt(), 3);
+        if (c.closes) { EXPECT_EQ(fut->result().toInt(), 3); }
         layer.clearAll();
     }
 }

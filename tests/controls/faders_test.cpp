@@ -31,7 +31,7 @@ TEST(FaderScale, FixedGainSegmentsPositionsAndLabels) {
     };
     for (const Case c : {Case{0, 12}, Case{1, -12}, Case{0.5, 0}, Case{0.9995, -12}, Case{0.25, 6}, Case{-3, 12}}) {
         EXPECT_NEAR(s.positionToValue(c.pos).value, c.value, 1e-9) << c.pos;
-        if (c.pos >= 0 && c.pos < 0.999) EXPECT_NEAR(s.valueToPosition(c.value), c.pos, 1e-9);
+        if (c.pos >= 0 && c.pos < 0.999) { EXPECT_NEAR(s.valueToPosition(c.value), c.pos, 1e-9); }
     }
     EXPECT_EQ(s.positionToValue(std::nan("")).value, -12) << "not a number counts as the bottom";
     using K = FaderScale::ScaleKind;

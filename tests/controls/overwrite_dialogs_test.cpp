@@ -90,7 +90,7 @@ TEST(OverwriteDialog, showsTheRowsWithUsedTargetsInCyanAndClosesTrueOnlyOnOverwr
         h.vt.advanceBy(300);
         ASSERT_TRUE(future->isDone());
         EXPECT_EQ(future->result().isValid(), confirm);
-        if (confirm) EXPECT_EQ(future->result().toBool(), true);
+        if (confirm) { EXPECT_EQ(future->result().toBool(), true); }
     }
 }
 

@@ -354,7 +354,7 @@ static void walkEveryZvk5aPage(const QString &language) {
     auto *frame = rig.host->visiblePage()->findChild<families::vantor_stomp::StompSettingsPageFrame *>();
     if (!frame) frame = qobject_cast<families::vantor_stomp::StompSettingsPageFrame *>(rig.host->visiblePage());
     ASSERT_TRUE(frame);
-    if (language.isEmpty()) EXPECT_EQ(frame->titleText(), "Level");
+    if (language.isEmpty()) { EXPECT_EQ(frame->titleText(), "Level"); }
     testkit::saveScreenshot(rig.host.get(), "families_back_zvk5a_level_frame" + h.shotSuffix);
     rig.host->back();
     rig.settle(100);

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QMouseEvent>
@@ -102,8 +103,17 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         ChainTile *tile = strip().tileAt(slot);
         ASSERT_NE(tile, nullptr);
         QWidget *holder = tile->parentWidget();
-        if (button == Qt::RightButton) QTest::mousePress(holder, button, {}, holder->rect().center());
-        else QTest::mouseClick(holder, button, {}, holder->rect().center());
+        if (button == Qt::RightButton) {
+            // The row acts on the right button's press; the release follows it as a player's does, so that
+            // no button is left held for the tests after this one.
+            const QPoint at = holder->rect().center();
+            QPointer<QWidget> pressed(holder), window(holder->window());
+            QTest::mousePress(holder, button, {}, at);
+            QApplication::processEvents();
+            if (QWidget *target = pressed ? pressed.data() : window.data()) QTest::mouseRelease(target, button, {}, at);
+        } else {
+            QTest::mouseClick(holder, button, {}, holder->rect().center());
+        }
         QApplication::processEvents();
     }
 };

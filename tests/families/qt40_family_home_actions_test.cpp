@@ -398,7 +398,7 @@ TEST(Qt40FamilyHomeWalk, aUserIrIsRenamedAndDeletedFromTheIrSideAndTheDevicesSlo
     ASSERT_NE(side, nullptr);
     EXPECT_EQ(side->nameField()->text(), QStringLiteral("--------"));
     for (auto *b : side->transferButtons())
-        if (b->kind() == Qt40IrTransferButton::Kind::deleteIr) EXPECT_FALSE(b->isEnabled());
+        if (b->kind() == Qt40IrTransferButton::Kind::deleteIr) { EXPECT_FALSE(b->isEnabled()); }
     f.scrollTo(side);
     testkit::saveScreenshot(f.host.get(), QStringLiteral("qt40_family_home_user_ir_deleted"));
 }

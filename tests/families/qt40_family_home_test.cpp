@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -95,8 +96,17 @@ struct FamilyHomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
         ChainTile *tile = page->chain()->tileAt(slot);
         ASSERT_NE(tile, nullptr) << slot;
         QWidget *holder = tile->parentWidget();
-        if (button == Qt::RightButton) QTest::mousePress(holder, button, {}, holder->rect().center());
-        else QTest::mouseClick(holder, button, {}, holder->rect().center());
+        if (button == Qt::RightButton) {
+            // The row acts on the right button's press; the release follows it as a player's does, so that
+            // no button is left held for the tests after this one.
+            const QPoint at = holder->rect().center();
+            QPointer<QWidget> pressed(holder), window(holder->window());
+            QTest::mousePress(holder, button, {}, at);
+            QApplication::processEvents();
+            if (QWidget *target = pressed ? pressed.data() : window.data()) QTest::mouseRelease(target, button, {}, at);
+        } else {
+            QTest::mouseClick(holder, button, {}, holder->rect().center());
+        }
         QApplication::processEvents();
     }
     template <typename W>
@@ -763,7 +773,7 @@ TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {
     EXPECT_TRUE(tile->isDragged());
     QTest::mouseRelease(holder, Qt::LeftButton, {}, c + QPoint(40, 0));
     f.settle(100);
-    if (ChainTile *after = f.page->chain()->tileAt(3)) EXPECT_FALSE(after->isDragged());
+    if (ChainTile *after = f.page->chain()->tileAt(3)) { EXPECT_FALSE(after->isDragged()); }
 }
 
 #include "app/families/qt_40/qt40_ir_response.h"

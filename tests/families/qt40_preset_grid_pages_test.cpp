@@ -367,14 +367,14 @@ TEST(Qt40PresetGridPages, leavingAnEditedPresetAsksFirstAndEachAnswerDoesWhatItS
         f.settle(6000); // the reload of the preset moved to
         EXPECT_EQ(f.controller->presetNumber14(), c.moved ? target : first) << c.what;
         EXPECT_EQ(f.device.presetName(first), c.saved ? QStringLiteral("Edited") : before) << c.what;
-        if (c.answer == Answer::cancel) EXPECT_EQ(f.storedWrites(), 0) << "declined: nothing written";
+        if (c.answer == Answer::cancel) { EXPECT_EQ(f.storedWrites(), 0) << "declined: nothing written"; }
         if (c.answer == Answer::dismiss) {
             control::Qt40StateSeam::notify(*f.controller);
             EXPECT_TRUE(f.edited()) << "the edits are still there to save";
-            if (c.edit == Edit::name) EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited");
+            if (c.edit == Edit::name) { EXPECT_EQ(codec::bytesToText(f.controller->currentGroup()->scenes[0]->name.data()), "Edited"); }
             EXPECT_EQ(f.storedWrites(), 0);
         }
-        if (c.saved) EXPECT_EQ(f.toasts.value(0), home::qt40Text("Preset saved successfully!"));
+        if (c.saved) { EXPECT_EQ(f.toasts.value(0), home::qt40Text("Preset saved successfully!")); }
     }
 }
 

@@ -666,12 +666,12 @@ TEST(Rb7kBlockEditorView, anUprightSwitchStandsBetweenItsCaptionsAndTheUniVibesS
         rig.settle();
         EXPECT_TRUE(tile->switchView()->atUpper());
         EXPECT_EQ(tile->topText()->isVisible(), !c.topByValue.isEmpty());
-        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[0]);
+        if (!c.topByValue.isEmpty()) { EXPECT_EQ(tile->topText()->text(), c.topByValue[0]); }
         rig.device.clearRequests();
         QTest::mouseClick(tile->switchView(), Qt::LeftButton);
         EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{byte, 1}})) << c.name.toStdString();
         EXPECT_FALSE(tile->switchView()->atUpper());
-        if (!c.topByValue.isEmpty()) EXPECT_EQ(tile->topText()->text(), c.topByValue[1]);
+        if (!c.topByValue.isEmpty()) { EXPECT_EQ(tile->topText()->text(), c.topByValue[1]); }
         // A stray value stands at the lower end.
         rig.device.sendControlChange(0, byte, 9);
         rig.settle();

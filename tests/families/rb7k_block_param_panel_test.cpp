@@ -127,7 +127,7 @@ TEST(Rb7kBlockParamPanel, eachControlKindGetsItsTileAndEveryPictureIsOneOfOurs) 
                 names << baseName(p);
                 EXPECT_TRUE(controls::assetExists(p)) << p.toStdString();
             }
-            if (!c.pictures.isEmpty()) EXPECT_EQ(names, c.pictures) << label.toStdString();
+            if (!c.pictures.isEmpty()) { EXPECT_EQ(names, c.pictures) << label.toStdString(); }
             if (!c.topPicture.isEmpty()) {
                 ASSERT_TRUE(pictureTile->topPicture());
                 const QString top = pictureTile->topPicture()->property("picture").toString();

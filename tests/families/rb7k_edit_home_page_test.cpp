@@ -180,7 +180,7 @@ TEST(Rb7kBlockActions, tileSidesFillFiveTilesAndFourGapsAndNeverGoBelowZero) {
     for (const auto &c : cases) {
         const double t = families::rb7k::rb7kChainTileSide(c.width, 98);
         EXPECT_DOUBLE_EQ(t, c.side) << c.width;
-        if (c.width >= 4 * 98) EXPECT_LE(5 * t + 4 * 98, c.width) << "tiles never overlap the gaps";
+        if (c.width >= 4 * 98) { EXPECT_LE(5 * t + 4 * 98, c.width) << "tiles never overlap the gaps"; }
     }
 }
 

@@ -291,7 +291,7 @@ TEST(StompHomePage, slotLabelsValidatorsAndModelNumbers) {
     EXPECT_EQ(name.validate(text, pos), QValidator::Acceptable);
     EXPECT_EQ(text, "My Lead Tone 1");
     EXPECT_EQ(pos, 14);
-    for (const QString bad : {QStringLiteral("Tön"), QStringLiteral("tab\tname"), QStringLiteral("\u4E2D")}) {
+    for (const QString &bad : {QStringLiteral("Tön"), QStringLiteral("tab\tname"), QStringLiteral("\u4E2D")}) {
         QString t = bad;
         int p = 0;
         EXPECT_EQ(name.validate(t, p), QValidator::Invalid) << bad.toStdString();
@@ -641,7 +641,7 @@ TEST(StompHomePage, theSelectedBlocksEditorIsInSightUnderTheChainAtTheDefaultWin
         const QRect view(scroll->viewport()->mapTo(&page, QPoint(0, 0)), scroll->viewport()->size());
         const QRect editor(page.editor()->mapTo(&page, QPoint(0, 0)), page.editor()->size());
         EXPECT_TRUE(view.contains(editor.topLeft())) << editor.top() << " " << view.bottom();
-        if (c.capped) EXPECT_LE(editor.bottom(), view.bottom());
+        if (c.capped) { EXPECT_LE(editor.bottom(), view.bottom()); }
         // Every tile is still whole, in order and in the grid's width.
         for (int i = 0; i < grid->tileCount(); ++i) {
             const QRect tile(grid->mapTo(&page, grid->tileRect(i).topLeft()), grid->tileRect(i).size());

@@ -113,9 +113,11 @@ TEST(StompPresetSaveAs, theMoreMenusSaveAsStoresTheEditedPresetIntoTheChosenSlot
     testkit::saveScreenshot(&rig.window, "families_stomp_more_menu_save_as");
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     rig.settle(3000);
-    for (int s = 0; s < 3; ++s)
-        if (!edited[std::size_t(s)].isEmpty())
+    for (int s = 0; s < 3; ++s) {
+        if (!edited[std::size_t(s)].isEmpty()) {
             EXPECT_EQ(rig.device.presets[13][std::size_t(s)].left(edited[std::size_t(s)].size()), edited[std::size_t(s)]) << s;
+        }
+    }
     EXPECT_EQ(rig.device.presets[std::size_t(current)], before) << "the preset being played keeps its slot";
     EXPECT_EQ(toasts, QStringList{"Preset saved successfully!"});
 }

@@ -56,6 +56,9 @@ TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {
 
 TEST(HostStart, takesOverAGivenWindowAsItIsAndItsStartPageLooksLikeTheLaunchScreen) {
     zyvo::frame::NetworkStatusMonitor::instance().setProber(std::make_shared<ReachableProber>());
+    // The start page holds for a time counted from the run's start mark, which a launcher shown by an
+    // earlier test left on the application long ago: this window starts its own hold.
+    qApp->setProperty("zyvoRunStartedAtMs", QVariant());
     auto *window = new QMainWindow;
     zyvo::host::setUpMainWindow(*window);
     window->setWindowTitle("Launching"); // whatever the launcher left is kept until the app sets its own

@@ -17,7 +17,7 @@ TEST(VirtualDeviceOptions, modelNamesMatchWithoutRegardToCase) {
         EXPECT_EQ(name.value_or(QString()), QString::fromLatin1(c.model)) << c.given;
         auto device = makeVirtualDevice(QString::fromLatin1(c.given));
         EXPECT_EQ(bool(device), *c.model != 0) << c.given;
-        if (device) EXPECT_EQ(device->modelName(), QString::fromLatin1(c.model));
+        if (device) { EXPECT_EQ(device->modelName(), QString::fromLatin1(c.model)); }
     }
 }
 

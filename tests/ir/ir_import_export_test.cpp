@@ -269,7 +269,7 @@ TEST_F(IrImportExport, guardsStopTheImportBeforeAnythingChanges) {
         EXPECT_EQ(*run(loadIR(host, IrSide::Right, plugin(), picks(impulseFile("a")))), IrLoadProgress::Failed);
         EXPECT_EQ(host.toasts, c.toast.isEmpty() ? QStringList{} : QStringList{c.toast});
         EXPECT_TRUE(host.progress.isEmpty());
-        if (c.slot) EXPECT_EQ(host.entries[*c.slot].samples, entrySamples(0.3));
+        if (c.slot) { EXPECT_EQ(host.entries[*c.slot].samples, entrySamples(0.3)); }
     }
     EXPECT_TRUE(device.sent.isEmpty());
 }

@@ -144,7 +144,7 @@ TEST(ProductMatching, namesMatchByLinkKindRegistryOrderAndCase) {
     for (const auto &c : cases) {
         const auto m = r.matchProductForDevice(c.device);
         EXPECT_EQ(m ? m->product->name : QString(), c.product) << c.device.name.toStdString();
-        if (m) EXPECT_EQ(m->matchedBy, c.matchedBy);
+        if (m) { EXPECT_EQ(m->matchedBy, c.matchedBy); }
     }
     // USB: usbNames of every product first, then bleNames.
     auto m = onlyBle.matchProductForDevice(bleNamed("ALPHA BETA", XDeviceType::usbMidi));
@@ -770,7 +770,7 @@ TEST(ConnectActions, aScanThatCannotStartSaysBluetoothIsNotAvailable) {
         f.vt.advanceBy(2000);
         ASSERT_TRUE(done) << c.what;
         EXPECT_EQ(!toasts.isEmpty(), c.told) << c.what;
-        if (c.told) EXPECT_TRUE(toasts.value(0).startsWith("Bluetooth is not available on this computer")) << c.what;
+        if (c.told) { EXPECT_TRUE(toasts.value(0).startsWith("Bluetooth is not available on this computer")) << c.what; }
     }
 }
 

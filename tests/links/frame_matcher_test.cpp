@@ -103,7 +103,7 @@ TEST(ReplyMatcher, verdictTablePerCommandAndAnswerKind) {
             EXPECT_EQ(m.value("type").toString(), "u8list");
             EXPECT_EQ(m.value("id").toInt(), c.command);
             EXPECT_EQ(m.value("data").isNull(), c.data.isNull());
-            if (!c.data.isNull()) EXPECT_EQ(m.value("data").toByteArray(), c.data.toByteArray());
+            if (!c.data.isNull()) { EXPECT_EQ(m.value("data").toByteArray(), c.data.toByteArray()); }
         }
     }
 }

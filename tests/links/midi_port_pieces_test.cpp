@@ -119,7 +119,7 @@ TEST(MidiApiChoice, theSequencerFirstJackWhereItIsMissingOrWanted) {
         EXPECT_EQ(choice.api, c.api) << qPrintable(c.preference) << c.alsa << c.jack;
         EXPECT_TRUE(choice.reason.contains(QLatin1String(c.reasonHas))) << qPrintable(choice.reason);
         // JACK is not bothered while the sequencer serves and nobody wants JACK.
-        if (c.alsa && c.preference.toLower() != "jack") EXPECT_EQ(jackAsked, 0);
+        if (c.alsa && c.preference.toLower() != "jack") { EXPECT_EQ(jackAsked, 0); }
     }
 }
 

@@ -229,11 +229,11 @@ TEST(VirtualQt40, factoryPresetsKeepTheSerialTurnFreeAndTheirChoicesInRange) {
                 ASSERT_LT(model, models.size());
                 for (const auto &param : models[model].params) {
                     const int v = quint8(p[18 * slot + 3 + int(param.index)]);
-                    if (!param.optionLabels.isEmpty()) EXPECT_LT(v, param.optionLabels.size()) << param.name.toStdString();
-                    if (param.kind == catalog::ParamControlKind::ampInput4) EXPECT_LT(v, 8);
-                    if (param.kind == catalog::ParamControlKind::verticalSwitch) EXPECT_LT(v, 2);
+                    if (!param.optionLabels.isEmpty()) { EXPECT_LT(v, param.optionLabels.size()) << param.name.toStdString(); }
+                    if (param.kind == catalog::ParamControlKind::ampInput4) { EXPECT_LT(v, 8); }
+                    if (param.kind == catalog::ParamControlKind::verticalSwitch) { EXPECT_LT(v, 2); }
                 }
-                if (kind == catalog::Qt40BlockType::amp && model < 28) EXPECT_LT(quint8(p[18 * slot + 3 + 8]), 5);
+                if (kind == catalog::Qt40BlockType::amp && model < 28) { EXPECT_LT(quint8(p[18 * slot + 3 + 8]), 5); }
             }
         }
     }

@@ -131,6 +131,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
         co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, dst, src, ui);
         co_return true;
     }());
+    EXPECT_TRUE(none) << "the dialog's flow ends";
     EXPECT_EQ(labels, (QStringList{"U1C - Preset 2", "U2C - Preset 5"}));
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(rig.device.swaps.isEmpty());
@@ -140,6 +141,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
         co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, dst, src, ui);
         co_return true;
     }());
+    EXPECT_TRUE(swapped);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(rig.device.swaps.size(), 1);
@@ -148,6 +150,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
         co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, rig.controller.presetList()[1], rig.controller.presetList()[0], ui);
         co_return true;
     }());
+    EXPECT_TRUE(copied);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(rig.device.copies, (QList<QByteArray>{QByteArray::fromHex("010000"), QByteArray::fromHex("010001"), QByteArray::fromHex("010002")}));
@@ -157,6 +160,7 @@ TEST(PresetCopySwap, theDialogActsOnItsChoiceAroundTheLoadingOverlay) {
         co_await presetCopySwapDialog(&rig.controller.commands(), nullptr, nullptr, src, ui);
         co_return true;
     }());
+    EXPECT_TRUE(nothing);
     EXPECT_EQ(shown, 2);
 }
 

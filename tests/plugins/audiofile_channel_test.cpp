@@ -264,6 +264,9 @@ TEST_F(AudioFileChannel, filesThatCannotBeLoadedAnswerFalseAndSendNothing) {
         // The decoder would read 65535 comments out of each 20-byte chunk, for minutes.
         {"comment lists longer than their chunks", "lists.aiff",
          makeMonoAiff(std::vector<double>(480, 0.1), aiffComments(0xffff).repeated(1000))},
+        // An instrument chunk claiming 3 GB in a file of a few hundred bytes: the decoder would allocate it.
+        {"an instrument chunk past the file's end", "instrument.aiff",
+         makeMonoAiff(std::vector<double>(92, 0.1), QByteArray("INST\xC0\0\0\0", 8) + QByteArray(20, '\0'))},
     };
     std::vector<Case> all = cases;
     // Bytes of no format at all, named as a WAV.

@@ -2,6 +2,7 @@
 
 #include "plugins/audiofile_plugin/audio_format_helper.h"
 #include "tests/plugins/audiofile_fixtures.h"
+#include "tests/support/log_capture.h"
 
 #include <QFileInfo>
 
@@ -323,6 +324,42 @@ TEST_F(AudioFileConversion, anAiffWhoseListsClaimMoreEntriesThanTheirChunksHoldI
         convert(in, out);
         ASSERT_TRUE(QFileInfo::exists(out));
         EXPECT_EQ(QFileInfo(out).size(), 0);
+    }
+}
+
+// A chunk's length is held against what is left of the file: the decoder would allocate an instrument
+// chunk's whole claimed length (3 GB out of a file of a few hundred bytes) and seek past any chunk by it.
+// Only the sound data may run past the end (a cut-short file, read as far as it goes).
+TEST_F(AudioFileConversion, anAiffChunkThatClaimsMoreThanTheFileHoldsIsRefusedWithTheReason) {
+    const std::vector<double> frames(92, 0.25);
+    const auto claiming = [](const char *id, uint32_t claimed, int held) {
+        QByteArray chunk(id, 4);
+        for (int i = 3; i >= 0; --i) chunk.append(char((claimed >> (8 * i)) & 0xff));
+        return chunk + QByteArray(held, '\0');
+    };
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *reason;
+    } cases[] = {
+        {"an instrument chunk of 3 GB before the sound data", makeMonoAiff(frames, claiming("INST", 0xC0000000u, 20)),
+         "the 'INST' chunk claims 3221225472 bytes, more than the file holds"},
+        {"an application chunk past the end", makeMonoAiff(frames, claiming("APPL", 0x10000u, 8)),
+         "the 'APPL' chunk claims 65536 bytes, more than the file holds"},
+        {"an instrument chunk cut off behind the sound data", makeMonoAiff(frames) + claiming("INST", 20, 6),
+         "the 'INST' chunk claims 20 bytes, more than the file holds"},
+    };
+    EXPECT_EQ(cases[0].content.size(), 266); // as small as the file that asked for 3 GB
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = path("instrument.aiff");
+        ASSERT_TRUE(writeFile(in, c.content));
+        const QString out = path("out.wav");
+        zyvo::testkit::LogCapture log;
+        convert(in, out);
+        ASSERT_TRUE(QFileInfo::exists(out));
+        EXPECT_EQ(QFileInfo(out).size(), 0);
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.reason))) << log.lines().join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <openssl/md5.h>
+#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,10 @@ using namespace zyvo::presets;
 namespace {
 
 QByteArray opensslMd5(const QByteArray &data) {
-    unsigned char out[MD5_DIGEST_LENGTH];
-    MD5(reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()), out);
-    return QByteArray(reinterpret_cast<const char *>(out), MD5_DIGEST_LENGTH);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(data.constData(), size_t(data.size()), out, &length, EVP_md5(), nullptr)) return {};
+    return QByteArray(reinterpret_cast<const char *>(out), int(length));
 }
 
 QString listText(const QByteArray &digest) {

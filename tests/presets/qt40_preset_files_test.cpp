@@ -623,7 +623,7 @@ TEST(Qt40PresetFiles, aPresetsIrsReplaceTheSlotsOwnIrsOnlyWhereTheUserTicksThem)
             EXPECT_EQ(asked->tag, QStringLiteral("PresetIrCoverDialog"));
             EXPECT_EQ(asked->showLeft, c.showLeft) << c.name;
             EXPECT_EQ(asked->showRight, c.showRight) << c.name;
-            if (c.showLeft) EXPECT_EQ(asked->leftName, f.controller->irSlotNameQt40(60)) << c.name;
+            if (c.showLeft) { EXPECT_EQ(asked->leftName, f.controller->irSlotNameQt40(60)) << c.name; }
             EXPECT_EQ(asked->sourceName, c.showLeft ? asked->leftSourceName.value_or("?") : asked->rightSourceName.value_or("?"));
         }
         EXPECT_EQ(f.device.irSlots[0].samples == ramp(0.25f), c.leftWritten) << c.name;

@@ -99,7 +99,7 @@ TEST(FootswitchBlock, ModeAndFootswitchPicksWriteTheWholeRecord) {
         int index, value, stored;
     };
     for (const Case c : {Case{fsMode, int(FootswitchMode::stomp), 2}, Case{fsStomp2, 9, 9},
-                         Case{fsRing, ctrlFunctionLabels().indexOf("TUNER"), 13},
+                         Case{fsRing, int(ctrlFunctionLabels().indexOf("TUNER")), 13},
                          Case{fsStomp1, pickedIndexOrZero(stompFootswitchLabels(), 40), 0}}) {
         auto writing = setFootswitchByte(rig.controller.commands(), c.index, c.value);
         const auto r = testkit::awaitTask(writing);

@@ -62,8 +62,6 @@ struct StompRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::St
     }
 };
 
-QString colourOf(const QLabel *l) { return l->styleSheet(); }
-
 } // namespace
 
 // ---------------------------------------------------------------- PARA and TAP
@@ -179,7 +177,7 @@ TEST(StompUsbRouting, showsTheModeAndTheLoopbackColumnOnlyInNormal) {
         EXPECT_EQ(page->modeName()->text(), c.name) << int(c.routing);
         EXPECT_EQ(page->modeSelector()->shownValue(), c.position);
         EXPECT_EQ(page->loopbackColumn()->isVisible(), c.loopbackShown) << int(c.routing);
-        if (c.loopbackShown) EXPECT_EQ(page->loopbackSwitch()->shownValue(), c.loopbackOn) << "ON is the first position";
+        if (c.loopbackShown) { EXPECT_EQ(page->loopbackSwitch()->shownValue(), c.loopbackOn) << "ON is the first position"; }
         EXPECT_EQ(page->levelText(0)->text(), "+6dB");
         EXPECT_EQ(page->levelText(1)->text(), "-12dB");
         if (c.routing == 0x11) testkit::saveScreenshot(&rig.window, "settings_usb_routing_page_vk5a");

@@ -69,6 +69,9 @@ struct WindowFixture : ::testing::Test {
         setWindowManager(wm);
         setWindowAppearance(appearance);
         resetMainWindowSetUpForTesting();
+        // The desktop frame's model is the run's: one that an earlier root view started (without this
+        // fake window manager) would keep these tests from starting it.
+        appServices().remove<DesktopFrameModel>();
     }
     void TearDown() override {
         setWindowManager(nullptr);

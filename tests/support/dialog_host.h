@@ -16,6 +16,8 @@ struct DialogHostWindow {
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1000));
         window.resize(1400, 1000);
         window.setStyleSheet(QStringLiteral("background: #303030;"));
+        // The layer is the process's: a test before this one may have left a dialog in it without a host.
+        controls::DialogLayer::instance().clearAll();
         controls::DialogLayer::instance().setHost(&window);
         window.show();
     }

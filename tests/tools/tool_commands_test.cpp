@@ -106,6 +106,6 @@ TEST(ToolCommands, aShortOrOversizedTunerReplyIsHandledSafely) {
         auto state = rig.run(tools::getTuner(&rig.link));
         ASSERT_TRUE(state) << c.reply;
         EXPECT_EQ(bool(*state), c.record) << c.reply;
-        if (*state) EXPECT_EQ((*state)->tunerPitch->value(), c.pitch) << c.reply;
+        if (*state) { EXPECT_EQ((*state)->tunerPitch->value(), c.pitch) << c.reply; }
     }
 }

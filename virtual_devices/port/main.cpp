@@ -50,6 +50,9 @@ void onSignal(int) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Its JACK client's socket breaks when the server drops it or stops, and its output's pipe when the
+    // reader goes: a write there is an error, not the end of the device.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("-h")) || args.contains(QStringLiteral("--help"))) {
