@@ -123,7 +123,9 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
     }
     controls::EmptyViewConfig empty;
     empty.text = frame::l10nOf().text(QStringLiteral("No data"));
-    empty.errorText = frame::l10nOf().text(QStringLiteral("Load failed"));
+    // The whole view retries on a tap: the words say so.
+    empty.errorText = frame::l10nOf().text(QStringLiteral("Load failed")) + QLatin1Char('\n') +
+                      frame::l10nOf().text(QStringLiteral("Try again"));
     empty.textStyle = controls::TextStyle{Qt::white, double(controls::sp(32)), 400};
     empty.onTap = [self] {
         if (self) self->list().refreshPresetList(ListRefreshOptions{true});
