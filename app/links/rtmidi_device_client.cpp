@@ -2,6 +2,7 @@
 
 #include "app/links/midi_message_assembler.h"
 #include "app/links/paced_midi_writer.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -174,7 +175,8 @@ void RtMidiDeviceClient::finishOpening() {
         engine::zlog("MIDI ports unavailable: " + m_reason);
         return;
     }
-    engine::zlog(QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
+    // A working set-up, though its reason may quote the other service's error.
+    engine::logAt(engine::LogLevel::info, QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
     if (!opening->in || !opening->out) {
         m_reason = opening->error;
         engine::zlog("MIDI ports unavailable: " + m_reason);
