@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace zyvo;
 using namespace zyvo::cloud;
@@ -250,6 +251,32 @@ TEST_P(CloudHomeTextsInTables, bothTabsOfThePageAndOfThePanelLookUpNoTextThatNoT
         QApplication::processEvents();
         page.reset();
     }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+// The QT-40's Cloud tab: the page with the family's entry in its header, at the width the tab has in the
+// editor's window. Every title and chip shows its whole text in the language.
+TEST_P(CloudHomeTextsInTables, theQt40TabShowsEveryTitleAndChipWhole) {
+    testkit::LanguageWalk walk(GetParam());
+    CloudHomeHooks hooks;
+    hooks.headerEntry = [](QWidget *parent) -> QWidget * { return new QPushButton(QStringLiteral("Tone models"), parent); };
+    // In the tab, the page has the room the tab gives it, whatever it would like.
+    QWidget tab;
+    tab.setFixedSize(1090, 780);
+    auto *room = new QVBoxLayout(&tab);
+    room->setContentsMargins(0, 0, 0, 0);
+    page = std::make_unique<CloudHomePage>(*library, CloudHomePage::Layout::page, false, hooks);
+    room->addWidget(page.get());
+    tab.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(until([&] { return page->listView(0)->cards().size() == 4; }));
+    QList<QToolButton *> whole{page->tabButton(0), page->tabButton(1)};
+    for (int i = 0; i < 4; ++i) whole << page->chip(i);
+    for (QToolButton *b : whole)
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+    testkit::saveScreenshot(&tab, QStringLiteral("cloud_home_qt40_tab_") + GetParam());
+    room->removeWidget(page.get());
+    page.reset();
     EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
 }
 
