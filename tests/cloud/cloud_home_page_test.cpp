@@ -204,6 +204,16 @@ TEST_F(CloudHomePageTest, withoutACategoryTreeThePanelSaysSoAndTheFilterStaysShu
     EXPECT_TRUE(p.categoryStateLabel()->isVisible());
     EXPECT_EQ(p.userLabel()->text(), "Not signed in");
     ASSERT_TRUE(until([&] { return p.listView(0)->refreshList()->shows() == controls::RefreshListShows::errorView; }));
+    // It says that the list did not load, why, and that a tap tries again.
+    auto *errorView = p.listView(0)->refreshList()->currentView();
+    ASSERT_TRUE(errorView);
+    auto *words = errorView->findChild<QLabel *>();
+    ASSERT_TRUE(words);
+    const QStringList lines = words->text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << words->text().toStdString();
+    EXPECT_EQ(lines.first(), "Load failed");
+    EXPECT_FALSE(lines[1].isEmpty());
+    EXPECT_EQ(lines.last(), "Try again");
     testkit::saveScreenshot(&p, "cloud_home_panel_offline");
     // Nothing to filter by: the dialog does not open.
     openCategoryFilter(*library);
