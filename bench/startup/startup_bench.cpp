@@ -239,11 +239,11 @@ int main(int argc, char **argv) {
     // over to once its hold has run.
     modes.push_back({"zyvo-audio start page", zyvo, {}, QStringLiteral("splash"), false});
     const QString editorStartPage = QStringLiteral("@zyvo::home::StartPage");
-    modes.push_back({"zyvo-audio editor start page", zyvo, {}, editorStartPage, false});
     for (int e = 0; e < editors.size(); ++e) {
         const char *tag = e == 0 ? "" : " (2nd)";
         const auto name = [&](const char *what) { return std::string(what) + tag; };
         const QString &program = editors[e];
+        modes.push_back({name("zyvo-audio editor start page"), program, {}, editorStartPage, false});
         modes.push_back({name("zyvo-audio device list"), program, {}, tiles, false});
         modes.push_back({name("zyvo-audio device list tapped"), program, {}, tiles, false, editorStartPage});
         modes.push_back({name("zyvo-audio + virtual QT-40"), program, device("QT-40"), familyPages, true});
@@ -284,15 +284,18 @@ int main(int argc, char **argv) {
         std::printf("device list painted at %.1f ms: the hold (%.0f ms) plus %.1f ms, %.2fx the bare window's first "
                     "paint\n",
                     listMs, kHoldMs, listMs - kHoldMs, (listMs - kHoldMs) / bareMs);
-    const double editorStartMs = medianPaint("zyvo-audio editor start page");
-    const double tappedMs = medianPaint("zyvo-audio device list tapped");
-    if (bareMs > 0 && editorStartMs > 0)
-        std::printf("editor start page painted at %.1f ms: %.2fx the bare window's first paint (goal: at most 2x)\n",
-                    editorStartMs, editorStartMs / bareMs);
-    if (bareMs > 0 && tappedMs > 0)
-        std::printf("device list, start page tapped at once, painted at %.1f ms: %.2fx the bare window's first paint "
-                    "(goal: at most 3x)\n",
-                    tappedMs, tappedMs / bareMs);
+    for (int e = 0; e < editors.size(); ++e) {
+        const std::string tag = e == 0 ? "" : " (2nd)";
+        const double editorStartMs = medianPaint("zyvo-audio editor start page" + tag);
+        const double tappedMs = medianPaint("zyvo-audio device list tapped" + tag);
+        if (bareMs > 0 && editorStartMs > 0)
+            std::printf("editor start page%s painted at %.1f ms: %.2fx the bare window's first paint (goal: at most 2x)\n",
+                        tag.c_str(), editorStartMs, editorStartMs / bareMs);
+        if (bareMs > 0 && tappedMs > 0)
+            std::printf("device list%s, start page tapped at once, painted at %.1f ms: %.2fx the bare window's first "
+                        "paint (goal: at most 3x)\n",
+                        tag.c_str(), tappedMs, tappedMs / bareMs);
+    }
     for (const QString &delay : qEnvironmentVariable("ZYVO_STARTUP_QUIT").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int ms = delay.toInt();
         std::vector<double> bareExit, exit;
