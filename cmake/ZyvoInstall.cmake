@@ -39,6 +39,20 @@ install(FILES ${_icon_svg} DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/desktop/zyvo-audio.desktop DESTINATION share/applications)
 # Every Debian package says whose files it holds and on which terms.
 install(FILES ${PROJECT_SOURCE_DIR}/assets/desktop/copyright DESTINATION share/doc/zyvo-audio)
+# ... and what changed in each version (a native package's changelog.gz, compressed as Debian does it). Its
+# newest entry is the version the package is built as.
+set(_changelog ${PROJECT_SOURCE_DIR}/assets/desktop/changelog)
+file(STRINGS ${_changelog} _changelog_top LIMIT_COUNT 1)
+if(NOT _changelog_top MATCHES "^zyvo-audio \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "assets/desktop/changelog: its newest entry is not version ${PROJECT_VERSION}: ${_changelog_top}")
+endif()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND gzip -9n -c ${_changelog} > ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${_changelog}
+  COMMENT "Compressing the package's changelog")
+add_custom_target(zyvo_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION share/doc/zyvo-audio)
 
 # cpack -G DEB (from build/): a package for Debian 12 whose dependencies dpkg-shlibdeps reads from the
 # installed binaries, plus the programs the editor starts by name.

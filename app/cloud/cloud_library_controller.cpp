@@ -67,6 +67,7 @@ QCoro::Task<void> CloudPresetListController::runPresetListLoad(ListRefreshOption
     auto load = loadPage(options);
     const CloudPresetPage page = co_await load;
     if (!self) co_return;
+    failure = page.success ? QString() : page.message;
     if (!page.success) {
         state = items.isEmpty() ? CloudListState::refreshingErrorNodata : CloudListState::refreshError;
         finishRefreshIndicator(false);

@@ -62,6 +62,7 @@ public:
 
     int pageNumber = 1;
     CloudListState state = CloudListState::refreshingFirst;
+    QString failure; // why the last page did not load; empty after one did
     bool firstLoad = true;
     bool busy = false;
     CloudPresetList items;

@@ -77,6 +77,7 @@ struct CloudPresetPage {
     std::optional<CloudPresetList> items;
     bool success = false;
     bool isEnd = false;
+    QString message; // a failed page: why, as the server or the client said it (may be empty)
 };
 
 enum class CloudPresetQueryType { pub, user };

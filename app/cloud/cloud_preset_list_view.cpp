@@ -20,6 +20,15 @@ namespace zyvo::cloud {
 
 namespace {
 
+// The error view: that the list did not load, why when it is known, and that a tap tries again (the whole
+// view retries).
+QString loadFailedText(const QString &why) {
+    QStringList lines{frame::l10nOf().text(QStringLiteral("Load failed"))};
+    if (!why.trimmed().isEmpty() && why.trimmed() != lines.first()) lines << why.trimmed();
+    lines << frame::l10nOf().text(QStringLiteral("Try again"));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QLabel *whiteText(const QString &text, double designSize, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
@@ -123,7 +132,7 @@ CloudPresetListView::CloudPresetListView(CloudPresetListViewConfig config, QWidg
     }
     controls::EmptyViewConfig empty;
     empty.text = frame::l10nOf().text(QStringLiteral("No data"));
-    empty.errorText = frame::l10nOf().text(QStringLiteral("Load failed"));
+    empty.errorText = loadFailedText({});
     empty.textStyle = controls::TextStyle{Qt::white, double(controls::sp(32)), 400};
     empty.onTap = [self] {
         if (self) self->list().refreshPresetList(ListRefreshOptions{true});
@@ -192,6 +201,7 @@ void CloudPresetListView::rebuild() {
     if (signInOnly) return;
 
     CloudPresetListController &l = list();
+    m_refresh->setErrorText(loadFailedText(l.failure));
     m_refresh->setState(l.state);
     // Cards are kept and given their new configuration, so a card on screen redraws only when its record
     // changed; rows beyond the list go.

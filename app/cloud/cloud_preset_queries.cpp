@@ -1,5 +1,6 @@
 #include "app/cloud/cloud_preset_queries.h"
 
+#include "app/cloud/account_texts.h"
 #include "app/cloud/http_client_core.h"
 #include "app/cloud/version_check.h"
 #include "engine/logger.h"
@@ -108,7 +109,11 @@ QCoro::Task<ReplyMap> CloudPresetQueries::queryFavoritePresets(int page) {
 
 CloudPresetPage presetPageFromResult(const ApiResult<ReplyMap> &result) {
     CloudPresetPage page;
-    if (!result.success || !result.data) return page;
+    // Said in the player's words: the network or the server, else what the server said.
+    if (!result.success || !result.data) {
+        page.message = accountFailureText(result, "Load failed");
+        return page;
+    }
     const QVariant list = result.data->value(QStringLiteral("list"));
     if (list.typeId() != QMetaType::QVariantList) return page;
     page.items = presetsOf(list.toList());

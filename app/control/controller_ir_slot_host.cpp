@@ -216,7 +216,11 @@ void ControllerIrSlotHost::closeProgress() {
         progressClosed();
         return;
     }
-    if (m_progressState) uiPort().dismissLoading();
+    if (m_progressState) {
+        uiPort().dismissLoading();
+        // A progress panel takes the state over and ends it with itself; a port without one leaves it here.
+        if (!m_progressState->parent()) delete m_progressState.data();
+    }
     m_progressState = nullptr;
 }
 

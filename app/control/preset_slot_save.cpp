@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
+#include "app/frame/l10n.h"
 #include "engine/logger.h"
 
 namespace zyvo::control {
@@ -73,13 +74,15 @@ QString bankSlotLabel(int index, QChar prefix) {
 void setSlotSaveAsker(SlotSaveAsker asker) { customAsker() = std::move(asker); }
 
 QString slotSaveFailedText(const QString &slotLabel, bool restoring, bool canRestore) {
+    const frame::L10nTexts texts = frame::uniqueUiTexts();
     const QString what = restoring
-                             ? QStringLiteral("The old preset could not be written back to %1: the slot may hold parts of both presets.")
-                             : QStringLiteral("The preset could not be saved to %1: the device did not confirm all of it, so the slot "
-                                              "may hold part of the new preset.");
-    const QString question = canRestore ? QStringLiteral(" Write the new preset again, or restore the old one?")
-                                        : QStringLiteral(" Write the new preset again?");
-    return what.arg(slotLabel) + question;
+                             ? texts.text(QStringLiteral("The old preset could not be written back to {0}: the slot may hold parts of both presets."),
+                                          slotLabel)
+                             : texts.text(QStringLiteral("The preset could not be saved to {0}: the device did not confirm all of it, so the slot may hold part of the new preset."),
+                                          slotLabel);
+    const QString question = canRestore ? texts.text(QStringLiteral("Write the new preset again, or restore the old one?"))
+                                        : texts.text(QStringLiteral("Write the new preset again?"));
+    return what + QLatin1Char(' ') + question;
 }
 
 QCoro::Task<SlotSaveEnd> saveSlotWhole(SlotSavePlan plan) {

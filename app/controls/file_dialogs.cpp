@@ -1,6 +1,7 @@
 #include "app/controls/file_dialogs.h"
 
 #include "app/frame/preferences.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ std::optional<QString> pickFileInLastFolder(const QString &title, const QStringL
 
 std::optional<QString> pickWavFile() {
     const auto path = pickFileInLastFolder(QString(), {QStringLiteral("wav")});
-    if (path) engine::zlog(QStringLiteral("Selected file path: ") + *path);
+    if (path) engine::zdebug(QStringLiteral("Selected file path: ") + *path);
     return path;
 }
 

@@ -207,11 +207,13 @@ DialogFuturePtr showOverwriteDialog(OverwriteDialogSettings settings) {
 }
 
 SaveWarningView::SaveWarningView(QWidget *parent) : TaggedDialogView(kSaveWarningDialogTag, parent) {
-    auto *buttons = questionBody(this, QStringLiteral("saveWarningDialog"), 360, 1000, QStringLiteral("Warning"),
-                                 QStringLiteral("The paramerers were changed, save it?"), QStringLiteral("saveWarningText"), 34);
-    auto *cancel = button(QStringLiteral("CANCEL"), QStringLiteral("#4a4a4a"), this);
+    const frame::L10nTexts texts = frame::uniqueUiTexts();
+    auto *buttons = questionBody(this, QStringLiteral("saveWarningDialog"), 360, 1000, texts.text(QStringLiteral("Warning")),
+                                 texts.text(QStringLiteral("The paramerers were changed, save it?")),
+                                 QStringLiteral("saveWarningText"), 34);
+    auto *cancel = button(texts.text(QStringLiteral("CANCEL")), QStringLiteral("#4a4a4a"), this);
     cancel->setObjectName(QStringLiteral("saveWarningCancel"));
-    auto *save = button(QStringLiteral("SAVE"), QStringLiteral("#2a8f8f"), this);
+    auto *save = button(texts.text(QStringLiteral("SAVE")), QStringLiteral("#2a8f8f"), this);
     save->setObjectName(QStringLiteral("saveWarningSave"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(save, 1);
@@ -226,19 +228,20 @@ DialogFuturePtr showSaveWarningDialog() { return showQuestion(new SaveWarningVie
 
 SlotSaveFailedView::SlotSaveFailedView(const QString &text, bool canRestore, QWidget *parent)
     : TaggedDialogView(kSlotSaveFailedDialogTag, parent) {
-    auto *buttons = questionBody(this, QStringLiteral("slotSaveFailedDialog"), 400, 1100, QStringLiteral("Save failed"), text,
-                                 QStringLiteral("slotSaveFailedText"), 32);
-    auto *close = button(QStringLiteral("CLOSE"), QStringLiteral("#4a4a4a"), this);
+    const frame::L10nTexts texts = frame::uniqueUiTexts();
+    auto *buttons = questionBody(this, QStringLiteral("slotSaveFailedDialog"), 400, 1100, texts.text(QStringLiteral("Save failed")),
+                                 text, QStringLiteral("slotSaveFailedText"), 32);
+    auto *close = button(texts.text(QStringLiteral("CLOSE")), QStringLiteral("#4a4a4a"), this);
     close->setObjectName(QStringLiteral("slotSaveFailedClose"));
     buttons->addWidget(close, 1);
     if (canRestore) {
-        auto *restore = button(QStringLiteral("RESTORE OLD"), QStringLiteral("#4a4a4a"), this);
+        auto *restore = button(texts.text(QStringLiteral("RESTORE OLD")), QStringLiteral("#4a4a4a"), this);
         restore->setObjectName(QStringLiteral("slotSaveFailedRestore"));
         buttons->addWidget(restore, 1);
         m_restore = restore;
         connect(restore, &QPushButton::clicked, this, [this] { closeWith(this, int(SlotSaveAnswer::restoreOld)); });
     }
-    auto *again = button(QStringLiteral("WRITE AGAIN"), QStringLiteral("#2a8f8f"), this);
+    auto *again = button(texts.text(QStringLiteral("WRITE AGAIN")), QStringLiteral("#2a8f8f"), this);
     again->setObjectName(QStringLiteral("slotSaveFailedWriteAgain"));
     buttons->addWidget(again, 1);
     m_close = close;

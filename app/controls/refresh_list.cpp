@@ -53,6 +53,8 @@ QWidget *RefreshList::makeEmpty(bool error) {
         if (tap) tap();
     };
     auto *label = new QLabel(error ? m_emptyConfig.errorText : m_emptyConfig.text);
+    // The error may quote a server's words: shown as they are, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; padding: %3px;")
@@ -66,6 +68,10 @@ QWidget *RefreshList::makeEmpty(bool error) {
     // The empty view can be pulled to refresh as well.
     area->installEventFilter(this);
     return area;
+}
+
+void RefreshList::setErrorText(const QString &text) {
+    if (auto *label = m_error->findChild<QLabel *>()) label->setText(text);
 }
 
 void RefreshList::setState(ListLoadState state) {

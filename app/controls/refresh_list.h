@@ -47,6 +47,8 @@ public:
     RefreshList(QWidget *content, std::function<QCoro::Task<void>()> onRefresh, std::function<QCoro::Task<void>()> onLoad,
                 EmptyViewConfig empty = {}, QWidget *parent = nullptr);
     void setState(ListLoadState state);
+    // The error view's words (the config's errorText until set).
+    void setErrorText(const QString &text);
     ListLoadState state() const { return m_state; }
     RefreshListShows shows() const { return refreshListShows(m_state); }
     QWidget *currentView() const;

@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
 #include <utility>
 
@@ -338,7 +337,6 @@ StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     bool known = false;
     const qint64 startedAt = qApp ? qApp->property(kRunStartedAtProperty).toLongLong(&known) : 0;
     if (known && startedAt > 0) hold = remainingHoldMs(startedAt, steadyNowMs());
-    if (qEnvironmentVariableIsSet("ZYVO_TRACE")) fprintf(stderr, "TRACE ctor %lld started %lld hold %d\n", steadyNowMs()-qEnvironmentVariable("ZYVO_T0").toLongLong(), startedAt-qEnvironmentVariable("ZYVO_T0").toLongLong(), hold);
     engine::timers().singleShot(hold, this, [this] { handOver(); });
     // The device list is built while the hold runs, once this page is on screen.
     engine::timers().singleShot(0, this, [this] { prepareIndexPage(); });
@@ -387,7 +385,6 @@ void StartPage::mouseReleaseEvent(QMouseEvent *event) {
 void StartPage::handOver() {
     if (m_done) return;
     m_done = true;
-    if (qEnvironmentVariableIsSet("ZYVO_TRACE")) fprintf(stderr, "TRACE handover %lld\n", steadyNowMs()-qEnvironmentVariable("ZYVO_T0").toLongLong());
     // Replaces the start page: going back never shows it again.
     if (auto *router = frame::rootRouter(); router && router->hasRoute(QStringLiteral("index")))
         router->go(router->namedLocation(QStringLiteral("index")));

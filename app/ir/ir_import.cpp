@@ -32,8 +32,19 @@ QString irFailureText(IrTextLanguage language) {
     return QString::fromLatin1("Failure");
 }
 
-QString irNotWrittenText(int slot, bool samplesTaken, bool readBack) {
+QString irNotWrittenText(IrTextLanguage language, int slot, bool samplesTaken, bool readBack) {
     const QString number = QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0'));
+    switch (language) {
+    case IrTextLanguage::SimplifiedChinese:
+        return (samplesTaken ? QString::fromUtf8("IR名称未能写入槽位%1").arg(number) : QString::fromUtf8("IR未能写入槽位%1").arg(number)) +
+               (readBack ? QString::fromUtf8("：设备没有应答。槽位显示的是设备现在保存的内容。")
+                         : QString::fromUtf8("：设备没有应答，槽位也未能读回。请重新读取IR列表查看其内容。"));
+    case IrTextLanguage::TraditionalChinese:
+        return (samplesTaken ? QString::fromUtf8("IR名稱未能寫入槽位%1").arg(number) : QString::fromUtf8("IR未能寫入槽位%1").arg(number)) +
+               (readBack ? QString::fromUtf8("：裝置沒有回應。槽位顯示的是裝置現在保存的內容。")
+                         : QString::fromUtf8("：裝置沒有回應，槽位也未能讀回。請重新讀取IR列表查看其內容。"));
+    case IrTextLanguage::English: break;
+    }
     const QString what = samplesTaken ? QStringLiteral("The IR's name could not be written to slot %1").arg(number)
                                       : QStringLiteral("The IR could not be written to slot %1").arg(number);
     return what + (readBack ? QStringLiteral(": the device did not answer. The slot shows what the device now holds.")
@@ -146,7 +157,7 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                     // known from the device.
                     auto reading = host.readIrSlotBack(*slot);
                     const bool readBack = co_await reading;
-                    host.showToast(irNotWrittenText(*slot, sent, readBack));
+                    host.showToast(irNotWrittenText(host.textLanguage(), *slot, sent, readBack));
                     host.refreshCabIrTextField();
                     host.refreshPresetState();
                     setProgress(IrLoadProgress::Failed);

@@ -17,7 +17,7 @@ QString irNotOverwritableText(IrTextLanguage language, IrFamily family);
 QString irFailureText(IrTextLanguage language);
 // What an import says when a step of its transfer was not confirmed (its samples, or once they were taken
 // its name), and whether the slot could be read back from the device to show what it holds.
-QString irNotWrittenText(int slot, bool samplesTaken, bool readBack);
+QString irNotWrittenText(IrTextLanguage language, int slot, bool samplesTaken, bool readBack);
 
 // Puts a user IR into the side's selected user slot: converts the picked file, updates and caches the
 // slot entry, sends the samples and then the name. A failed sample transfer puts the old samples back.

@@ -2,6 +2,7 @@
 
 #include "app/links/midi_message_assembler.h"
 #include "app/links/paced_midi_writer.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <thread>
 
 namespace zyvo::links {
 
@@ -130,38 +132,86 @@ struct RtMidiDeviceClient::Open {
     ~Open() { in.reset(); }
 };
 
-RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent) {
-    const MidiApiChoice choice = chooseApi();
+// What the opening thread hands over: the chosen service, its two probe clients (or why there are none)
+// and the ports then.
+struct RtMidiDeviceClient::Opening {
+    std::thread thread;
+    MidiApiChoice choice;
+    std::unique_ptr<RtMidiIn> in;
+    std::unique_ptr<RtMidiOut> out;
+    QString error;
+    QStringList ports;
+};
+
+namespace {
+QStringList portNamesOf(RtMidiIn &in, RtMidiOut &out) {
+    QStringList names;
+    for (unsigned i = 0; i < in.getPortCount(); ++i) names << "in:" + QString::fromStdString(in.getPortName(i));
+    for (unsigned i = 0; i < out.getPortCount(); ++i) names << "out:" + QString::fromStdString(out.getPortName(i));
+    return names;
+}
+} // namespace
+
+RtMidiDeviceClient::RtMidiDeviceClient(QObject *parent) : QObject(parent), m_opening(std::make_unique<Opening>()) {
+    Opening *opening = m_opening.get();
+    opening->thread = std::thread([this, opening] {
+        ignoreBrokenPipes();
+        opening->choice = chooseApi();
+        if (opening->choice.api != MidiApiKind::none) {
+            try {
+                opening->in = std::make_unique<RtMidiIn>(rtApi(opening->choice.api), kClientName);
+                opening->out = std::make_unique<RtMidiOut>(rtApi(opening->choice.api), kClientName);
+                opening->ports = portNamesOf(*opening->in, *opening->out);
+            } catch (const RtMidiError &e) {
+                opening->error = QString::fromStdString(e.getMessage());
+                opening->in.reset();
+                opening->out.reset();
+            }
+        }
+        // Taken over on the main thread when done, unless a use has waited for it before. The client
+        // waits for this thread before it goes, and a call queued to a client that went is dropped.
+        QMetaObject::invokeMethod(this, [this] { opened(); }, Qt::QueuedConnection);
+    });
+}
+
+const RtMidiDeviceClient &RtMidiDeviceClient::opened() const { return const_cast<RtMidiDeviceClient *>(this)->opened(); }
+
+RtMidiDeviceClient &RtMidiDeviceClient::opened() {
+    if (m_opening) finishOpening();
+    return *this;
+}
+
+void RtMidiDeviceClient::finishOpening() {
+    const std::unique_ptr<Opening> opening = std::move(m_opening);
+    opening->thread.join();
+    const MidiApiChoice &choice = opening->choice;
     m_api = choice.api;
     if (m_api == MidiApiKind::none) {
         m_reason = choice.reason;
         engine::zlog("MIDI ports unavailable: " + m_reason);
         return;
     }
-    engine::zlog(QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
-    ignoreBrokenPipes();
-    try {
-        m_probeIn = std::make_unique<RtMidiIn>(rtApi(m_api), kClientName);
-        m_probeOut = std::make_unique<RtMidiOut>(rtApi(m_api), kClientName);
-        m_probeIn->setErrorCallback(logRtMidiWarning, nullptr);
-        m_probeOut->setErrorCallback(logRtMidiWarning, nullptr);
-        m_available = true;
-    } catch (const RtMidiError &e) {
-        m_reason = QString::fromStdString(e.getMessage());
+    // A working set-up, though its reason may quote the other service's error.
+    engine::logAt(engine::LogLevel::info, QStringLiteral("MIDI ports through the %1: %2").arg(midiApiName(m_api), choice.reason));
+    if (!opening->in || !opening->out) {
+        m_reason = opening->error;
         engine::zlog("MIDI ports unavailable: " + m_reason);
-        m_probeIn.reset();
-        m_probeOut.reset();
+        return;
     }
-    if (m_available) {
-        m_lastPorts = portNames();
-        const QPointer<QObject> alive(this);
-        m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
-            if (alive) poll();
-        });
-    }
+    m_probeIn = std::move(opening->in);
+    m_probeOut = std::move(opening->out);
+    m_probeIn->setErrorCallback(logRtMidiWarning, nullptr);
+    m_probeOut->setErrorCallback(logRtMidiWarning, nullptr);
+    m_available = true;
+    m_lastPorts = opening->ports;
+    const QPointer<QObject> alive(this);
+    m_pollTimer = engine::timers().singleShot(kPollMs, this, [this, alive] {
+        if (alive) poll();
+    });
 }
 
 RtMidiDeviceClient::~RtMidiDeviceClient() {
+    if (m_opening) m_opening->thread.join();
     m_pollTimer.cancel();
     m_open.clear();
 }
@@ -194,7 +244,7 @@ void RtMidiDeviceClient::poll() {
 
 QList<MidiDeviceRecordPtr> RtMidiDeviceClient::devices() {
     QList<MidiDeviceRecordPtr> out;
-    if (!m_available) return out;
+    if (!opened().m_available) return out;
     std::map<QString, MidiDeviceRecordPtr> found;
     QStringList order;
     auto recordFor = [&](const QString &port) -> MidiDeviceRecordPtr {
@@ -262,7 +312,7 @@ void RtMidiDeviceClient::deliver(const QByteArray &piece, double deltaSeconds, c
 }
 
 QCoro::Task<void> RtMidiDeviceClient::connectDevice(MidiDeviceRecordPtr device) {
-    if (!m_available) throw MidiClientError("MIDI ports unavailable: " + m_reason);
+    if (!opened().m_available) throw MidiClientError("MIDI ports unavailable: " + m_reason);
     if (!device) throw MidiClientError(QStringLiteral("no device"));
     if (m_open.count(device->id)) co_return;
     auto open = std::make_unique<Open>();

@@ -33,9 +33,9 @@ public:
     explicit RtMidiDeviceClient(QObject *parent = nullptr);
     ~RtMidiDeviceClient() override;
 
-    bool available() const { return m_available; }
-    const QString &unavailableReason() const { return m_reason; }
-    MidiApiKind api() const { return m_api; }
+    bool available() const { return opened().m_available; }
+    const QString &unavailableReason() const { return opened().m_reason; }
+    MidiApiKind api() const { return opened().m_api; }
 
     QList<MidiDeviceRecordPtr> devices() override;
     QCoro::Task<void> connectDevice(MidiDeviceRecordPtr device) override;
@@ -55,6 +55,13 @@ public:
 
 private:
     struct Open;
+    struct Opening;
+    // The client once its service is open: the service is chosen and opened on a thread of its own from
+    // the construction on (asking a sound server can take longer than drawing the first screen), and the
+    // first use waits for it.
+    const RtMidiDeviceClient &opened() const;
+    RtMidiDeviceClient &opened();
+    void finishOpening();
     QStringList portNames() const;
     void poll();
     void deliver(const QByteArray &piece, double deltaSeconds, const QString &deviceId);
@@ -68,6 +75,7 @@ private:
     std::map<QString, std::unique_ptr<Open>> m_open;
     std::map<QString, MidiDeviceRecordPtr> m_records;
     engine::TimerHandle m_pollTimer;
+    std::unique_ptr<Opening> m_opening;
 };
 
 } // namespace zyvo::links

@@ -9,6 +9,7 @@
 #include "app/controls/toasts.h"
 #include "app/settings/qt40_setting_controls.h"
 #include "app/settings/qt40_setting_rules.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QFile>
@@ -202,7 +203,7 @@ QCoro::Task<bool> uploadDisplayPicture(QPointer<control::Qt40Commands> controlle
         co_return false;
     }
     const QByteArray bytes = file.readAll();
-    engine::zlog(QStringLiteral("Selected file path (%1): %2").arg(bytes.size()).arg(*path));
+    engine::zdebug(QStringLiteral("Selected file path (%1): %2").arg(bytes.size()).arg(*path));
     QImage picture;
     if (!picture.loadFromData(bytes)) {
         tell(t("The picture file could not be read."));

@@ -6,6 +6,7 @@
 #include "app/settings/factory_reset.h"
 #include "app/frame/back_navigation.h"
 #include "app/frame/error_zone.h"
+#include "app/frame/first_frame.h"
 #include "app/links/connection_manager.h"
 #include "app/frame/helpers.h"
 #include "app/frame/l10n.h"
@@ -55,8 +56,17 @@ RootView::RootView(QMainWindow *window, QWidget *parent)
     appLocaleHolder(); // registers the holder, which starts from the saved locale
     // The device connection router of the links, created when first looked up.
     if (!services.has<links::ConnectionManager>()) links::registerLinkServices(services);
-    // What the links raise for the user (overlays, toasts) is shown while this view lives.
-    showLinkNotices(services.lookup<links::ConnectionManager>(), this);
+    // What the links raise for the user (overlays, toasts) is shown while this view lives. The manager
+    // opens the MIDI and Bluetooth clients when it is made, which takes longer than drawing the first
+    // screen: made here only when something has already made it, else once that screen is on display.
+    if (auto *manager = services.findCreated<links::ConnectionManager>()) {
+        showLinkNotices(*manager, this);
+    } else {
+        [](QPointer<RootView> self) -> QCoro::Task<void> {
+            co_await frame::afterFirstFrame();
+            if (self) showLinkNotices(appServices().lookup<links::ConnectionManager>(), self);
+        }(this);
+    }
     applyRootStateProviders(services);
     services.provideUnowned<Router>(m_router.get());
 

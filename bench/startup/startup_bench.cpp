@@ -9,6 +9,10 @@
 // process start to that paint (as the probe times it, inside the process) and the peak memory then; for a
 // virtual device also the time until its connect is logged as done, the peak memory then, and the web
 // engine's helper processes running by then.
+// The "tapped" modes tap the editor's own start page the moment it shows (a user who does not wait for its
+// hold), and the "editor start page" mode times the paint of that page itself (the "start page" mode's
+// paint is the launcher's look-alike window before it). The last lines give the first screens in
+// proportion to the bare window of the same run.
 // All runs share one fresh home folder.
 // ZYVO_STARTUP_QUIT="100,350,1000" adds, for each of those delays after start, `runs` runs of zyvo-audio
 // (and of the bare window) in which every window is closed then as a user would, and prints the median
@@ -65,7 +69,7 @@ long peakKbOf(qint64 pid) {
 }
 
 Sample runChild(const QString &program, const QStringList &args, const QString &probe, const QString &home,
-                const QString &firstPage, bool waitForDevice) {
+                const QString &firstPage, bool waitForDevice, const QString &tap = {}) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -76,6 +80,7 @@ Sample runChild(const QString &program, const QStringList &args, const QString &
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     if (waitForDevice) env.insert(QStringLiteral("ZYVO_PROBE_KEEP_RUNNING"), QStringLiteral("1"));
     if (!firstPage.isEmpty()) env.insert(QStringLiteral("ZYVO_PROBE_WIDGET"), firstPage);
+    if (!tap.isEmpty()) env.insert(QStringLiteral("ZYVO_PROBE_TAP"), tap);
     // The probe times the paint itself against this reading of the same clock.
     env.insert(QStringLiteral("ZYVO_PROBE_SPAWNED_NS"),
                QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -220,6 +225,7 @@ int main(int argc, char **argv) {
         QStringList args;
         QString firstPage; // the page whose paint counts; empty: any paint of the window
         bool device;
+        QString tap; // the page tapped the moment it is painted; empty: none
     };
     // The device list's tiles; a family's home page once its device is read.
     const QString tiles = QStringLiteral("productTile_*");
@@ -232,11 +238,14 @@ int main(int argc, char **argv) {
     // The start page (the launcher's, then the editor's, both "splash"), before the device list it hands
     // over to once its hold has run.
     modes.push_back({"zyvo-audio start page", zyvo, {}, QStringLiteral("splash"), false});
+    const QString editorStartPage = QStringLiteral("@zyvo::home::StartPage");
     for (int e = 0; e < editors.size(); ++e) {
         const char *tag = e == 0 ? "" : " (2nd)";
         const auto name = [&](const char *what) { return std::string(what) + tag; };
         const QString &program = editors[e];
+        modes.push_back({name("zyvo-audio editor start page"), program, {}, editorStartPage, false});
         modes.push_back({name("zyvo-audio device list"), program, {}, tiles, false});
+        modes.push_back({name("zyvo-audio device list tapped"), program, {}, tiles, false, editorStartPage});
         modes.push_back({name("zyvo-audio + virtual QT-40"), program, device("QT-40"), familyPages, true});
         modes.push_back({name("zyvo-audio + virtual ZRB-7K"), program, device("ZRB-7K"), familyPages, true});
         modes.push_back({name("zyvo-audio + virtual ZVK-5A"), program, device("ZVK-5A"), familyPages, true});
@@ -246,12 +255,12 @@ int main(int argc, char **argv) {
     for (const Mode &m : modes) {
         if (only.isEmpty() || only.contains(QString::fromStdString(m.name))) chosen.push_back(&m);
     }
-    for (const Mode *m : chosen) runChild(m->program, m->args, probe, home.path(), m->firstPage, m->device); // warm-up
+    for (const Mode *m : chosen) runChild(m->program, m->args, probe, home.path(), m->firstPage, m->device, m->tap); // warm-up
     std::vector<std::vector<Sample>> samples(chosen.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t i = 0; i < chosen.size(); ++i)
             samples[i].push_back(runChild(chosen[i]->program, chosen[i]->args, probe, home.path(), chosen[i]->firstPage,
-                                          chosen[i]->device));
+                                          chosen[i]->device, chosen[i]->tap));
     }
     for (std::size_t i = 0; i < chosen.size(); ++i) printRow(chosen[i]->name.c_str(), samples[i], chosen[i]->device);
     // The first screen in proportion to the bare window: the start page's paint, and the device list's
@@ -275,6 +284,18 @@ int main(int argc, char **argv) {
         std::printf("device list painted at %.1f ms: the hold (%.0f ms) plus %.1f ms, %.2fx the bare window's first "
                     "paint\n",
                     listMs, kHoldMs, listMs - kHoldMs, (listMs - kHoldMs) / bareMs);
+    for (int e = 0; e < editors.size(); ++e) {
+        const std::string tag = e == 0 ? "" : " (2nd)";
+        const double editorStartMs = medianPaint("zyvo-audio editor start page" + tag);
+        const double tappedMs = medianPaint("zyvo-audio device list tapped" + tag);
+        if (bareMs > 0 && editorStartMs > 0)
+            std::printf("editor start page%s painted at %.1f ms: %.2fx the bare window's first paint (goal: at most 2x)\n",
+                        tag.c_str(), editorStartMs, editorStartMs / bareMs);
+        if (bareMs > 0 && tappedMs > 0)
+            std::printf("device list%s, start page tapped at once, painted at %.1f ms: %.2fx the bare window's first "
+                        "paint (goal: at most 3x)\n",
+                        tag.c_str(), tappedMs, tappedMs / bareMs);
+    }
     for (const QString &delay : qEnvironmentVariable("ZYVO_STARTUP_QUIT").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int ms = delay.toInt();
         std::vector<double> bareExit, exit;

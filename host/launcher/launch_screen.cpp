@@ -219,14 +219,26 @@ NameImage LaunchScreen::renderName(QSize size, qreal dpr) {
     return n;
 }
 
-bool LaunchScreen::refreshKeptImage() {
-    if (m_cachePath.isEmpty() || size().isEmpty()) return false;
-    const NameImage current = renderName(size(), devicePixelRatioF());
+namespace {
+// Renders the name for a screen of `size` and writes it to `path` when it differs from the image the run
+// started with (the user's, or failing one the shipped one); `users` becomes what the file holds.
+bool keepName(const QString &path, QSize size, qreal dpr, NameImage &users, const NameImage &shipped) {
+    if (path.isEmpty() || size.isEmpty()) return false;
+    const NameImage current = LaunchScreen::renderName(size, dpr);
     if (current.isNull()) return false;
     // Nothing to keep when the user's image, or failing one the shipped image, already is this name.
-    if (current == m_users || (m_users.isNull() && current == m_shipped)) return true;
-    m_users = current;
-    return current.write(m_cachePath);
+    if (current == users || (users.isNull() && current == shipped)) return true;
+    users = current;
+    return current.write(path);
+}
+} // namespace
+
+bool LaunchScreen::refreshKeptImage() { return keepName(m_cachePath, size(), devicePixelRatioF(), m_users, m_shipped); }
+
+std::function<bool()> LaunchScreen::keptImageRefresh() const {
+    return [path = m_cachePath, shown = size(), dpr = devicePixelRatioF(), users = m_users, shipped = m_shipped]() mutable {
+        return keepName(path, shown, dpr, users, shipped);
+    };
 }
 
 } // namespace zyvo::host

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace zyvo::host {
@@ -58,6 +60,9 @@ public:
     // Renders the name with the font at the current size and writes the kept image if it differs.
     // Returns whether the file now holds this screen's name.
     bool refreshKeptImage();
+    // The same work for later, apart from this screen (which the application replaces): what it needs of
+    // the screen is taken now.
+    std::function<bool()> keptImageRefresh() const;
 
 signals:
     // Once, after the first paint has been done (queued behind it, so the screen is up when it arrives).

@@ -10,10 +10,12 @@
 #include <QScreen>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <QMetaObject>
 
@@ -154,7 +156,10 @@ Launcher::Launcher(QString libraryPath, QString nameImagePath, QString shippedNa
     connect(m_screen, &LaunchScreen::firstPainted, this, &Launcher::handOver);
 }
 
-Launcher::~Launcher() { stopHost(); }
+Launcher::~Launcher() {
+    if (m_fontsRead.joinable()) m_fontsRead.join();
+    stopHost();
+}
 
 void Launcher::stopHost() {
     if (std::exchange(m_started, false) && m_host.stop) m_host.stop();
@@ -183,8 +188,12 @@ void Launcher::show() {
 
 void Launcher::handOver() {
     if (m_handedOver || !m_window) return;
-    // The screen is up: the name's kept image is checked against the font now, for the next run.
-    if (m_screen) m_screen->refreshKeptImage();
+    // The name's kept image is checked against the font for the next run, once the application's own first
+    // screen is up: laying out the name with the font costs more than that screen's wait for the library.
+    if (m_screen) QTimer::singleShot(kKeptImageRefreshDelayMs, qApp, m_screen->keptImageRefresh());
+    // The system's font configuration is read on a thread of its own while the library loads: the
+    // application's first screen draws text, and reading it costs about as much as the load.
+    if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
     QString error;
     m_host = loadHostLibrary(m_libraryPath, &error);
     if (!m_host.loaded()) {

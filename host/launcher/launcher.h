@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <thread>
+
 namespace zyvo::host {
 
 
@@ -25,6 +27,9 @@ inline constexpr const char *kShippedNameImageFile = "launch-name.bin";
 QString shippedNameImagePath();
 // Where the start screen keeps the image of the app's name: the user's cache folder of the application.
 QString nameImagePath();
+// How long after the hand-over the kept image of the name is checked against the font: after the
+// application's first screens, off their way.
+inline constexpr int kKeptImageRefreshDelayMs = 2000;
 
 // The host library's entries, resolved from the file at `path`; on failure `error` says why.
 struct HostLibrary {
@@ -70,6 +75,7 @@ private:
     HostLibrary m_host;
     bool m_handedOver = false;
     bool m_started = false;
+    std::thread m_fontsRead;
 };
 
 // The exit code of a run whose display closed under it (the toolkit's own for a broken connection).

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace zyvo;
 using namespace zyvo::cloud;
@@ -203,6 +204,16 @@ TEST_F(CloudHomePageTest, withoutACategoryTreeThePanelSaysSoAndTheFilterStaysShu
     EXPECT_TRUE(p.categoryStateLabel()->isVisible());
     EXPECT_EQ(p.userLabel()->text(), "Not signed in");
     ASSERT_TRUE(until([&] { return p.listView(0)->refreshList()->shows() == controls::RefreshListShows::errorView; }));
+    // It says that the list did not load, why, and that a tap tries again.
+    auto *errorView = p.listView(0)->refreshList()->currentView();
+    ASSERT_TRUE(errorView);
+    auto *words = errorView->findChild<QLabel *>();
+    ASSERT_TRUE(words);
+    const QStringList lines = words->text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << words->text().toStdString();
+    EXPECT_EQ(lines.first(), "Load failed");
+    EXPECT_FALSE(lines[1].isEmpty());
+    EXPECT_EQ(lines.last(), "Try again");
     testkit::saveScreenshot(&p, "cloud_home_panel_offline");
     // Nothing to filter by: the dialog does not open.
     openCategoryFilter(*library);
@@ -250,6 +261,32 @@ TEST_P(CloudHomeTextsInTables, bothTabsOfThePageAndOfThePanelLookUpNoTextThatNoT
         QApplication::processEvents();
         page.reset();
     }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+// The QT-40's Cloud tab: the page with the family's entry in its header, at the width the tab has in the
+// editor's window. Every title and chip shows its whole text in the language.
+TEST_P(CloudHomeTextsInTables, theQt40TabShowsEveryTitleAndChipWhole) {
+    testkit::LanguageWalk walk(GetParam());
+    CloudHomeHooks hooks;
+    hooks.headerEntry = [](QWidget *parent) -> QWidget * { return new QPushButton(QStringLiteral("Tone models"), parent); };
+    // In the tab, the page has the room the tab gives it, whatever it would like.
+    QWidget tab;
+    tab.setFixedSize(1090, 780);
+    auto *room = new QVBoxLayout(&tab);
+    room->setContentsMargins(0, 0, 0, 0);
+    page = std::make_unique<CloudHomePage>(*library, CloudHomePage::Layout::page, false, hooks);
+    room->addWidget(page.get());
+    tab.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(until([&] { return page->listView(0)->cards().size() == 4; }));
+    QList<QToolButton *> whole{page->tabButton(0), page->tabButton(1)};
+    for (int i = 0; i < 4; ++i) whole << page->chip(i);
+    for (QToolButton *b : whole)
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+    testkit::saveScreenshot(&tab, QStringLiteral("cloud_home_qt40_tab_") + GetParam());
+    room->removeWidget(page.get());
+    page.reset();
     EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
 }
 

@@ -8,6 +8,7 @@
 #include "app/frame/router.h"
 
 #include "tests/support/fake_http_server.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -457,3 +458,33 @@ TEST(CloudWebPages, theErrorLayerSpeaksTheAppsLanguage) {
     }
     frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
 }
+
+// The error layer is built at start, often before the player picks a language (offline, the device list
+// shows it at once): after the choice it shows the chosen language's words, and its button holds them whole.
+class CloudWebPagesTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CloudWebPagesTextsInTables, theErrorLayerBuiltBeforeTheLanguageIsChosenFollowsTheChoice) {
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+    WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
+    body.resize(600, 400);
+    body.setDisplayed(true);
+    body.show();
+    QApplication::processEvents();
+    emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+    {
+        testkit::LanguageWalk walk(GetParam());
+        frame::appLocaleHolder().notifyChanged();
+        QApplication::processEvents();
+        EXPECT_EQ(testkit::englishTextsShown(body.errorLayer(), QStringLiteral("ZyvoCloudL10n")), QStringList());
+        auto *button = body.errorLayer()->findChild<QPushButton *>("webRefreshButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->width(), QFontMetrics(button->font()).horizontalAdvance(button->text())) << "the word is not cut";
+        EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+        testkit::saveScreenshot(&body, QStringLiteral("cloud_web_body_error_after_choice_") + GetParam());
+    }
+    frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
+    frame::appLocaleHolder().notifyChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloudWebPagesTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

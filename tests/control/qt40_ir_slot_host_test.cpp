@@ -4,6 +4,7 @@
 #include "app/codec/byte_utils.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/qt40_ir_slot_host.h"
+#include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/screen_scaler.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -509,5 +511,49 @@ TEST_F(Qt40IrHost, anImportWhoseStepWentUnconfirmedShowsWhatTheDeviceHolds) {
         ASSERT_EQ(entry->samples.size(), held.samples.size());
         for (std::size_t i = 0; i < held.samples.size(); i += 256) EXPECT_FLOAT_EQ(float(entry->samples[i]), held.samples[i]) << i;
         EXPECT_FALSE(host.importRunning());
+    }
+}
+
+// The progress state goes with the progress: a panel that shows it ends it with itself, and where the UI
+// has no panel (the plain loading overlay) the host ends it when the progress closes.
+TEST_F(Qt40IrHost, theProgressStateEndsWithTheProgressWithOrWithoutAPanel) {
+    struct Port : control::UiPort {
+        bool panel = false;
+        QPointer<controls::ProgressState> state;
+        std::unique_ptr<QObject> panelObject;
+        controls::DialogFuturePtr showDialog(QWidget *content, const controls::DialogOptions &) override {
+            delete content;
+            return {};
+        }
+        controls::DialogFuturePtr showAttachedDialog(QWidget *, QWidget *content, const controls::AttachOptions &) override {
+            delete content;
+            return {};
+        }
+        bool dismissDialog(const QString &, controls::CloseKind, const QVariant &) override { return false; }
+        bool isDialogOpen(const QList<controls::DialogKind> &, const QString &) const override { return false; }
+        void showToast(const QString &) override {}
+        void showLoading(const QString &) override {}
+        void dismissLoading(const QString &) override {}
+        void showProgressLoading(controls::ProgressState &s) override {
+            state = &s;
+            if (panel) {
+                panelObject = std::make_unique<QObject>();
+                s.setParent(panelObject.get());
+            }
+        }
+    };
+    for (const bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "with a panel" : "without a panel");
+        Port port;
+        port.panel = panel;
+        control::setUiPort(&port);
+        Qt40IrSlotHost plain{*f.controller};
+        plain.showProgress(ir::IrLoadProgress::Start);
+        ASSERT_FALSE(port.state.isNull());
+        plain.closeProgress();
+        EXPECT_EQ(port.state.isNull(), !panel) << "the panel's state lives as long as the panel";
+        port.panelObject.reset();
+        EXPECT_TRUE(port.state.isNull());
+        control::setUiPort(nullptr);
     }
 }

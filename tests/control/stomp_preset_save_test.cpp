@@ -5,6 +5,7 @@
 #include "app/controls/choice_popup.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/stomp_state_seam.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/fake_transport.h"
@@ -353,3 +354,21 @@ TEST(StompPresetList, theSaveQuestionAsksWithTheFamilyTextsAndItsYesSaves) {
     f.vt.advanceBy(10);
     EXPECT_TRUE(*opening.done);
 }
+
+// The failed-save question of every family is said in the app's language, the slot's name in its place.
+class SlotSaveTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SlotSaveTextsInTables, theFailedSaveQuestionIsLookedUpInEveryForm) {
+    testkit::LanguageWalk walk(GetParam());
+    for (bool restoring : {false, true})
+        for (bool canRestore : {false, true}) {
+            const QString text = control::slotSaveFailedText(QStringLiteral("U2B"), restoring, canRestore);
+            EXPECT_TRUE(text.contains(QStringLiteral("U2B"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("{0}"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("preset"))) << "still English: " << text.toStdString();
+        }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SlotSaveTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

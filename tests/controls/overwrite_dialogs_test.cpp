@@ -3,6 +3,7 @@
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/screen_scaler.h"
 #include "tests/support/dialog_host.h"
+#include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
@@ -165,3 +166,36 @@ TEST(SlotSaveFailedDialog, saysTheSaveFailedAndOffersToWriteAgainOrRestoreOnlyWh
         EXPECT_EQ(future->result(), c.answer);
     }
 }
+
+// The two save questions speak the app's language: nothing on them stays English where the table has words.
+class QuestionDialogTextsInTables : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(QuestionDialogTextsInTables, theSaveQuestionsLookUpEveryTextTheyShow) {
+    testkit::LanguageWalk walk(GetParam());
+    {
+        Host h;
+        auto future = showSaveWarningDialog();
+        auto *view = h.open<SaveWarningView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(testkit::englishTextsShown(view, QStringLiteral("UniqueUIL10n")), QStringList());
+        EXPECT_NE(view->saveButton()->text(), "SAVE");
+        testkit::saveScreenshot(&h.window, QStringLiteral("save_warning_dialog_") + GetParam());
+        view->cancelButton()->click();
+        h.vt.advanceBy(300);
+    }
+    {
+        Host h;
+        auto future = showSlotSaveFailedDialog(QStringLiteral("U7C"), true);
+        auto *view = h.open<SlotSaveFailedView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(testkit::englishTextsShown(view, QStringLiteral("UniqueUIL10n")), QStringList());
+        EXPECT_NE(view->writeAgainButton()->text(), "WRITE AGAIN");
+        testkit::saveScreenshot(&h.window, QStringLiteral("slot_save_failed_dialog_") + GetParam());
+        view->closeButton()->click();
+        h.vt.advanceBy(300);
+    }
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QuestionDialogTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
+                         [](const auto &info) { return std::string(info.param); });

@@ -385,6 +385,22 @@ TEST_P(FamilyTextsInTables, theZvk5aRouteWalkLooksUpNoTextThatNoTableHolds) {
     EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
 }
 
+// The tab bar is built once, under a settings page that changes the language: it follows the choice.
+TEST_P(FamilyTextsInTables, theQt40TabBarFollowsALanguageChosenAfterItWasBuilt) {
+    Qt40Rig rig;
+    auto *bar = rig.host->findChild<QWidget *>(QStringLiteral("qt40TabBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(tabBarTexts(bar), (QStringList{"Edit", "OTG", "Cloud", "Settings"}));
+    testkit::LanguageWalk walk(GetParam());
+    frame::appLocaleHolder().notifyChanged();
+    EXPECT_EQ(testkit::englishTextsShown(bar, QStringLiteral("QT40L10n")), QStringList()) << tabBarTexts(bar).join('|').toStdString();
+    EXPECT_NE(tabBarTexts(bar).first(), "Edit");
+    EXPECT_TRUE(walk.missingKeys().isEmpty()) << walk.report();
+    testkit::saveScreenshot(bar, QStringLiteral("families_qt40_tab_bar_") + GetParam());
+    frame::appLocaleHolder().setLocaleSilently(std::nullopt);
+    frame::appLocaleHolder().notifyChanged();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, FamilyTextsInTables, ::testing::ValuesIn(testkit::kWalkLanguages),
                          [](const auto &info) { return std::string(info.param); });
 

@@ -135,6 +135,24 @@ TEST(Rb7kHomeRules, aDroppedTileLandsOnThePlaceUnderItsCentre) {
     for (const auto &[x, place] : cases) EXPECT_EQ(rb7kDropPlace(x, 10, 100, 40, 4), place) << x;
 }
 
+TEST(Rb7kHomeRules, aDropIntoAGapPutsTheBlockBetweenItsTwoNeighboursInEitherDirection) {
+    // Padding 10, tiles 100 wide, gaps 40: tiles at 10-110, 150-250, 290-390, 430-530; gaps 110-150, 250-290, 390-430.
+    struct Case {
+        int from;
+        double x;
+        int place;
+    };
+    const Case cases[] = {
+        {3, 255, 2}, {3, 285, 2}, // leftward into the gap between places 1 and 2: before the tile at 2
+        {3, 115, 1}, {2, 115, 1}, // ... between 0 and 1
+        {0, 255, 1}, {0, 285, 1}, // rightward into the same gap: after the tile at 1
+        {0, 395, 2}, {1, 425, 2},
+        {2, 255, 2}, {1, 255, 1}, // the gap beside the block's own place: it stays
+        {3, 200, 1}, {0, 300, 2}, {3, 20, 0}, {0, 9000, 3}, {3, -50, 0}, // on a tile (or past the run): that place
+    };
+    for (const auto &c : cases) EXPECT_EQ(rb7kDropPlace(c.x, 10, 100, 40, 4, c.from), c.place) << c.from << " at " << c.x;
+}
+
 TEST(Rb7kHomeRules, aModelEntryPictureFollowsItsContentKindAndImageType) {
     using K = frame::BlackboxInfoEnum;
     using I = frame::ZYVOIMAGETYPEEnum;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,13 +180,19 @@ TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndE
     ASSERT_NE(leave, nullptr);
     EXPECT_TRUE(leave->isVisible());
     testkit::saveScreenshot(root.get(), "families_stomp_root_old_firmware");
+    // There the linked devices are read again, so the device is listed under Nearby Devices once more.
+    QSignalSpy relisted(&rig.m->manager, &links::ConnectionManager::changed);
     home::appShellModel().showProductPage();
     QTest::mouseClick(leave, Qt::LeftButton);
     EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    rig.vt.advanceBy(1);
+    EXPECT_EQ(relisted.count(), 1) << "the list is read again on leaving";
     // Escape on the splash goes the same way.
     home::appShellModel().showProductPage();
     QTest::keyClick(root.get(), Qt::Key_Escape);
     EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
+    rig.vt.advanceBy(1);
+    EXPECT_EQ(relisted.count(), 2);
     home::appShellModel().showProductPage();
 }
 

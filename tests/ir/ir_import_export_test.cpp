@@ -299,12 +299,30 @@ TEST_F(IrImportExport, aFailedSampleTransferRestoresTheOldSamples) {
     host.entries[64] = {entrySamples(0.3), QByteArray(32, '\0')};
     EXPECT_EQ(*run(loadIR(host, IrSide::Right, plugin(), picks(impulseFile("imp")))), IrLoadProgress::Failed);
     EXPECT_EQ(host.entries[64].samples, entrySamples(0.3));
-    EXPECT_EQ(host.toasts, QStringList{irNotWrittenText(64, false, false)});
+    EXPECT_EQ(host.toasts, QStringList{irNotWrittenText(IrTextLanguage::English, 64, false, false)});
     EXPECT_EQ(host.progress.last(), IrLoadProgress::Failed);
     EXPECT_EQ(host.closes, 1);
     EXPECT_TRUE(device.written(87, hex("40000600")).isEmpty()) << "no name after failed samples";
     EXPECT_TRUE(host.cached.isEmpty()) << "nothing the device did not confirm is cached";
     EXPECT_FALSE(QFileInfo::exists(root.filePath("ZYVO/QT-40/cache/ir/65.imp.bin")));
+}
+
+// The toast of a lost write is in the host's language, like the import's other texts.
+TEST_F(IrImportExport, aLostWriteIsToldInTheHostsLanguage) {
+    device.acknowledgeWrites = false;
+    const std::pair<IrTextLanguage, const char *> cases[] = {{IrTextLanguage::SimplifiedChinese, "IR未能写入槽位065"},
+                                                             {IrTextLanguage::TraditionalChinese, "IR未能寫入槽位065"}};
+    for (const auto &[language, start] : cases) {
+        FakeHost host(device.link, IrFamily::Qt40);
+        host.language = language;
+        host.rightSlot = 64;
+        host.entries[64] = {entrySamples(0.3), QByteArray(32, '\0')};
+        EXPECT_EQ(*run(loadIR(host, IrSide::Right, plugin(), picks(impulseFile("imp")))), IrLoadProgress::Failed);
+        ASSERT_EQ(host.toasts.size(), 1);
+        EXPECT_TRUE(host.toasts[0].startsWith(QString::fromUtf8(start))) << host.toasts[0].toStdString();
+        EXPECT_EQ(host.toasts[0], irNotWrittenText(language, 64, false, false));
+        EXPECT_NE(irNotWrittenText(language, 64, true, true), irNotWrittenText(IrTextLanguage::English, 64, true, true));
+    }
 }
 
 TEST_F(IrImportExport, readsOfNamesAndSamplesUseTheFamilyCommands) {

@@ -3,8 +3,11 @@
 #include "app/frame/l10n.h"
 #include "app/frame/locale.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
@@ -38,6 +41,35 @@ public:
 private:
     std::optional<frame::AppLocale> m_before;
 };
+
+// The texts on view under `root` (labels and buttons) that are still the English text of a key which
+// `module` holds in the app's language in other words: a text written in code and never looked up, or one
+// looked up before the player chose the language and not looked up again. Each as "<module>: <text>".
+// A button's leading mark ("\u21BB  Refresh") is ignored.
+inline QStringList englishTextsShown(const QWidget *root, const QString &moduleName) {
+    const auto module = frame::L10nModule::named(moduleName);
+    const frame::AppLocale locale = frame::currentAppLocale();
+    if (!module->supports(locale)) return {};
+    const QString language = module->load(locale).languageKey();
+    if (language == QLatin1String("en")) return {};
+    QStringList shown;
+    for (const auto *label : root->findChildren<QLabel *>())
+        if (label->isVisibleTo(root)) shown << label->text();
+    for (const auto *button : root->findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(root)) shown << button->text();
+    QStringList english;
+    for (const QString &key : module->keys()) {
+        const auto en = module->builtInText(key, QStringLiteral("en"));
+        const auto local = module->builtInText(key, language);
+        if (!en || !local || en->isEmpty() || *en == *local) continue;
+        for (const QString &text : std::as_const(shown)) {
+            const QString t = text.trimmed();
+            if ((t == *en || t.endsWith(QStringLiteral("  ") + *en)) && !english.contains(moduleName + QStringLiteral(": ") + *en))
+                english << moduleName + QStringLiteral(": ") + *en;
+        }
+    }
+    return english;
+}
 
 // The two languages the walks run in besides English: one with its own table in every ten-language module and
 // none in the second and third family's, and the traditional-Chinese one.

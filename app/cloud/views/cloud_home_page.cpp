@@ -191,7 +191,7 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
         column->addWidget(buildToolbar());
     } else {
         column->addSpacing(u(64));
-        column->addWidget(buildToolbar());
+        column->addWidget(m_toolbar = buildToolbar());
         column->addSpacing(u(40));
     }
     m_categoryState = new QLabel(body);
@@ -219,7 +219,8 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
         if (m_hooks.back) config.onBack = m_hooks.back;
         config.backgroundColor = QColor(24, 24, 24);
         config.barColor = QColor(24, 24, 24);
-        config.leading = buildHeader();
+        config.leading = m_header = buildHeader();
+        m_header->installEventFilter(this);
         auto *page = new controls::TitledPage(config, this);
         outer->addWidget(page);
     }
@@ -342,9 +343,14 @@ QWidget *CloudHomePage::buildToolbar() {
     const bool panel = m_layout == Layout::panel;
     const bool longWords = isLongWordLanguage(frame::appLocaleHolder().locale() ? frame::appLocaleHolder().locale()->languageCode : QString());
     auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
+    auto *lines = new QVBoxLayout(bar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(u(24));
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(u(40), 0, u(40), 0);
     row->setSpacing(u(12));
+    lines->addLayout(row);
+    m_toolRow = row;
     const int font = qMax(11, controls::sp(panel ? (longWords ? 32 : 36) : 42));
 
     auto *field = new QWidget(bar);
@@ -405,11 +411,56 @@ QWidget *CloudHomePage::buildToolbar() {
         row->addWidget(chip);
     }
     row->addStretch(1);
+    // The chips' second line, used only when the first cannot hold them.
+    m_chipLine = new QWidget(bar);
+    auto *chipRow = new QHBoxLayout(m_chipLine);
+    chipRow->setContentsMargins(u(40), 0, u(40), 0);
+    chipRow->setSpacing(u(12));
+    chipRow->addStretch(1);
+    lines->addWidget(m_chipLine);
+    m_chipLine->hide();
     bar->setProperty("toolbarFont", font);
     return bar;
 }
 
+void CloudHomePage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (m_layout == Layout::page) fitToWidth();
+}
+
+void CloudHomePage::fitToWidth() {
+    if (m_header && m_backup && m_upload) {
+        const bool texts = m_backup->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        if (texts) m_headerWithTexts = m_header->minimumSizeHint().width();
+        // The room the header has is what the page's bar gave it.
+        const Qt::ToolButtonStyle style = m_headerWithTexts > m_header->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+        for (QToolButton *b : {m_backup, m_upload}) {
+            if (b->toolButtonStyle() == style) continue;
+            b->setToolButtonStyle(style);
+            b->setToolTip(style == Qt::ToolButtonIconOnly ? b->text() : QString());
+        }
+    }
+    if (m_toolbar && m_toolRow && m_chipLine) {
+        auto *chipRow = static_cast<QHBoxLayout *>(m_chipLine->layout());
+        const bool ownLine = m_chipLine->isVisible() || m_chipLine->isVisibleTo(m_toolbar);
+        if (!ownLine) m_toolbarOneLine = m_toolbar->minimumSizeHint().width();
+        const bool wanted = m_toolbarOneLine > width();
+        if (wanted == ownLine) return;
+        for (QToolButton *chip : m_chips) {
+            if (wanted) {
+                m_toolRow->removeWidget(chip);
+                chipRow->insertWidget(chipRow->count() - 1, chip);
+            } else {
+                chipRow->removeWidget(chip);
+                m_toolRow->insertWidget(m_toolRow->count() - 1, chip);
+            }
+        }
+        m_chipLine->setVisible(wanted);
+    }
+}
+
 bool CloudHomePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_header && event->type() == QEvent::Resize) fitToWidth();
     if (watched == m_user && event->type() == QEvent::MouseButtonRelease) {
         if (m_hooks.openUserProfile) m_hooks.openUserProfile();
         return true;

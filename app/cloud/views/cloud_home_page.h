@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -63,10 +64,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildHeader();
     QWidget *buildToolbar();
+    // The page in a narrow place (a family's tab) keeps every title and chip whole: the backup and upload
+    // buttons show only their icons, and the chips take a line of their own, when one line holds not all.
+    void fitToWidth();
     QToolButton *makeChip(const QString &text, int index);
     CloudHomeHooks &hooks() { return m_hooks; }
 
@@ -85,6 +90,12 @@ private:
     QStackedWidget *m_stack = nullptr;
     CloudPresetListView *m_publicView = nullptr;
     CloudPresetListView *m_ownView = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QHBoxLayout *m_toolRow = nullptr;
+    QWidget *m_chipLine = nullptr;
+    int m_headerWithTexts = 0;  // the header's least width with the buttons' texts
+    int m_toolbarOneLine = 0;   // the toolbar's least width with the chips on its line
 };
 
 // The backups of the connected product, after the sign-in and link checks.

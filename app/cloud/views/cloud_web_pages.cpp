@@ -15,6 +15,7 @@
 #include "engine/logger.h"
 #include "engine/tasks.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,14 +51,24 @@ QWidget *errorPanel(QWidget *parent, QLabel **message, const std::function<void(
     if (message) *message = m;
     col->addWidget(m);
     col->addSpacing(unit(40));
-    auto *button = new QPushButton(QStringLiteral("\u21BB  ") + frame::l10nOf().text(QStringLiteral("Refresh")), panel);
+    auto *button = new QPushButton(panel);
     button->setObjectName(QStringLiteral("webRefreshButton"));
     controls::ClickRegion::attach(button);
-    button->setFixedSize(unit(200, 80), unit(64, 26));
     QFont f = button->font();
     f.setPixelSize(qMax(8, controls::sp(30)));
     f.setBold(true);
     button->setFont(f);
+    // The panel is often built before the player picks a language (offline at start): its texts follow the
+    // choice, and the button grows to hold the longer words of some languages.
+    const bool ownsMessage = !message;
+    auto applyTexts = [m, button, ownsMessage] {
+        if (ownsMessage) m->setText(frame::l10nOf().text(QStringLiteral("Unable to load resource.")));
+        button->setText(QStringLiteral("\u21BB  ") + frame::l10nOf().text(QStringLiteral("Refresh")));
+        const int textWidth = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * unit(20, 8);
+        button->setFixedSize(qMax(unit(200, 80), textWidth), unit(64, 26));
+    };
+    applyTexts();
+    QObject::connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, panel, applyTexts);
     button->setStyleSheet(QStringLiteral("QPushButton { background: #44D5B4; color: black; border: none; border-radius: %1px; }")
                               .arg(unit(8, 2)));
     QObject::connect(button, &QPushButton::clicked, panel, refresh);
@@ -386,6 +397,7 @@ CloudWebViewPage::CloudWebViewPage(QUrl url, QString title, QWidget *parent)
     lv->addStretch(1);
     m_bar = new ProgressStrip(m_content);
     m_errorView = errorPanel(m_content, &m_errorText, [this] { pressRefresh(); }, false);
+    connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] { refresh(); });
     m_content->installEventFilter(this);
     // Sent to the background before the view was made: its creation starts again from then.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

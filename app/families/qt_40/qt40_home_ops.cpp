@@ -162,7 +162,8 @@ QCoro::Task<void> reloadDeviceDataShown(QPointer<control::Qt40Commands> controll
     if (!controller) co_return;
     controller->setProperty("reloadingDeviceData", false);
     control::uiPort().dismissLoading();
-    if (!read) toast(*controller, QStringLiteral("The device data could not be read again. Check the connection and tap the title to retry."));
+    if (!read)
+        toast(*controller, qt40Text(QStringLiteral("The device data could not be read again. Check the connection and tap the title to retry.")));
 }
 
 void submitPresetNameField(control::Qt40Commands &controller, controls::TextInputBox *field, const QString &entry) {

@@ -4,6 +4,7 @@
 #include "app/catalog/family_providers.h"
 #include "app/control/qt40_commands.h"
 #include "app/control/qt40_wiring.h"
+#include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"
 #include "app/frame/service_registry.h"
@@ -136,7 +137,11 @@ QWidget *builtInTabFrame(Qt40RouteHost &host, QWidget *tabContent) {
         if (!frame::isOfferedTab(i)) continue;
         auto *button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("qt40Tab%1").arg(i));
-        button->setText(home::qt40Text(QString::fromLatin1(labels[i])));
+        const QString label = QString::fromLatin1(labels[i]);
+        button->setText(home::qt40Text(label));
+        // The bar stays while the settings page changes the language under it.
+        QObject::connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, button,
+                         [button, label] { button->setText(home::qt40Text(label)); });
         button->setCheckable(true);
         button->setChecked(i == host.currentIndex());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

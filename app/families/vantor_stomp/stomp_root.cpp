@@ -17,6 +17,7 @@
 #include "app/settings/factory_reset.h"
 #include "app/tools/tuner_page.h"
 #include "engine/logger.h"
+#include "engine/tasks.h"
 
 namespace zyvo::families::vantor_stomp {
 
@@ -104,12 +105,18 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
         };
     }
     view.pageBuilder = config.pageBuilder ? config.pageBuilder : [] { return static_cast<QWidget *>(new StompRouteHost); };
-    // A refused device leaves the splash as the only screen: the home control and Escape lead back to the list.
-    view.onLeave = [] { home::appShellModel().showDeviceListPage(); };
-    view.leaveControl = [](QWidget *parent) -> QWidget * {
+    // A refused device leaves the splash as the only screen: the home control and Escape lead back to the list,
+    // which reads the linked devices again (the refusal emptied it, and the device is still there).
+    const control::StompControllerOptions managed = config.controller;
+    auto leave = [managed] {
+        home::appShellModel().showDeviceListPage();
+        if (links::ConnectionManager *manager = managerOf(managed)) engine::launch(manager->refreshConnectedDevices());
+    };
+    view.onLeave = leave;
+    view.leaveControl = [leave](QWidget *parent) -> QWidget * {
         const int side = std::max(24, controls::wi(90));
-        return new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(side, side),
-                                          [] { home::appShellModel().showDeviceListPage(); }, parent);
+        return new home::TopBarIconButton(QStringLiteral("assets/image/icon/home_icon_3.png"), QSize(side, side), leave,
+                                          parent);
     };
     view.background = QColor(0, 0, 0);
     view.foreground = QColor(255, 255, 255);

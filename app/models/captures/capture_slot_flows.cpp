@@ -12,6 +12,7 @@
 #include "app/models/captures/capture_slots.h"
 #include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
+#include "engine/log_levels.h"
 #include "engine/logger.h"
 
 #include <QPointer>
@@ -169,7 +170,7 @@ QString captureText(CaptureText text, CaptureTextLanguage language) {
 
 std::optional<QString> pickCaptureFile(bool namOnly, bool noDeepImage) {
     const auto path = presets::pickFileInLastFolder(QString(), captureFileExtensions(namOnly, noDeepImage));
-    engine::zlog(QStringLiteral("Selected file path: ") + (path ? *path : QStringLiteral("null")));
+    engine::zdebug(QStringLiteral("Selected file path: ") + (path ? *path : QStringLiteral("null")));
     return path;
 }
 

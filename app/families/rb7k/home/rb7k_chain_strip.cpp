@@ -35,11 +35,16 @@ double rb7kHomeTileWidth(double available, int count, double gap) {
     return std::max(0.0, (available - gap * (count - 1) - 1) / count);
 }
 
-int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count) {
+int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count, int from) {
     if (count <= 0) return -1;
     const double slot = tile + gap;
     if (slot <= 0) return 0;
-    const int place = int(std::floor((centreX - padding + gap / 2) / slot));
+    if (from < 0) return std::clamp(int(std::floor((centreX - padding + gap / 2) / slot)), 0, count - 1);
+    const double along = centreX - padding;
+    const int left = int(std::floor(along / slot));
+    const bool inGap = along - left * slot >= tile;
+    // In the gap after the tile at `left`: between it and the next one.
+    const int place = inGap && left < from ? left + 1 : left;
     return std::clamp(place, 0, count - 1);
 }
 
@@ -250,7 +255,7 @@ void Rb7kChainStrip::finishDrag(QPoint at) {
     m_pressIndex = -1;
     // The place under the pointer is where the player drops the block; the tile's centre lies left of it
     // when the tile was grabbed by its right half, which landed the block one place left.
-    const int to = tile ? rb7kDropPlace(at.x(), padding(), m_tile, controls::w(kTileGap), int(m_tiles.size())) : -1;
+    const int to = tile ? rb7kDropPlace(at.x(), padding(), m_tile, controls::w(kTileGap), int(m_tiles.size()), from) : -1;
     if (!m_controller) return;
     if (to < 0 || to == from) {
         // Put back where it began: nothing to write.

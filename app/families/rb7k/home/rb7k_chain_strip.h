@@ -49,8 +49,10 @@ private:
 // (available - gap (n - 1) - 1) / n, never below 0; 0 without tiles.
 double rb7kHomeTileWidth(double available, int count, double gap = 40);
 // Where a tile dragged so that its centre lies at x lands: the place whose slot holds x (first or last
-// outside the run).
-int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count);
+// outside the run). A drop into the gap between two tiles puts the block between them: for the block from
+// place `from`, the right one's place when it moves left, the left one's when it moves right (without
+// `from`, the nearer tile's).
+int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count, int from = -1);
 
 // The chain strip of the home page: one run of square tiles over a 4-unit cyan line at mid height, in the
 // order of the controller's chain. A tile dragged sideways follows the pointer; dropped on another place it
