@@ -1,5 +1,6 @@
 #include "app/record/jam_recorder_model.h"
 
+#include "app/frame/changed_value.h"
 #include "app/frame/paths.h"
 #include "app/record/media_jobs.h"
 
@@ -49,9 +50,7 @@ QCoro::Task<bool> RecorderCameraController::stopVideoRecording() {
 }
 
 void RecorderCameraController::setRecording(bool on) {
-    if (m_recording == on) return;
-    m_recording = on;
-    emit recordingChanged();
+    if (frame::assignIfChanged(m_recording, on)) emit recordingChanged();
 }
 
 QCoro::Task<bool> RecorderCameraController::switchCamera() { co_return m_backend && m_backend->switchCamera(); }
@@ -473,67 +472,47 @@ void JamRecorderModel::setMusic(std::optional<QString> path) {
 }
 
 void JamRecorderModel::setMusicLoaded(bool loaded) {
-    if (m_musicLoaded == loaded) return;
-    m_musicLoaded = loaded;
-    emit musicChanged();
+    if (frame::assignIfChanged(m_musicLoaded, loaded)) emit musicChanged();
 }
 
 void JamRecorderModel::setMusicTimes(std::optional<Micros> duration, std::optional<Micros> position) {
-    const bool durationMoved = m_musicDuration != duration;
-    m_musicDuration = duration;
     setMusicPosition(position);
-    if (durationMoved) emit musicChanged();
+    if (frame::assignIfChanged(m_musicDuration, duration)) emit musicChanged();
 }
 
 void JamRecorderModel::setMusicPosition(std::optional<Micros> position) {
-    if (m_musicPosition == position) return;
-    m_musicPosition = position;
-    emit musicPositionChanged();
+    if (frame::assignIfChanged(m_musicPosition, position)) emit musicPositionChanged();
 }
 
 void JamRecorderModel::setMusicPlaying(bool playing) {
-    if (m_musicPlaying == playing) return;
-    m_musicPlaying = playing;
-    emit musicChanged();
+    if (frame::assignIfChanged(m_musicPlaying, playing)) emit musicChanged();
 }
 
 void JamRecorderModel::setReplayFromStart(bool replay) { m_replayFromStart = replay; }
 
 void JamRecorderModel::setLastPlayerState(std::optional<PlayerProcessing> state) {
-    if (m_lastPlayerState == state) return;
-    m_lastPlayerState = state;
-    emit musicChanged();
+    if (frame::assignIfChanged(m_lastPlayerState, state)) emit musicChanged();
 }
 
 void JamRecorderModel::storePlaybackLevel(double level) {
-    if (m_playbackLevel == level) return;
-    m_playbackLevel = level;
-    emit levelsChanged();
+    if (frame::assignIfChanged(m_playbackLevel, level)) emit levelsChanged();
 }
 
 void JamRecorderModel::setOutputVolume(std::optional<double> volume) {
-    if (m_outputVolume == volume) return;
-    m_outputVolume = volume;
-    emit levelsChanged();
+    if (frame::assignIfChanged(m_outputVolume, volume)) emit levelsChanged();
 }
 
 void JamRecorderModel::setOrientation(std::optional<frame::DeviceOrientation> orientation) {
-    if (m_orientation == orientation) return;
-    m_orientation = orientation;
-    emit orientationChanged();
+    if (frame::assignIfChanged(m_orientation, orientation)) emit orientationChanged();
 }
 
 void JamRecorderModel::setElapsed(Micros elapsed) {
-    if (m_elapsed == elapsed) return;
-    m_elapsed = elapsed;
-    emit elapsedChanged();
+    if (frame::assignIfChanged(m_elapsed, elapsed)) emit elapsedChanged();
 }
 
 void JamRecorderModel::setActivity(bool previewActive, bool ready) {
-    if (m_previewActive == previewActive && m_ready == ready) return;
-    m_previewActive = previewActive;
-    m_ready = ready;
-    emit activityChanged();
+    const bool moved = frame::assignIfChanged(m_previewActive, previewActive);
+    if (frame::assignIfChanged(m_ready, ready) || moved) emit activityChanged();
 }
 
 } // namespace zyvo::record

@@ -1,6 +1,7 @@
 #include "app/record/jam_recorder_model.h"
 #include "app/record/media_jobs.h"
 #include "tests/record/record_fakes.h"
+#include "tests/support/signals_told.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -239,7 +240,7 @@ TEST_F(RecorderTest, EachChangeTellsOnlyItsOwnPart) {
     auto m = make();
     auto load = m->pickAndLoadMusic();
     run(load);
-    const std::vector<std::pair<const char *, void (JamRecorderModel::*)()>> signalsOf = {
+    const zyvo::testkit::NamedSignals<JamRecorderModel> signalsOf = {
         {"music", &JamRecorderModel::musicChanged},
         {"position", &JamRecorderModel::musicPositionChanged},
         {"levels", &JamRecorderModel::levelsChanged},
@@ -248,31 +249,17 @@ TEST_F(RecorderTest, EachChangeTellsOnlyItsOwnPart) {
         {"recording", &JamRecorderModel::recordingChanged},
         {"activity", &JamRecorderModel::activityChanged},
     };
-    struct Case {
-        const char *what;
-        std::function<void()> change;
-        QStringList told;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<zyvo::testkit::SignalCase> cases = {
         {"the player moves on", [&] { emit players.music->positionChanged(1500000); }, {"position"}},
         {"the playback level", [&] { m->setPlaybackLevel(0.25); }, {"levels"}},
         {"the recording level", [&] { auto t = m->setRecLevel(0.5); run(t); }, {"levels"}},
         {"the device turns", [&] { m->onAccelerometer(-9, 1, 1); }, {"orientation"}},
         {"the same turn again", [&] { m->onAccelerometer(-9, 1, 1); }, {}},
         {"the page is hidden", [&] { m->onPageHidden(); }, {"activity"}},
-        {"the track goes", [&] { auto t = m->removeMusic(); run(t); }, {"music", "position"}}, // in sorted order
+        {"the track goes", [&] { auto t = m->removeMusic(); run(t); }, {"music", "position"}},
     };
-    for (const auto &c : cases) {
-        QStringList told;
-        std::vector<QMetaObject::Connection> connections;
-        for (const auto &[name, signal] : signalsOf)
-            connections.push_back(QObject::connect(m.get(), signal, [&told, name = name] { told << name; }));
-        c.change();
-        for (const auto &connection : connections) QObject::disconnect(connection);
-        told.removeDuplicates();
-        told.sort();
-        EXPECT_EQ(told.join(' ').toStdString(), c.told.join(' ').toStdString()) << c.what;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(zyvo::testkit::signalsTold(m.get(), signalsOf, c.change), c.told) << c.what;
 }
 
 TEST(RecorderCamera, KeepsStateOnly) {
