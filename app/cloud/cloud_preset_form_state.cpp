@@ -82,8 +82,8 @@ void CloudPresetFormState::matchPresetTags() {
 }
 
 QList<CategoryNode> CloudPresetFormState::categoryGroups() const {
-    if (!m_library || !m_library->categoryTree) return {};
-    return categoryTagGroups(*m_library->categoryTree).value_or(QList<CategoryNode>{});
+    if (!m_library || !m_library->categoryTree()) return {};
+    return categoryTagGroups(*m_library->categoryTree()).value_or(QList<CategoryNode>{});
 }
 
 void CloudPresetFormState::selectCategoryIds(const QStringList &ids) {

@@ -181,7 +181,7 @@ TEST_F(BackupCloudTest, aBackupOfOneQt40RestoredIntoAFreshOneGivesTheSamePresetB
         // The registered key is the stored archive's content key and its size the archive's.
         EXPECT_EQ(objectContentKey(objects[fileKey]), fileKey);
         EXPECT_EQ(body.value("sizeBytes").toInteger(), objects[fileKey].size());
-        EXPECT_EQ(library->backupList.size(), 1);
+        EXPECT_EQ(library->backupList().size(), 1);
 
         // The archive holds one all-presets bundle of kind backup, without global settings.
         const auto files = extractBackupArchive(objects[fileKey]);
@@ -213,8 +213,8 @@ TEST_F(BackupCloudTest, aBackupOfOneQt40RestoredIntoAFreshOneGivesTheSamePresetB
             co_return result.success;
         }(&c, std::move(bundle), std::move(options));
     };
-    ASSERT_FALSE(library->backupList.isEmpty());
-    const auto restored = drive(b.vt, restoreCloudBackup(*library, library->backupList.first(), h), 3600000);
+    ASSERT_FALSE(library->backupList().isEmpty());
+    const auto restored = drive(b.vt, restoreCloudBackup(*library, library->backupList().first(), h), 3600000);
     ASSERT_EQ(restored, std::optional<bool>(true)) << toasts.join("; ").toStdString();
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 1);
     EXPECT_EQ(presetBytesOf(b.device), made);
@@ -271,7 +271,7 @@ TEST_F(BackupRulesTest, aSixthBackupIsRefusedWithTheLimitsMessage) {
         co_await p->refreshBackupLists();
         co_return true;
     }(&page));
-    ASSERT_EQ(library->backupList.size(), 5);
+    ASSERT_EQ(library->backupList().size(), 5);
     EXPECT_FALSE(page.canAddBackup());
     writeBundle("bundle");
 

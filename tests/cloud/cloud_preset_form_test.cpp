@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = cloudtest::sampleCategoryTree();
+        library->storeCategoryTree(cloudtest::sampleCategoryTree());
         host = std::make_unique<testkit::DialogHostWindow>();
     }
     void TearDown() override {
@@ -496,9 +496,9 @@ TEST_F(PresetFormViewTest, theLibrarysCategoryFilterOpensTheTagPickerAndTakesIts
     picker->toggle(21);
     EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_category_dialog").isEmpty());
     picker->confirm();
-    for (int i = 0; i < 50 && !library->categoryFilter; ++i) settle();
-    EXPECT_TRUE(library->categoryFilter);
-    EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"21"});
+    for (int i = 0; i < 50 && !library->categoryFilter(); ++i) settle();
+    EXPECT_TRUE(library->categoryFilter());
+    EXPECT_EQ(library->selectedCategoryIds(), QSet<QString>{"21"});
 }
 
 // The upload form with the device's preset and without one, in the other languages: its texts are in the tables.

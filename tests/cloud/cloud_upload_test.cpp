@@ -363,7 +363,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = cloudtest::sampleCategoryTree();
+        library->storeCategoryTree(cloudtest::sampleCategoryTree());
     }
     void TearDown() override {
         library.reset();

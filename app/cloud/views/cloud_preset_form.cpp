@@ -598,8 +598,8 @@ void PresetUploadForm::refreshPicture() {
 void PresetUploadForm::tapCategories() {
     if (!m_state || !chooseCategories) return;
     QList<CloudLabelGroup> groups;
-    if (CloudLibraryController *library = m_state->library(); library && library->categoryTree) {
-        for (const CategoryNode &group : categoryTagGroups(*library->categoryTree).value_or(QList<CategoryNode>{})) {
+    if (CloudLibraryController *library = m_state->library(); library && library->categoryTree()) {
+        for (const CategoryNode &group : categoryTagGroups(*library->categoryTree()).value_or(QList<CategoryNode>{})) {
             CloudLabelGroup g{group.name, {}};
             for (const CategoryNode &child : group.children) g.labels << std::make_pair(child.id, child.name);
             groups << g;
