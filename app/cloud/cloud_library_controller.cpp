@@ -117,7 +117,7 @@ CloudLibraryController::CloudLibraryController(HttpClientCore &core, QObject *pa
 CloudLibraryController::~CloudLibraryController() = default;
 
 std::optional<control::PresetFileInfo> CloudLibraryController::productDetail() const {
-    if (productDetailSource) return productDetailSource();
+    if (m_productDetailSource) return m_productDetailSource();
     if (!m_deviceContext) return std::nullopt;
     auto *qt40 = qobject_cast<const control::Qt40StateModel *>(m_deviceContext.data());
     if (!qt40) return std::nullopt;
@@ -161,7 +161,7 @@ std::optional<CloudPresetSortOrder> CloudLibraryController::publicSortOrder() co
 }
 
 std::optional<CloudModelFilter> CloudLibraryController::modelFilter() const {
-    if (!m_deviceContext && !productDetailSource) return std::nullopt;
+    if (!m_deviceContext && !m_productDetailSource) return std::nullopt;
     const auto detail = productDetail();
     if (!detail || detail->productModel.isEmpty()) return std::nullopt;
     return CloudModelFilter{detail->productModel};

@@ -159,7 +159,9 @@ public:
     // The connected product as the library describes it: from the device context's first-family
     // controller (linked, firmware known), else none. Tests and other families may replace the source.
     std::optional<control::PresetFileInfo> productDetail() const;
-    std::function<std::optional<control::PresetFileInfo>()> productDetailSource;
+    using ProductDetailSource = std::function<std::optional<control::PresetFileInfo>()>;
+    void setProductDetailSource(ProductDetailSource source) { m_productDetailSource = std::move(source); }
+    bool hasProductDetailSource() const { return bool(m_productDetailSource); }
 
     // ---- signed-in user (the client's stored record) ----
     bool signedIn() const;
@@ -221,6 +223,7 @@ private:
     CloudPresetList m_resultList;
     CloudDownloadRegistry m_downloads;
     QList<UserBackup> m_backupList;
+    ProductDetailSource m_productDetailSource;
 };
 
 // The "typeGroups" filter from the tree and the selected ids: for each group under the "List" node of

@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QList<UserBackup>>> getUserBackUp(CloudLibraryControll
     QPointer<CloudLibraryController> guard(&library);
     try {
         std::optional<QString> product;
-        if (library.deviceContext() || library.productDetailSource) {
+        if (library.deviceContext() || library.hasProductDetailSource()) {
             if (const auto detail = library.productDetail()) product = detail->productModel;
         }
         auto request = listUserBackups(library.core(), product, type);

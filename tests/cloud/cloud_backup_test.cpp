@@ -229,13 +229,13 @@ protected:
         BackupCloudTest::SetUp();
         controller = std::make_unique<control::Qt40Controller>();
         library->setDeviceContext(controller.get());
-        library->productDetailSource = [] {
+        library->setProductDetailSource([] {
             control::PresetFileInfo info;
             info.productModel = "ZQT-40";
             info.firmwareVersion = "1.2.3";
             info.userPresetTotal = 297;
             return std::optional<control::PresetFileInfo>(info);
-        };
+        });
         bundlePath = dir.filePath("backup.qt40AllPreset");
     }
     void TearDown() override {
@@ -310,7 +310,7 @@ TEST_F(BackupRulesTest, refusalsBeforeTheUploadSayWhy) {
 
     // Without a device nothing is asked at all.
     toasts.clear();
-    library->productDetailSource = [] { return std::optional<control::PresetFileInfo>(); };
+    library->setProductDetailSource([] { return std::optional<control::PresetFileInfo>(); });
     EXPECT_EQ(drive(vt, backupSelectConfirm(*library, answer(), fileHooks())), std::optional<bool>(false));
     EXPECT_EQ(toasts, QStringList{"Please connect a device first"});
 }

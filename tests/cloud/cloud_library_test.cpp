@@ -257,11 +257,11 @@ TEST_F(CloudLibraryTest, publicQuerySendsTheBodyInOrderWithLikesOverDownloads) {
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 2)));
     library->storeSort(true, true, true);
     library->setSearchText("clean");
-    library->productDetailSource = [] {
+    library->setProductDetailSource([] {
         control::PresetFileInfo info;
         info.productModel = "QT40";
         return std::optional<control::PresetFileInfo>(info);
-    };
+    });
     refresh(library->publicList(), true);
     const auto requests = server.requestsTo(cloudApi("/preset/get/pub"));
     ASSERT_EQ(requests.size(), 1);
@@ -282,13 +282,13 @@ TEST_F(CloudLibraryTest, publicQuerySendsTheBodyInOrderWithLikesOverDownloads) {
 TEST_F(CloudLibraryTest, emptyFiltersAndAProductWithoutModelSendNothingOfThem) {
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 1)));
     library->setCategoryFilter(true); // on, but nothing selected: no typeGroups
-    library->productDetailSource = [] { return std::optional<control::PresetFileInfo>(control::PresetFileInfo{}); };
+    library->setProductDetailSource([] { return std::optional<control::PresetFileInfo>(control::PresetFileInfo{}); });
     refresh(library->publicList(), true);
     EXPECT_EQ(bodyKeys(server.requestsTo(cloudApi("/preset/get/pub")).last().body),
               (QStringList{"type", "page", "pageSize", "haveUserInfo", "withActions"}));
 
     // A first-family device context whose firmware is not read yet has no product detail either.
-    library->productDetailSource = nullptr;
+    library->setProductDetailSource(nullptr);
     control::Qt40Controller qt40;
     library->setDeviceContext(&qt40);
     EXPECT_FALSE(library->modelFilter());

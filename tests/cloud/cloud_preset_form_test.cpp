@@ -438,14 +438,14 @@ TEST_F(PresetFormViewTest, theEntryChecksTheUserTheDeviceAndTheSizeBeforeOpening
     };
     for (const Case &c : cases) {
         controls::DialogLayer::instance().clearAll();
-        library->productDetailSource = [c]() -> std::optional<control::PresetFileInfo> {
+        library->setProductDetailSource([c]() -> std::optional<control::PresetFileInfo> {
             if (!c.device) return std::nullopt;
             control::PresetFileInfo info;
             info.productModel = "Q40";
             info.productDisplayName = "QT-40";
             info.firmwareVersion = "1.1.1";
             return info;
-        };
+        });
         control::Qt40Controller context;
         library->setDeviceContext(&context);
         QStringList toasts, usb;

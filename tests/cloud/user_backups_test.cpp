@@ -74,11 +74,11 @@ TEST_F(UserBackupsTest, theListQueryAsksOnePageOfActiveBackupsAndNamesTheProduct
     EXPECT_EQ(r.query.queryItemValue("type"), "1");
     EXPECT_FALSE(r.query.hasQueryItem("product"));
 
-    library->productDetailSource = [] {
+    library->setProductDetailSource([] {
         control::PresetFileInfo info;
         info.productModel = "QT40 &x";
         return std::optional<control::PresetFileInfo>(info);
-    };
+    });
     run(getUserBackUp(*library, 2));
     ASSERT_EQ(listRequests().size(), 2);
     EXPECT_EQ(listRequests()[1].query.queryItemValue("product", QUrl::FullyDecoded), "QT40 &x");
