@@ -180,7 +180,7 @@ inline frame::OperationResult<> failedConnectResult() { return frame::OperationR
 template <class Manager, class Listener>
 void setListener(Manager &manager, Listener *listener) {
     engine::zdebug(QStringLiteral("setlistener ") + QString::number(qHash(static_cast<const void *>(listener))));
-    manager.listener = listener;
+    manager.storeListener(listener);
 }
 
 template <class Manager>

@@ -175,7 +175,7 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
         co_return false;
     }
     // The page offers the add tile only below the limit; a list that filled up meanwhile is held to it too.
-    if (library.backupList.size() >= kMaxBackups) {
+    if (library.backupList().size() >= kMaxBackups) {
         hooks.toast(backupLimitText());
         co_return false;
     }

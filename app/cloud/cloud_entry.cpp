@@ -126,11 +126,10 @@ QCoro::Task<bool> CloudLibraryEntry::loadCategoryTree() {
     QPointer<CloudLibraryEntry> self(this);
     if (!m_library) co_return false;
     // Only a tree the service vouched for is reused; anything else asks again.
-    if (m_library->categoryTree && m_library->categoryTree->success) co_return true;
+    if (m_library->categoryTree() && m_library->categoryTree()->success) co_return true;
     // The filter works before (or without) the network from the cache or the shipped tree.
     if (auto local = loadLocalCategoryTree()) {
-        m_library->categoryTree = std::move(local);
-        m_library->notifyUnlessDisposed();
+        m_library->storeCategoryTree(std::move(local));
     }
     try {
         auto request = m_services.categories().requestCategoryTree();
@@ -141,9 +140,8 @@ QCoro::Task<bool> CloudLibraryEntry::loadCategoryTree() {
         auto tree = categoryTreeFromJson(QJsonObject::fromVariantMap(reply));
         if (!tree) co_return false;
         saveCategoryTree(*tree);
-        m_library->categoryTree = std::move(*tree);
-        m_library->notifyUnlessDisposed();
-        co_return m_library->categoryTree->success;
+        m_library->storeCategoryTree(std::move(*tree));
+        co_return m_library->categoryTree()->success;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getCategoryTree error ") + QString::fromUtf8(e.what()));
         co_return false;
@@ -218,7 +216,7 @@ CloudLibraryEntry &cloudLibraryEntry() {
     // from then on every page and the entry share that one.
     if (library && &entry->library() != library) {
         if (fallback) {
-            library->categoryTree = fallback->categoryTree;
+            library->storeCategoryTree(fallback->categoryTree());
             library->setDeviceContext(fallback->deviceContext());
         }
         entry->setLibrary(*library);

@@ -21,14 +21,6 @@ ListRefreshOptions resetOptions() {
     return options;
 }
 
-void storeFlag(CloudLibraryController &library, bool CloudLibraryController::*flag, bool value) {
-    library.onlyMyLikes = false;
-    library.sortByLikes = false;
-    library.sortByDownloads = false;
-    library.*flag = value;
-    library.notifyUnlessDisposed();
-}
-
 QCoro::Task<void> refreshPublicUnderOverlay(CloudLibraryController &library) {
     QPointer<CloudLibraryController> guard(&library);
     controls::showLoading();
@@ -53,20 +45,15 @@ QString cachePath() { return QDir(frame::AppDirectories::documentsDir()).filePat
 } // namespace
 
 void setCloudFilterFlags(CloudLibraryController &library, const CloudFilterFlags &flags) {
-    if (flags.onlyMyLikes) storeFlag(library, &CloudLibraryController::onlyMyLikes, *flags.onlyMyLikes);
-    if (flags.sortByLikes) storeFlag(library, &CloudLibraryController::sortByLikes, *flags.sortByLikes);
-    if (flags.sortByDownloads) storeFlag(library, &CloudLibraryController::sortByDownloads, *flags.sortByDownloads);
-    if (flags.selectedIds) {
-        library.selectedCategoryIds = *flags.selectedIds;
-        library.notifyUnlessDisposed();
-    }
-    if (flags.categoryFilter) {
-        library.categoryFilter = *flags.categoryFilter;
-        library.notifyUnlessDisposed();
-    }
+    // A sort chosen turns the other two off.
+    if (flags.onlyMyLikes) library.storeSort(false, false, *flags.onlyMyLikes);
+    if (flags.sortByLikes) library.storeSort(false, *flags.sortByLikes, false);
+    if (flags.sortByDownloads) library.storeSort(*flags.sortByDownloads, false, false);
+    if (flags.selectedIds) library.setSelectedCategoryIds(*flags.selectedIds);
+    if (flags.categoryFilter) library.setCategoryFilter(*flags.categoryFilter);
 }
 
-void setCloudSearchText(CloudLibraryController &library, const QString &text) { library.searchText.setValue(text); }
+void setCloudSearchText(CloudLibraryController &library, const QString &text) { library.setSearchText(text); }
 
 QCoro::Task<void> refreshCloudLists(CloudLibraryController &library) {
     controls::showLoading();
@@ -83,18 +70,16 @@ QCoro::Task<void> refreshCloudLists(CloudLibraryController &library) {
 }
 
 QCoro::Task<void> resetCloudFilters(CloudLibraryController &library) {
-    library.categoryFilter = false;
-    library.sortByDownloads = library.sortByLikes = library.onlyMyLikes = false;
-    library.searchField.clear();
-    library.searchText.setValue(QString());
-    library.notifyUnlessDisposed();
+    library.setCategoryFilter(false);
+    library.storeSort(false, false, false);
+    library.clearSearch();
     auto refresh = refreshCloudLists(library);
     co_await refresh;
 }
 
 QCoro::Task<void> toggleSortByDownloads(CloudLibraryController &library) {
     CloudFilterFlags flags;
-    flags.sortByDownloads = !library.sortByDownloads;
+    flags.sortByDownloads = !library.sortByDownloads();
     setCloudFilterFlags(library, flags);
     auto refresh = refreshPublicUnderOverlay(library);
     co_await refresh;
@@ -102,7 +87,7 @@ QCoro::Task<void> toggleSortByDownloads(CloudLibraryController &library) {
 
 QCoro::Task<void> toggleSortByLikes(CloudLibraryController &library) {
     CloudFilterFlags flags;
-    flags.sortByLikes = !library.sortByLikes;
+    flags.sortByLikes = !library.sortByLikes();
     setCloudFilterFlags(library, flags);
     auto refresh = refreshPublicUnderOverlay(library);
     co_await refresh;
@@ -110,32 +95,31 @@ QCoro::Task<void> toggleSortByLikes(CloudLibraryController &library) {
 
 QCoro::Task<void> toggleOnlyMyLikes(CloudLibraryController &library) {
     CloudFilterFlags flags;
-    flags.onlyMyLikes = !library.onlyMyLikes;
+    flags.onlyMyLikes = !library.onlyMyLikes();
     setCloudFilterFlags(library, flags);
     auto refresh = refreshPublicUnderOverlay(library);
     co_await refresh;
 }
 
 QCoro::Task<void> clearCloudSearch(CloudLibraryController &library) {
-    library.searchField.clear();
-    library.searchText.setValue(QString());
+    library.clearSearch();
     auto refresh = refreshCloudLists(library);
     co_await refresh;
 }
 
 ChipSelection chipSelection(const CloudLibraryController &library) {
     ChipSelection s;
-    s.downloads = library.sortByDownloads;
-    s.likes = library.sortByLikes;
-    s.myLikes = library.onlyMyLikes;
-    s.all = !s.downloads && !s.likes && !s.myLikes && !library.categoryFilter;
+    s.downloads = library.sortByDownloads();
+    s.likes = library.sortByLikes();
+    s.myLikes = library.onlyMyLikes();
+    s.all = !s.downloads && !s.likes && !s.myLikes && !library.categoryFilter();
     return s;
 }
 
 int chipBarIndex(const CloudLibraryController &library) {
-    if (library.onlyMyLikes) return 3;
-    if (library.sortByLikes) return 2;
-    if (library.sortByDownloads) return 1;
+    if (library.onlyMyLikes()) return 3;
+    if (library.sortByLikes()) return 2;
+    if (library.sortByDownloads()) return 1;
     return 0;
 }
 

@@ -118,7 +118,7 @@ CloudLibraryController::CloudLibraryController(HttpClientCore &core, QObject *pa
 CloudLibraryController::~CloudLibraryController() = default;
 
 std::optional<control::PresetFileInfo> CloudLibraryController::productDetail() const {
-    if (productDetailSource) return productDetailSource();
+    if (m_productDetailSource) return m_productDetailSource();
     if (!m_deviceContext) return std::nullopt;
     auto *qt40 = qobject_cast<const control::Qt40StateModel *>(m_deviceContext.data());
     if (!qt40) return std::nullopt;
@@ -156,21 +156,21 @@ CloudPresetListController &CloudLibraryController::favoritesList() {
 }
 
 std::optional<CloudPresetSortOrder> CloudLibraryController::publicSortOrder() const {
-    if (sortByLikes) return CloudPresetSortOrder::likeCount;
-    if (sortByDownloads) return CloudPresetSortOrder::download;
+    if (m_sortByLikes) return CloudPresetSortOrder::likeCount;
+    if (m_sortByDownloads) return CloudPresetSortOrder::download;
     return std::nullopt;
 }
 
 std::optional<CloudModelFilter> CloudLibraryController::modelFilter() const {
-    if (!m_deviceContext && !productDetailSource) return std::nullopt;
+    if (!m_deviceContext && !m_productDetailSource) return std::nullopt;
     const auto detail = productDetail();
     if (!detail || detail->productModel.isEmpty()) return std::nullopt;
     return CloudModelFilter{detail->productModel};
 }
 
 std::optional<TypeGroups> CloudLibraryController::typeGroups() const {
-    if (!categoryFilter) return std::nullopt;
-    return buildTypeGroups(categoryTree, selectedCategoryIds);
+    if (!m_categoryFilter) return std::nullopt;
+    return buildTypeGroups(m_categoryTree, m_selectedCategoryIds);
 }
 
 void CloudLibraryController::appendPage(CloudPresetListController &list, const CloudPresetPage &page, bool reset) {
@@ -188,8 +188,8 @@ QCoro::Task<CloudPresetPage> CloudLibraryController::loadPublicPresetPage(ListRe
     const auto sort = publicSortOrder();
     const auto filter = modelFilter();
     const auto groups = typeGroups();
-    const bool myLikes = onlyMyLikes;
-    const QString search = searchText.value();
+    const bool myLikes = m_onlyMyLikes;
+    const QString search = m_searchText.value();
     CloudPresetQueries *queries = &m_queries;
     PresetPageQuery query = [queries, filter, myLikes, sort, search, groups](int page, int size) {
         return queries->queryPublicPresets(filter, myLikes, sort, page, size, search, groups);
@@ -203,11 +203,11 @@ QCoro::Task<CloudPresetPage> CloudLibraryController::loadPublicPresetPage(ListRe
 
 QCoro::Task<CloudPresetPage> CloudLibraryController::loadUserPresetPage(ListRefreshOptions options) {
     QPointer<CloudLibraryController> self(this);
-    if (options.reset) ownPresetsPage = 1;
+    if (options.reset) m_ownPresetsPage = 1;
     const auto filter = modelFilter();
     const auto groups = typeGroups();
-    const QString search = searchText.value();
-    const int asked = ownPresetsPage;
+    const QString search = m_searchText.value();
+    const int asked = m_ownPresetsPage;
     CloudPresetQueries *queries = &m_queries;
     PresetPageQuery query = [queries, filter, search, groups](int page, int size) {
         return queries->queryUserPresets(filter, page, size, search, groups);
@@ -215,7 +215,7 @@ QCoro::Task<CloudPresetPage> CloudLibraryController::loadUserPresetPage(ListRefr
     auto fetch = fetchPresetPage(query, asked);
     CloudPresetPage page = co_await fetch;
     if (!self) co_return page;
-    ownPresetsPage = asked + 1;
+    m_ownPresetsPage = asked + 1;
     appendPage(ownList(), page, options.reset);
     co_return page;
 }
@@ -231,9 +231,56 @@ QCoro::Task<CloudPresetPage> CloudLibraryController::loadFavoritePage() {
     co_return page;
 }
 
+void CloudLibraryController::tell(void (CloudLibraryController::*signal)()) {
+    if (!isDisposed()) emit(this->*signal)();
+}
+
+void CloudLibraryController::storeSort(bool byDownloads, bool byLikes, bool onlyMine) {
+    m_sortByDownloads = byDownloads;
+    m_sortByLikes = byLikes;
+    m_onlyMyLikes = onlyMine;
+    tell(&CloudLibraryController::queryChanged);
+}
+
+void CloudLibraryController::setSelectedCategoryIds(const QSet<QString> &ids) {
+    m_selectedCategoryIds = ids;
+    tell(&CloudLibraryController::queryChanged);
+}
+
+void CloudLibraryController::setCategoryFilter(bool on) {
+    m_categoryFilter = on;
+    tell(&CloudLibraryController::queryChanged);
+}
+
+void CloudLibraryController::clearSearch() {
+    m_searchField.clear();
+    m_searchText.setValue(QString());
+}
+
+void CloudLibraryController::setCurrentTabIndex(int index) {
+    if (m_currentTabIndex == index) return;
+    m_currentTabIndex = index;
+    tell(&CloudLibraryController::tabChanged);
+}
+
+void CloudLibraryController::storeCategoryTree(std::optional<CategoryTreeResponse> tree) {
+    m_categoryTree = std::move(tree);
+    tell(&CloudLibraryController::categoryTreeChanged);
+}
+
+void CloudLibraryController::storeDeviceResults(CloudPresetPtr entry, CloudPresetList list) {
+    m_selectedEntry = std::move(entry);
+    m_resultList = std::move(list);
+}
+
+void CloudLibraryController::storeBackupList(QList<UserBackup> backups) {
+    m_backupList = std::move(backups);
+    tell(&CloudLibraryController::backupsChanged);
+}
+
 void CloudLibraryController::resetForClosedFamily() {
-    selectedEntry.reset();
-    resultList = CloudPresetList{};
+    m_selectedEntry.reset();
+    m_resultList = CloudPresetList{};
     if (m_public) {
         m_public->items.clear();
         m_public->extraItems.clear();
@@ -275,8 +322,8 @@ std::optional<TypeGroups> buildTypeGroups(const std::optional<CategoryTreeRespon
 }
 
 void disposeCloudLibraryController(CloudLibraryController &controller) {
-    controller.searchText.dispose();
-    controller.searchFocus.dispose();
+    controller.m_searchText.dispose();
+    controller.m_searchFocus.dispose();
     frame::disposeController(controller);
 }
 

@@ -110,28 +110,48 @@ public:
     CloudPresetQueries &queries() { return m_queries; }
 
     // ---- query options ----
-    bool sortByDownloads = false;
-    bool sortByLikes = false;
-    bool onlyMyLikes = false;
-    bool categoryFilter = false;
-    QSet<QString> selectedCategoryIds;
-    ObservableText searchText;     // the search text the queries send
-    TextController searchField;    // the search field's text
-    FocusNode searchFocus;         // the search field's focus
-    int ownPresetsPage = 1;
-    int currentTabIndex = 0;       // 0 public library, 1 own presets
-    std::optional<CategoryTreeResponse> categoryTree;
+    bool sortByDownloads() const { return m_sortByDownloads; }
+    bool sortByLikes() const { return m_sortByLikes; }
+    bool onlyMyLikes() const { return m_onlyMyLikes; }
+    bool categoryFilter() const { return m_categoryFilter; }
+    const QSet<QString> &selectedCategoryIds() const { return m_selectedCategoryIds; }
+    // The search text the queries send.
+    const ObservableText &searchText() const { return m_searchText; }
+    // The search field's text.
+    const TextController &searchField() const { return m_searchField; }
+    // The search field's focus (the field asks for it and gives it up through it).
+    FocusNode &searchFocus() { return m_searchFocus; }
+    int ownPresetsPage() const { return m_ownPresetsPage; }
+    // 0 public library, 1 own presets.
+    int currentTabIndex() const { return m_currentTabIndex; }
+    const std::optional<CategoryTreeResponse> &categoryTree() const { return m_categoryTree; }
+
+    // The query options' named updates; each tells `queryChanged`.
+    void storeSort(bool byDownloads, bool byLikes, bool onlyMine);
+    void setSelectedCategoryIds(const QSet<QString> &ids);
+    void setCategoryFilter(bool on);
+    // The text the queries send (its own signal tells it).
+    void setSearchText(const QString &text) { m_searchText.setValue(text); }
+    void setSearchFieldText(const QString &text) { m_searchField.setText(text); }
+    // Both the field and the sent text emptied.
+    void clearSearch();
+    // Tells `tabChanged`.
+    void setCurrentTabIndex(int index);
+    // Tells `categoryTreeChanged`.
+    void storeCategoryTree(std::optional<CategoryTreeResponse> tree);
 
     // What the library shows of the device page that opened it: the entry picked last and the list of
     // presets found for it (both let go when that device's page closes).
-    CloudPresetPtr selectedEntry;
-    CloudPresetList resultList;
+    const CloudPresetPtr &selectedEntry() const { return m_selectedEntry; }
+    const CloudPresetList &resultList() const { return m_resultList; }
+    void storeDeviceResults(CloudPresetPtr entry, CloudPresetList list);
 
     // The preset downloads of the run (the cards follow their file's task).
-    CloudDownloadRegistry downloads;
+    CloudDownloadRegistry &downloads() { return m_downloads; }
 
-    // The user's backups of type 1 for the connected product, as last listed.
-    QList<UserBackup> backupList;
+    // The user's backups of type 1 for the connected product, as last listed; tells `backupsChanged`.
+    const QList<UserBackup> &backupList() const { return m_backupList; }
+    void storeBackupList(QList<UserBackup> backups);
 
     // ---- device context ----
     // The family controller of the device page that opened the library; none at start.
@@ -140,7 +160,9 @@ public:
     // The connected product as the library describes it: from the device context's first-family
     // controller (linked, firmware known), else none. Tests and other families may replace the source.
     std::optional<control::PresetFileInfo> productDetail() const;
-    std::function<std::optional<control::PresetFileInfo>()> productDetailSource;
+    using ProductDetailSource = std::function<std::optional<control::PresetFileInfo>()>;
+    void setProductDetailSource(ProductDetailSource source) { m_productDetailSource = std::move(source); }
+    bool hasProductDetailSource() const { return bool(m_productDetailSource); }
 
     // ---- signed-in user (the client's stored record) ----
     bool signedIn() const;
@@ -171,12 +193,38 @@ public:
     // public list's two item lists emptied.
     void resetForClosedFamily();
 
+signals:
+    // The sorts, the category filter and the chosen categories.
+    void queryChanged();
+    void tabChanged();
+    void categoryTreeChanged();
+    void backupsChanged();
+
 private:
+    friend void disposeCloudLibraryController(CloudLibraryController &controller);
     void appendPage(CloudPresetListController &list, const CloudPresetPage &page, bool reset);
+    // Tells the signal unless the library is gone.
+    void tell(void (CloudLibraryController::*signal)());
     CloudPresetQueries m_queries;
     std::unique_ptr<CloudPresetActions> m_actions;
     QPointer<control::FamilyController> m_deviceContext;
     QPointer<CloudPresetListController> m_public, m_own, m_favorites;
+    bool m_sortByDownloads = false;
+    bool m_sortByLikes = false;
+    bool m_onlyMyLikes = false;
+    bool m_categoryFilter = false;
+    QSet<QString> m_selectedCategoryIds;
+    ObservableText m_searchText;
+    TextController m_searchField;
+    FocusNode m_searchFocus;
+    int m_ownPresetsPage = 1;
+    int m_currentTabIndex = 0;
+    std::optional<CategoryTreeResponse> m_categoryTree;
+    CloudPresetPtr m_selectedEntry;
+    CloudPresetList m_resultList;
+    CloudDownloadRegistry m_downloads;
+    QList<UserBackup> m_backupList;
+    ProductDetailSource m_productDetailSource;
 };
 
 // The "typeGroups" filter from the tree and the selected ids: for each group under the "List" node of

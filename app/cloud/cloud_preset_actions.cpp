@@ -219,7 +219,7 @@ QCoro::Task<bool> CloudPresetActions::downloadCloudPreset(QString fileKey,
     try {
         const std::optional<QString> path = downloadedFilePath(fileKey);
         if (!fileKey.isEmpty() && path && m_hooks.presetBytesForKey) {
-            CloudDownloadRegistry &registry = m_library.downloads;
+            CloudDownloadRegistry &registry = m_library.downloads();
             CloudDownloadTaskPtr task = registry.taskFor(fileKey);
             if (!task) {
                 task = std::make_shared<CloudDownloadTask>();

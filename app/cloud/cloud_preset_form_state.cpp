@@ -26,22 +26,22 @@ CloudPresetFormState::CloudPresetFormState(CloudPresetFormArgs args, CloudLibrar
         m_lengthListeners << connect(&input, &TextController::changed, this,
                                      [&input, &length] { length.setValue(int(input.text().size())); });
     };
-    listen(describeInput, describeLength);
-    listen(songInput, songLength);
-    listen(bandInput, bandLength);
-    listen(musiciansInput, musiciansLength);
+    listen(m_describeInput, m_describeLength);
+    listen(m_songInput, m_songLength);
+    listen(m_bandInput, m_bandLength);
+    listen(m_musiciansInput, m_musiciansLength);
 
     if (const auto name = productNameForCode(m_args.upModel)) {
-        productName = *name;
-        notifyUnlessDisposed();
+        m_productName = *name;
+        tell(&CloudPresetFormState::contentChanged);
     }
-    readContent = [lib = m_library](ProblemReporter report) {
+    m_readContent = [lib = m_library](ProblemReporter report) {
         UploadReaderHooks hooks;
         hooks.onProblem = std::move(report);
         return readUploadPresetContent(lib.data(), false, std::move(hooks));
     };
     if (hasUploadPresetPicker()) {
-        readPickedContent = [lib = m_library](ProblemReporter report) {
+        m_readPickedContent = [lib = m_library](ProblemReporter report) {
             UploadReaderHooks hooks;
             hooks.onProblem = std::move(report);
             return readPickedPresetContent(lib.data(), std::move(hooks));
@@ -53,12 +53,12 @@ CloudPresetFormState::CloudPresetFormState(CloudPresetFormArgs args, CloudLibrar
 
 CloudPresetFormState::~CloudPresetFormState() { dispose(); }
 
-QString CloudPresetFormState::modelDisplayText() const { return productName.value_or(m_args.upModel); }
+QString CloudPresetFormState::modelDisplayText() const { return m_productName.value_or(m_args.upModel); }
 
 void CloudPresetFormState::loadOwnLabels() {
-    ownLabels = readOwnLabels();
-    ownLabelsLoaded = true;
-    notifyUnlessDisposed();
+    m_ownLabels = readOwnLabels();
+    m_ownLabelsLoaded = true;
+    tell(&CloudPresetFormState::labelsChanged);
 }
 
 void CloudPresetFormState::matchPresetTags() {
@@ -66,124 +66,131 @@ void CloudPresetFormState::matchPresetTags() {
     for (const QString &part : m_args.presetItem->tags->split(QLatin1Char('|'))) {
         if (part.isEmpty()) continue;
         const auto byText = [&part](const LabelItemModel &l) { return l.label == part; };
-        if (auto it = std::find_if(offeredLabels.cbegin(), offeredLabels.cend(), byText); it != offeredLabels.cend()) {
-            if (!isSelected(*it)) selectedLabels << *it;
+        if (auto it = std::find_if(m_offeredLabels.cbegin(), m_offeredLabels.cend(), byText); it != m_offeredLabels.cend()) {
+            if (!isSelected(*it)) m_selectedLabels << *it;
             continue;
         }
-        if (auto it = std::find_if(ownLabels.cbegin(), ownLabels.cend(), byText); it != ownLabels.cend()) {
-            if (!isSelected(*it)) selectedLabels << *it;
+        if (auto it = std::find_if(m_ownLabels.cbegin(), m_ownLabels.cend(), byText); it != m_ownLabels.cend()) {
+            if (!isSelected(*it)) m_selectedLabels << *it;
             continue;
         }
         // A tag that no label carries any more becomes an own label again (stored with the next save).
         LabelItemModel fresh{part, newLabelId()};
-        selectedLabels << fresh;
-        ownLabels << fresh;
+        m_selectedLabels << fresh;
+        m_ownLabels << fresh;
     }
 }
 
 QList<CategoryNode> CloudPresetFormState::categoryGroups() const {
-    if (!m_library || !m_library->categoryTree) return {};
-    return categoryTagGroups(*m_library->categoryTree).value_or(QList<CategoryNode>{});
+    if (!m_library || !m_library->categoryTree()) return {};
+    return categoryTagGroups(*m_library->categoryTree()).value_or(QList<CategoryNode>{});
 }
 
 void CloudPresetFormState::selectCategoryIds(const QStringList &ids) {
-    categorySelection.clear();
+    m_categorySelection.clear();
     const QList<CategoryNode> groups = categoryGroups();
     for (const QString &id : ids) {
         for (const CategoryNode &group : groups) {
             const bool inGroup = std::any_of(group.children.cbegin(), group.children.cend(),
                                              [&id](const CategoryNode &c) { return QString::number(c.id) == id; });
-            if (inGroup) categorySelection.insert(id, categoryNodesForTypes(ids, group.children));
+            if (inGroup) m_categorySelection.insert(id, categoryNodesForTypes(ids, group.children));
         }
     }
+    tell(&CloudPresetFormState::categoriesChanged);
 }
 
 void CloudPresetFormState::fillFormFromPreset() {
     if (!editing()) return;
     const CloudPreset &preset = *m_args.presetItem;
-    describeInput.setText(preset.describe.value_or(QString()).left(kDescribeLimit));
-    songInput.setText(preset.song.value_or(QString()));
-    bandInput.setText(preset.band.value_or(QString()));
-    musiciansInput.setText(preset.musicians.value_or(QString()));
+    m_describeInput.setText(preset.describe.value_or(QString()).left(kDescribeLimit));
+    m_songInput.setText(preset.song.value_or(QString()));
+    m_bandInput.setText(preset.band.value_or(QString()));
+    m_musiciansInput.setText(preset.musicians.value_or(QString()));
     for (const QString &part : preset.videoLinks.value_or(QString()).split(QLatin1Char('|')))
-        if (!part.isEmpty()) videoLinkInput.setText(part);
-    if (!ownLabelsLoaded) loadOwnLabels();
+        if (!part.isEmpty()) m_videoLinkInput.setText(part);
+    if (!m_ownLabelsLoaded) loadOwnLabels();
     matchPresetTags();
-    pictureKey = preset.picture;
+    m_pictureKey = preset.picture;
     QStringList ids;
     for (const QString &part : preset.types.value_or(QString()).split(QLatin1Char('|')))
         if (!part.isEmpty()) ids << part;
     selectCategoryIds(ids);
-    notifyUnlessDisposed();
+    tell(&CloudPresetFormState::labelsChanged);
+    tell(&CloudPresetFormState::pictureChanged);
 }
 
 QCoro::Task<void> CloudPresetFormState::fillFormName() {
     QPointer<CloudPresetFormState> self(this);
     if (editing()) {
-        nameInput.setText(m_args.presetItem->name.value_or(QString()));
+        m_nameInput.setText(m_args.presetItem->name.value_or(QString()));
         co_return;
     }
-    if (!readContent) co_return;
+    if (!m_readContent) co_return;
     auto why = std::make_shared<std::optional<QString>>();
-    auto reading = readContent([why](const QString &text) { *why = text; });
+    auto reading = m_readContent([why](const QString &text) { *why = text; });
     auto content = co_await reading;
     if (!self || isDisposed()) co_return;
-    contentReadDone = true;
+    m_contentReadDone = true;
     if (!content) {
         // The form never stands empty without saying why.
-        contentProblem = why->value_or(frame::l10nOf().text(QStringLiteral("No preset could be read from the device.")));
-        notifyUnlessDisposed();
+        m_contentProblem = why->value_or(frame::l10nOf().text(QStringLiteral("No preset could be read from the device.")));
+        tell(&CloudPresetFormState::contentChanged);
         co_return;
     }
-    contentProblem.reset();
-    uploadContent = std::move(content);
-    nameInput.setText(uploadContent->presetName);
-    notifyUnlessDisposed();
+    storeUploadContent(std::move(*content));
+}
+
+void CloudPresetFormState::storeUploadContent(PresetDetailModel content) {
+    m_contentProblem.reset();
+    m_contentReadDone = true;
+    m_uploadContent = std::move(content);
+    m_nameInput.setText(m_uploadContent->presetName);
+    tell(&CloudPresetFormState::contentChanged);
+}
+
+void CloudPresetFormState::tell(void (CloudPresetFormState::*signal)()) {
+    if (!isDisposed()) emit(this->*signal)();
 }
 
 QCoro::Task<void> CloudPresetFormState::chooseOtherPreset() {
     QPointer<CloudPresetFormState> self(this);
     if (!canChooseOtherPreset()) co_return;
     auto why = std::make_shared<std::optional<QString>>();
-    auto reading = readPickedContent([why](const QString &text) { *why = text; });
+    auto reading = m_readPickedContent([why](const QString &text) { *why = text; });
     auto content = co_await reading;
     if (!self || isDisposed()) co_return;
     if (!content) {
         // A cancelled pick says nothing and changes nothing.
         if (*why) {
-            if (uploadContent) controls::showToast(**why);
-            else contentProblem = *why;
-            notifyUnlessDisposed();
+            if (m_uploadContent) controls::showToast(**why);
+            else m_contentProblem = *why;
+            tell(&CloudPresetFormState::contentChanged);
         }
         co_return;
     }
-    contentProblem.reset();
-    contentReadDone = true;
-    uploadContent = std::move(content);
-    nameInput.setText(uploadContent->presetName);
-    notifyUnlessDisposed();
+    storeUploadContent(std::move(*content));
 }
 
-bool CloudPresetFormState::isSelected(const LabelItemModel &label) const { return selectedLabels.contains(label); }
+bool CloudPresetFormState::isSelected(const LabelItemModel &label) const { return m_selectedLabels.contains(label); }
 
 void CloudPresetFormState::toggleLabel(const LabelItemModel &label) {
-    if (!selectedLabels.removeOne(label)) selectedLabels << label;
-    notifyUnlessDisposed();
+    if (!m_selectedLabels.removeOne(label)) m_selectedLabels << label;
+    tell(&CloudPresetFormState::labelsChanged);
 }
 
 bool CloudPresetFormState::addOwnLabel(const QString &text) {
     if (text.isEmpty() || !canAddOwnLabel()) return false;
-    ownLabels << LabelItemModel{text, newLabelId()};
-    const bool saved = saveOwnLabels(ownLabels);
-    if (saved) notifyUnlessDisposed();
+    m_ownLabels << LabelItemModel{text, newLabelId()};
+    const bool saved = saveOwnLabels(m_ownLabels);
+    if (saved) tell(&CloudPresetFormState::labelsChanged);
     return saved;
 }
 
 bool CloudPresetFormState::removeOwnLabel(const LabelItemModel &label) {
-    ownLabels.removeAll(label);
-    selectedLabels.removeAll(label);
-    const bool saved = saveOwnLabels(ownLabels);
-    notifyUnlessDisposed();
+    m_ownLabels.removeAll(label);
+    m_selectedLabels.removeAll(label);
+    const bool saved = saveOwnLabels(m_ownLabels);
+    tell(&CloudPresetFormState::labelsChanged);
     return saved;
 }
 
@@ -191,12 +198,8 @@ void CloudPresetFormState::applyCategoryAnswer(const QVariant &answer) {
     if (answer.typeId() != QMetaType::QVariantMap) return;
     const QVariantMap map = answer.toMap();
     const QVariant ids = map.value(QStringLiteral("ids"));
-    if (!ids.isValid() || ids.isNull() || ids.toList().isEmpty()) {
-        categorySelection.clear();
-    } else {
-        selectCategoryIds(ids.toStringList());
-    }
-    notifyUnlessDisposed();
+    // An absent or empty list clears the selection.
+    selectCategoryIds(ids.toList().isEmpty() ? QStringList{} : ids.toStringList());
 }
 
 QStringList CloudPresetFormState::selectedCategoryIds() const {
@@ -208,7 +211,7 @@ QStringList CloudPresetFormState::selectedCategoryIds() const {
 QList<CategoryNode> CloudPresetFormState::selectedCategoryNodes() const {
     QList<CategoryNode> out;
     QSet<qint64> seen;
-    for (const auto &nodes : categorySelection)
+    for (const auto &nodes : m_categorySelection)
         for (const CategoryNode &node : nodes)
             if (!seen.contains(node.id)) {
                 seen.insert(node.id);
@@ -217,28 +220,28 @@ QList<CategoryNode> CloudPresetFormState::selectedCategoryNodes() const {
     return out;
 }
 
-void CloudPresetFormState::setDescribe(const QString &text) { describeInput.setText(text.left(kDescribeLimit)); }
+void CloudPresetFormState::setDescribe(const QString &text) { m_describeInput.setText(text.left(kDescribeLimit)); }
 
 void CloudPresetFormState::choosePicture(const QByteArray &bytes) {
-    pictureBytes = bytes;
-    pictureKey.reset();
-    notifyUnlessDisposed();
+    m_pictureBytes = bytes;
+    m_pictureKey.reset();
+    tell(&CloudPresetFormState::pictureChanged);
 }
 
 void CloudPresetFormState::removePicture() {
-    pictureBytes.reset();
-    pictureKey.reset();
-    notifyUnlessDisposed();
+    m_pictureBytes.reset();
+    m_pictureKey.reset();
+    tell(&CloudPresetFormState::pictureChanged);
 }
 
 QStringList CloudPresetFormState::selectedLabelTexts() const {
     QStringList out;
-    for (const LabelItemModel &label : selectedLabels) out << label.label;
+    for (const LabelItemModel &label : m_selectedLabels) out << label.label;
     return out;
 }
 
 QStringList CloudPresetFormState::videoLinks() const {
-    const QString link = videoLinkInput.text().trimmed();
+    const QString link = m_videoLinkInput.text().trimmed();
     return link.isEmpty() ? QStringList{} : QStringList{link};
 }
 

@@ -51,32 +51,54 @@ public:
     bool editing() const { return m_args.isEdit && m_args.presetItem; }
 
     // The model as the form shows it: the product table's name for the code, else the code itself.
-    std::optional<QString> productName;
+    const std::optional<QString> &productName() const { return m_productName; }
     QString modelDisplayText() const;
 
-    TextController nameInput, describeInput, songInput, bandInput, musiciansInput, videoLinkInput;
-    ObservableInt describeLength, songLength, bandLength, musiciansLength;
+    // The texts: each box shows its controller and stores what is typed through the named update below.
+    const TextController &nameInput() const { return m_nameInput; }
+    const TextController &describeInput() const { return m_describeInput; }
+    const TextController &songInput() const { return m_songInput; }
+    const TextController &bandInput() const { return m_bandInput; }
+    const TextController &musiciansInput() const { return m_musiciansInput; }
+    const TextController &videoLinkInput() const { return m_videoLinkInput; }
+    const ObservableInt &describeLength() const { return m_describeLength; }
+    const ObservableInt &songLength() const { return m_songLength; }
+    const ObservableInt &bandLength() const { return m_bandLength; }
+    const ObservableInt &musiciansLength() const { return m_musiciansLength; }
+    void setName(const QString &text) { m_nameInput.setText(text); }
+    void setDescribe(const QString &text); // cut to the limit
+    void setSong(const QString &text) { m_songInput.setText(text); }
+    void setBand(const QString &text) { m_bandInput.setText(text); }
+    void setMusicians(const QString &text) { m_musiciansInput.setText(text); }
+    void setVideoLink(const QString &text) { m_videoLinkInput.setText(text); }
 
-    QList<LabelItemModel> offeredLabels;
-    QList<LabelItemModel> ownLabels;
-    QList<LabelItemModel> selectedLabels; // each (label, id) once, in the order they were selected
+    const QList<LabelItemModel> &offeredLabels() const { return m_offeredLabels; }
+    const QList<LabelItemModel> &ownLabels() const { return m_ownLabels; }
+    // Each (label, id) once, in the order they were selected.
+    const QList<LabelItemModel> &selectedLabels() const { return m_selectedLabels; }
     const int ownLabelLimit = kOwnLabelLimit;
-    bool ownLabelsLoaded = false;
+    bool ownLabelsLoaded() const { return m_ownLabelsLoaded; }
 
     // Category type id -> the chosen nodes of that id's group.
-    QMap<QString, QList<CategoryNode>> categorySelection;
+    const QMap<QString, QList<CategoryNode>> &categorySelection() const { return m_categorySelection; }
 
     // The picture: chosen bytes, or the object-storage key of the stored one, or neither.
-    std::optional<QByteArray> pictureBytes;
-    std::optional<QString> pictureKey;
+    const std::optional<QByteArray> &pictureBytes() const { return m_pictureBytes; }
+    const std::optional<QString> &pictureKey() const { return m_pictureKey; }
 
     // A new upload's preset content, read when the form opened.
-    std::optional<PresetDetailModel> uploadContent;
+    const std::optional<PresetDetailModel> &uploadContent() const { return m_uploadContent; }
     // Why a new upload stands without a preset (shown on the form); none while reading or once read.
-    std::optional<QString> contentProblem;
-    bool contentReadDone = false;
+    const std::optional<QString> &contentProblem() const { return m_contentProblem; }
+    bool contentReadDone() const { return m_contentReadDone; }
+    // A preset read for the upload: the form takes it and its name.
+    void storeUploadContent(PresetDetailModel content);
 
-    double scrollPosition = 0, labelScrollPosition = 0;
+    // Where the form's scroll areas stood, so that a rebuilt form opens there again.
+    double scrollPosition() const { return m_scrollPosition; }
+    double labelScrollPosition() const { return m_labelScrollPosition; }
+    void setScrollPosition(double position) { m_scrollPosition = position; }
+    void setLabelScrollPosition(double position) { m_labelScrollPosition = position; }
 
     // ---- start steps (run by the constructor, the name after the first frame) ----
     void loadOwnLabels();
@@ -86,18 +108,22 @@ public:
     // How a new upload reads the device preset; default the library's device context, full read. The
     // reporter is told why a read gave nothing.
     using ProblemReporter = std::function<void(const QString &)>;
-    std::function<QCoro::Task<std::optional<PresetDetailModel>>(ProblemReporter)> readContent;
+    using ContentReader = std::function<QCoro::Task<std::optional<PresetDetailModel>>(ProblemReporter)>;
+    void setReadContent(ContentReader read) { m_readContent = std::move(read); }
     // How another preset is picked and read; default the app's preset selection over the device context.
-    std::function<QCoro::Task<std::optional<PresetDetailModel>>(ProblemReporter)> readPickedContent;
+    void setReadPickedContent(ContentReader read) {
+        m_readPickedContent = std::move(read);
+        tell(&CloudPresetFormState::contentChanged); // whether another preset can be chosen
+    }
     // A new upload shares another preset of the device: the user picks it, it is read and fills the
     // name. A cancelled pick changes nothing; a failed read keeps the preset the form had and says why.
     QCoro::Task<void> chooseOtherPreset();
-    bool canChooseOtherPreset() const { return !editing() && bool(readPickedContent); }
+    bool canChooseOtherPreset() const { return !editing() && bool(m_readPickedContent); }
 
     // ---- what the form's controls do ----
     bool isSelected(const LabelItemModel &label) const;
     void toggleLabel(const LabelItemModel &label);
-    bool canAddOwnLabel() const { return ownLabels.size() < ownLabelLimit; }
+    bool canAddOwnLabel() const { return m_ownLabels.size() < ownLabelLimit; }
     // A non-empty text becomes a new own label; the list is saved. True when it was saved.
     bool addOwnLabel(const QString &text);
     // Drops the label from the own labels and the selection and saves the list.
@@ -109,10 +135,9 @@ public:
     // The chosen category ids, each once, in group and child order.
     QStringList selectedCategoryIds() const;
     QList<CategoryNode> selectedCategoryNodes() const;
-    void setDescribe(const QString &text); // cut to the limit
     void choosePicture(const QByteArray &bytes);
     void removePicture();
-    bool hasPicture() const { return pictureBytes.has_value() || (pictureKey && !pictureKey->isEmpty()); }
+    bool hasPicture() const { return m_pictureBytes.has_value() || (m_pictureKey && !m_pictureKey->isEmpty()); }
 
     // The form's label texts, video links and so on as the upload takes them.
     QStringList selectedLabelTexts() const;
@@ -120,11 +145,37 @@ public:
 
     void dispose();
 
+signals:
+    // The read preset, why there is none, the model's name: the form's head.
+    void contentChanged();
+    // The offered, own and selected labels.
+    void labelsChanged();
+    void categoriesChanged();
+    void pictureChanged();
+
 private:
     QList<CategoryNode> categoryGroups() const;
+    // Tells the signal unless the form is gone.
+    void tell(void (CloudPresetFormState::*signal)());
     CloudPresetFormArgs m_args;
     QPointer<CloudLibraryController> m_library;
     QList<QMetaObject::Connection> m_lengthListeners;
+    std::optional<QString> m_productName;
+    TextController m_nameInput, m_describeInput, m_songInput, m_bandInput, m_musiciansInput, m_videoLinkInput;
+    ObservableInt m_describeLength, m_songLength, m_bandLength, m_musiciansLength;
+    QList<LabelItemModel> m_offeredLabels;
+    QList<LabelItemModel> m_ownLabels;
+    QList<LabelItemModel> m_selectedLabels;
+    bool m_ownLabelsLoaded = false;
+    QMap<QString, QList<CategoryNode>> m_categorySelection;
+    std::optional<QByteArray> m_pictureBytes;
+    std::optional<QString> m_pictureKey;
+    std::optional<PresetDetailModel> m_uploadContent;
+    std::optional<QString> m_contentProblem;
+    bool m_contentReadDone = false;
+    double m_scrollPosition = 0, m_labelScrollPosition = 0;
+    ContentReader m_readContent;
+    ContentReader m_readPickedContent;
 };
 
 // Every child of `children` whose id, as text, is one of the type ids, for each type id in turn.

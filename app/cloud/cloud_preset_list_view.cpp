@@ -238,7 +238,7 @@ void CloudPresetListView::rebuild() {
                            : QStringLiteral("%1 %2").arg(p.id.value_or(0)).arg(p.ctime.value_or(0));
         }
         card.library = m_config.library;
-        card.registry = &library.downloads;
+        card.registry = &library.downloads();
         card.actions = m_config.actions ? *m_config.actions : library.actions().cardActions();
         card.onTap = [self, i](CloudDownloadTaskPtr) {
             if (self) self->openDetail(i);
@@ -273,7 +273,7 @@ void CloudPresetListView::showEvent(QShowEvent *e) {
                       : m_config.form == PresetListForm::dialog ? catalog::SharedListPage::Scrolling
                                                                 : catalog::SharedListPage::Main;
     catalog::refreshAfterFirstFrame(
-        page, [self] { return self ? self->m_config.library->currentTabIndex : 0; },
+        page, [self] { return self ? self->m_config.library->currentTabIndex() : 0; },
         [self] {
             if (self) self->m_config.library->publicList().refreshPresetList(ListRefreshOptions{true});
         },
@@ -313,7 +313,7 @@ void CloudPresetListView::onScrolled(int value) {
     m_lastScroll = value;
     const CloudPresetListController &l = list();
     catalog::ScrollSnapshot scroll{true, !scrolling, double(value), double(bar->maximum())};
-    catalog::PresetListSnapshot shown{m_config.library->currentTabIndex, l.isEnd, int(l.items.size())};
+    catalog::PresetListSnapshot shown{m_config.library->currentTabIndex(), l.isEnd, int(l.items.size())};
     m_loadMore->onScroll(scroll, shown);
 }
 

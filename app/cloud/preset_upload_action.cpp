@@ -324,31 +324,31 @@ QCoro::Task<bool> CloudPresetUploader::submitCloudPresetForm(CloudPresetFormStat
             if (!preset.presetFile || !preset.fwVer || !preset.id) co_return false;
             request.firmwareVersion = frame::formatVersionNumber(*preset.fwVer);
             request.presetFileKey = *preset.presetFile;
-            request.pictureKey = state->pictureBytes ? std::nullopt : state->pictureKey;
+            request.pictureKey = state->pictureBytes() ? std::nullopt : state->pictureKey();
             // A removed picture goes out as an empty key, not as "keep the stored one".
-            if (!state->pictureBytes && !state->pictureKey) request.pictureKey = QString();
+            if (!state->pictureBytes() && !state->pictureKey()) request.pictureKey = QString();
             request.ampTitles = preset.ampTitle.value_or(QStringList{});
             request.uploadId = *preset.id;
         } else {
             // Said, not only answered: a press before the device preset was read would otherwise look ignored.
-            if (!state->uploadContent) {
+            if (!state->uploadContent()) {
                 m_hooks.toast(l10n("No preset was read from the device"));
                 co_return false;
             }
             request.firmwareVersion = state->args().upFirmwareVersion;
-            request.presetContent = state->uploadContent;
+            request.presetContent = state->uploadContent();
         }
         request.tags = state->selectedLabelTexts();
         request.videoLinks = state->videoLinks();
         request.types = state->selectedCategoryIds();
-        request.name = state->nameInput.text();
-        request.describe = state->describeInput.text();
-        request.song = state->songInput.text();
-        request.band = state->bandInput.text();
-        request.musicians = state->musiciansInput.text();
+        request.name = state->nameInput().text();
+        request.describe = state->describeInput().text();
+        request.song = state->songInput().text();
+        request.band = state->bandInput().text();
+        request.musicians = state->musiciansInput().text();
         if (state->args().upProduct != QLatin1String("--")) request.product = state->args().upProduct;
         request.model = state->args().upModel;
-        request.picture = state->pictureBytes;
+        request.picture = state->pictureBytes();
 
         auto uploading = uploadCloudPreset(request);
         const auto result = co_await uploading;

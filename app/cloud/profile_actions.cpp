@@ -211,8 +211,8 @@ QCoro::Task<bool> clearCloudSignIn(CloudAccountModel &account, CloudLibraryContr
     QPointer<CloudLibraryController> lib(library);
     if (showLoading) hooks.showLoading();
     if (lib) {
-        if (lib->currentTabIndex != 0) lib->currentTabIndex = 0;
-        lib->backupList.clear();
+        lib->setCurrentTabIndex(0);
+        lib->storeBackupList({});
     }
     // The log-out empties the client's record (no token goes out any more), the stored sign-in, the
     // signed-in mark, the library's lists and the analytics identity, and waits its 300 ms.

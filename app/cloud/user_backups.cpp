@@ -79,20 +79,16 @@ QCoro::Task<std::optional<QList<UserBackup>>> getUserBackUp(CloudLibraryControll
     QPointer<CloudLibraryController> guard(&library);
     try {
         std::optional<QString> product;
-        if (library.deviceContext() || library.productDetailSource) {
+        if (library.deviceContext() || library.hasProductDetailSource()) {
             if (const auto detail = library.productDetail()) product = detail->productModel;
         }
         auto request = listUserBackups(library.core(), product, type);
         const ReplyMap reply = co_await request;
         if (!guard) co_return std::nullopt;
-        if (!succeeded(reply)) {
-            library.notifyUnlessDisposed();
-            co_return std::nullopt;
-        }
+        if (!succeeded(reply)) co_return std::nullopt;
         const auto list = backupsOf(reply);
         if (!list) throw CloudError(QStringLiteral("\"data\" is not a list"));
-        if (type == 1) library.backupList = *list;
-        library.notifyUnlessDisposed();
+        if (type == 1) library.storeBackupList(*list);
         co_return list;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getUserBackUp error ") + QString::fromUtf8(e.what()));
@@ -148,12 +144,12 @@ BackupsPageState::BackupsPageState(CloudLibraryController &library, BackupPageHo
         };
     }
     fillHooks(m_hooks);
-    connect(&library, &CloudLibraryController::changed, this, &BackupsPageState::changed);
+    connect(&library, &CloudLibraryController::backupsChanged, this, &BackupsPageState::changed);
 }
 
 const QList<UserBackup> &BackupsPageState::backups() const {
     static const QList<UserBackup> none;
-    return m_library ? m_library->backupList : none;
+    return m_library ? m_library->backupList() : none;
 }
 
 void BackupsPageState::setLoading(bool on) {

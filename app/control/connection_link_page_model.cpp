@@ -14,7 +14,7 @@ ConnectionLinkPageModel::ConnectionLinkPageModel(links::ConnectionManager &manag
     : LinkPageModel(parent), m_manager(&manager), m_registry(registry) {
     connect(&manager.linkManager().transports().ble(), &links::BleMidiLink::scanningChanged, this,
             &LinkPageModel::scanningChanged);
-    connect(&manager, &links::ConnectionManager::changed, this, &LinkPageModel::devicesChanged);
+    connect(&manager, &links::ConnectionManager::devicesChanged, this, &LinkPageModel::devicesChanged);
 }
 
 bool ConnectionLinkPageModel::scanning() const {
@@ -73,7 +73,7 @@ FoundDevice::Kind kindOf(links::XDeviceType type) {
 QList<FoundDevice> ConnectionLinkPageModel::foundDevices() const {
     QList<FoundDevice> out;
     if (!m_manager) return out;
-    for (const auto &list : {m_manager->usbDevices, m_manager->bleDevices}) {
+    for (const auto &list : {m_manager->usbDevices(), m_manager->bleDevices()}) {
         for (const auto &d : list) {
             FoundDevice f;
             f.kind = kindOf(d.type);
@@ -96,7 +96,7 @@ QList<FoundDevice> ConnectionLinkPageModel::foundDevices() const {
 
 std::optional<links::XDeviceInfo> ConnectionLinkPageModel::linkDevice(const FoundDevice &device) const {
     if (!m_manager) return std::nullopt;
-    for (const auto &list : {m_manager->usbDevices, m_manager->bleDevices})
+    for (const auto &list : {m_manager->usbDevices(), m_manager->bleDevices()})
         for (const auto &d : list)
             if (d.id == device.id && d.name == device.name && kindOf(d.type) == device.kind) return d;
     return std::nullopt;

@@ -31,38 +31,38 @@ bool DeviceConnection::isValid() const { return manager() != nullptr; }
 
 bool DeviceConnection::connected() const {
     const auto *m = manager();
-    return m && m->connected;
+    return m && m->connected();
 }
 
 bool DeviceConnection::linked() const {
     const auto *m = manager();
-    return m && (m->linked || m->connected);
+    return m && (m->linked() || m->connected());
 }
 
 bool DeviceConnection::initialised() const {
     const auto *m = manager();
     // A failed background read leaves the device connected, but its page must not count as loaded.
-    return m && m->connected && m->initResult && !m->loadFailureReported;
+    return m && m->connected() && m->initResult() && !m->loadFailureReported();
 }
 
 bool DeviceConnection::failed() const {
     const auto *m = manager();
-    return m && m->failed;
+    return m && m->failed();
 }
 
 bool DeviceConnection::connecting() const {
     const auto *m = manager();
-    return m && m->busy;
+    return m && m->busy();
 }
 
 bool DeviceConnection::anyDeviceFound() const {
     const auto *m = manager();
-    return m && !(m->usbDevices.isEmpty() && m->bleDevices.isEmpty());
+    return m && !(m->usbDevices().isEmpty() && m->bleDevices().isEmpty());
 }
 
 bool DeviceConnection::usbCableConnected() const {
     const auto *m = manager();
-    return m && m->otgStatus;
+    return m && m->otgStatus();
 }
 
 void DeviceConnection::retry() const {
@@ -77,10 +77,15 @@ void DeviceConnection::markLoadFailed() const {
 
 bool DeviceConnection::loadFailureReported() const {
     const auto *m = manager();
-    return m && m->loadFailureReported;
+    return m && m->loadFailureReported();
 }
 
-QObject *DeviceConnection::notifier() const { return manager(); }
+void DeviceConnection::followAttempt(QObject *context, std::function<void()> onChange) const {
+    auto *m = manager();
+    if (!m || !context) return;
+    QObject::connect(m, &links::ConnectionManager::attemptChanged, context, onChange);
+    QObject::connect(m, &links::ConnectionManager::devicesChanged, context, std::move(onChange));
+}
 
 void DeviceConnection::followUsbCable(QObject *context, std::function<void(bool)> onChange) const {
     auto *m = manager();

@@ -49,8 +49,9 @@ public:
     // A family controller's background read failed twice: marks the attempt failed, once per attempt.
     void markLoadFailed() const;
     bool loadFailureReported() const;
-    // The object whose changed() signal announces a change of the readings above; none without a manager.
-    QObject *notifier() const;
+    // Calls `onChange` on every change of the attempt or of the found devices (the readings above) while
+    // `context` lives; nothing without a manager.
+    void followAttempt(QObject *context, std::function<void()> onChange) const;
     // Calls `onChange` with the new cable state while `context` lives; nothing without a manager.
     void followUsbCable(QObject *context, std::function<void(bool)> onChange) const;
 

@@ -77,9 +77,7 @@ bool StompReadinessSource::linkedOverBleMidi() {
 void StompReadinessSource::clearDeviceList() {
     links::ConnectionManager *manager = m_manager ? m_manager() : nullptr;
     if (!manager) return;
-    manager->usbDevices.clear();
-    manager->bleDevices.clear();
-    emit manager->changed();
+    manager->clearDeviceLists();
 }
 
 } // namespace zyvo::control

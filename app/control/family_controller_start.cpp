@@ -82,8 +82,8 @@ void FamilyControllerLinkage::release() {
         // The controller's place in the second list came from here too.
         m_hub->removeOtherMember(static_cast<void *>(&m_controller));
     }
-    if (m_joinedManager && m_joinedManager->listener == static_cast<links::ConnectionListener *>(this))
-        m_joinedManager->listener = nullptr;
+    if (m_joinedManager && m_joinedManager->listener() == static_cast<links::ConnectionListener *>(this))
+        m_joinedManager->storeListener(nullptr);
     m_joinedManager = nullptr;
 }
 

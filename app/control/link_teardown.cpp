@@ -28,7 +28,7 @@ qint64 identityHashCode(const void *object) {
 
 void releaseManagerListener(links::ConnectionManager &manager, const void *controller) {
     engine::zdebug(QStringLiteral("removelistener ") + QString::number(identityHashCode(controller)));
-    manager.listener = nullptr;
+    manager.storeListener(nullptr);
 }
 
 void leaveDeviceEventHub(links::DeviceEventDispatcher &hub, links::DeviceEventListener *controller) {
@@ -67,9 +67,7 @@ void disposeDeviceManager(links::ConnectionManager &manager) {
     links::LinkManager::forgetShared();
     const auto &members = linkManager.eventListeners();
     if (std::find(members.begin(), members.end(), &manager) != members.end()) linkManager.removeEventListener(&manager);
-    manager.disposed = true;
-    QObject::disconnect(&manager, &links::ConnectionManager::changed, nullptr, nullptr);
-    QObject::disconnect(&manager, &links::ConnectionManager::otgStatusChanged, nullptr, nullptr);
+    manager.dispose();
 }
 
 } // namespace zyvo::control

@@ -21,7 +21,7 @@ bool Qt40ConnectionWatch::onDeviceListDiff(const links::DeviceListDiff &diff) {
     if (diff.isEmpty() || !m_manager) return true;
     const auto &linkManager = m_manager->linkManager();
     const auto current = linkManager.currentLinkDevice();
-    if (!current || m_manager->usbDevices.isEmpty()) return true;
+    if (!current || m_manager->usbDevices().isEmpty()) return true;
     // Already on USB there is nothing to switch to.
     if (current->type == links::XDeviceType::usbMidi) return true;
     m_offer();

@@ -13,7 +13,7 @@ ResetDialogConnectionWatch::ResetDialogConnectionWatch(links::ConnectionManager 
     auto &ble = manager->linkManager().transports().ble();
     // The restarting device must come back as a fresh connection, not be taken over by the reconnect.
     if (ble.options) ble.options->autoReconnect = false;
-    manager->deviceWasConnected = false;
+    manager->forgetDeviceWasConnected();
     scanStep();
     m_rescan = engine::timers().singleShot(kRescanMs, this, [this] { scanStep(); });
 }

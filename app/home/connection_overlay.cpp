@@ -93,10 +93,7 @@ ConnectionOverlay::ConnectionOverlay(HomeFamily family, HomeConnectionSource sou
     col->addSpacing(controls::wi(30));
     col->addWidget(m_message);
     page->installEventFilter(this);
-    if (m_source.notifier) {
-        connect(m_source.notifier, SIGNAL(changed()), this, SLOT(onSourceChanged()));
-        QObject::connect(m_source.notifier, &QObject::destroyed, this, [this] { m_source.notifier = nullptr; });
-    }
+    if (m_source.follow) m_source.follow(this, [this] { onSourceChanged(); });
     refresh(true);
 }
 

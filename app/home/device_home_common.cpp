@@ -108,7 +108,9 @@ HomeConnectionSource connectionSourceOf(const control::DeviceConnection &connect
     s.anyDeviceFound = [connection] { return connection.anyDeviceFound(); };
     // The attempt's result reaches the page through the connection's notifications.
     s.retry = [connection] { connection.retry(); };
-    s.notifier = connection.notifier();
+    s.follow = [connection](QObject *context, std::function<void()> onChange) {
+        connection.followAttempt(context, std::move(onChange));
+    };
     return s;
 }
 

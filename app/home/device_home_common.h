@@ -50,8 +50,8 @@ struct HomeConnectionSource {
     std::function<bool()> anyDeviceFound;
     // A new attempt on the current link device (no device given).
     std::function<void()> retry;
-    // The object whose changed() signal announces a change; none: the page reads once.
-    QObject *notifier = nullptr;
+    // Calls the function on every change while the context lives; none: the page reads once.
+    std::function<void(QObject *context, std::function<void()> onChange)> follow;
     // A load failure the family controller reported (twice, 300 ms apart) before the state knew.
     bool loadFailureReported = false;
 };

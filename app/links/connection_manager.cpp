@@ -32,40 +32,57 @@ ConnectionManager::ConnectionManager(LinkManager *linkManager, ProductRegistry *
     : QObject(parent), m_linkManager(linkManager), m_registry(registry), m_selection(selection) {}
 
 ConnectionManager::~ConnectionManager() {
-    disposed = true;
+    m_disposed = true;
 }
 
-void ConnectionManager::notify() {
-    if (!disposed) emit changed();
+void ConnectionManager::dispose() {
+    m_disposed = true;
+    disconnect(this, &ConnectionManager::attemptChanged, nullptr, nullptr);
+    disconnect(this, &ConnectionManager::devicesChanged, nullptr, nullptr);
+    disconnect(this, &ConnectionManager::otgStatusChanged, nullptr, nullptr);
 }
 
-void ConnectionManager::notifyAfterFrame() {
+void ConnectionManager::clearDeviceLists() {
+    m_usbDevices.clear();
+    m_bleDevices.clear();
+    tellDevices();
+}
+
+void ConnectionManager::tellAttempt() {
+    if (!m_disposed) emit attemptChanged();
+}
+
+void ConnectionManager::tellDevices() {
+    if (!m_disposed) emit devicesChanged();
+}
+
+void ConnectionManager::tellAttemptAfterFrame() {
     const QPointer<QObject> alive(this);
     engine::timers().singleShot(0, [this, alive] {
-        if (alive) notify();
+        if (alive) tellAttempt();
     });
 }
 
 void ConnectionManager::clearPendingMark(int run) {
-    if (generation != run) return;
-    busy = false;
-    pendingDeviceId.reset();
+    if (m_generation != run) return;
+    m_busy = false;
+    m_pendingDeviceId.reset();
 }
 
 void ConnectionManager::setListener(ConnectionListener *l) {
     engine::zdebug(QStringLiteral("setlistener %1").arg(quintptr(l), 0, 16));
-    listener = l;
+    m_listener = l;
 }
 
 void ConnectionManager::reset(bool clearQueue) {
-    ++generation;
-    busy = false;
-    connected = false;
-    linked = false;
-    rescanPending = true;
+    ++m_generation;
+    m_busy = false;
+    m_connected = false;
+    m_linked = false;
+    m_rescanPending = true;
     if (clearQueue) {
         m_linkManager->protocolLink().queue().clearQueue();
-        initCancel.initCancelled = true;
+        m_initCancel.initCancelled = true;
     }
 }
 
@@ -73,24 +90,24 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
     const QPointer<QObject> alive(this);
     const XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
     if (device) {
-        if ((connected && connectedDeviceId == device->id) || (busy && pendingDeviceId == device->id)) co_return;
-    } else if (connected || busy) {
+        if ((m_connected && m_connectedDeviceId == device->id) || (m_busy && m_pendingDeviceId == device->id)) co_return;
+    } else if (m_connected || m_busy) {
         co_return;
     }
 
-    const int run = ++generation;
-    pendingDeviceId = device ? std::optional<QString>(device->id) : std::nullopt;
-    busy = true;
-    failed = false;
-    linked = false;
-    failedInitDevice.reset();
+    const int run = ++m_generation;
+    m_pendingDeviceId = device ? std::optional<QString>(device->id) : std::nullopt;
+    m_busy = true;
+    m_failed = false;
+    m_linked = false;
+    m_failedInitDevice.reset();
     m_keepProductOnDrop = false;
-    deviceWasConnected = device && device->connected;
+    m_deviceWasConnected = device && device->connected;
 
     auto endFailed = [&] {
-        failed = true;
-        busy = false;
-        notifyAfterFrame();
+        m_failed = true;
+        m_busy = false;
+        tellAttemptAfterFrame();
         clearPendingMark(run);
     };
     if (!device) {
@@ -112,54 +129,54 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
             co_return;
         }
         m_linkManager->applyOptions(productLinkOptions(*match->product));
-        if (!deviceWasConnected) {
+        if (!m_deviceWasConnected) {
             endFailed();
             co_return;
         }
 
-        notifyAfterFrame();
+        tellAttemptAfterFrame();
         m_linkManager->protocolLink().queue().clearQueue();
-        initCancel.initCancelled = false;
-        loadFailureReported = false;
+        m_initCancel.initCancelled = false;
+        m_loadFailureReported = false;
 
-        for (int i = 0; i < kListenerWaits && !listener; ++i) {
+        for (int i = 0; i < kListenerWaits && !m_listener; ++i) {
             co_await engine::timers().sleep(kListenerWaitMs, this);
-            if (generation != run) {
+            if (m_generation != run) {
                 clearPendingMark(run);
                 co_return;
             }
         }
-        if (!listener) {
-            failed = true;
-            busy = false;
-            notify();
+        if (!m_listener) {
+            m_failed = true;
+            m_busy = false;
+            tellAttempt();
             engine::zlog(QStringLiteral("serialPortListInit _listener == null"));
             clearPendingMark(run);
             co_return;
         }
-        ConnectionListener *l = listener;
+        ConnectionListener *l = m_listener;
         // The device page now shows that the device's data is being read.
-        linked = true;
-        notify();
+        m_linked = true;
+        tellAttempt();
         engine::timers().singleShot(0, [l, alive, this] {
-            if (alive && listener == l) l->prepare();
+            if (alive && m_listener == l) l->prepare();
         });
 
         auto bound1 = withTimeout(l->zyvoInit(), kStepTimeoutMs, false);
         const bool initOk = co_await bound1;
         if (!alive) co_return;
-        if (generation != run) {
+        if (m_generation != run) {
             clearPendingMark(run);
             co_return;
         }
-        initResult = initOk;
-        notify();
+        m_initResult = initOk;
+        tellAttempt();
         if (!initOk) {
-            failed = true;
-            busy = false;
+            m_failed = true;
+            m_busy = false;
             co_await initFail(device);
             if (!alive) co_return;
-            notify();
+            tellAttempt();
             clearPendingMark(run);
             co_return;
         }
@@ -167,20 +184,20 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         auto bound2 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
         auto confirmed = co_await bound2;
         if (!alive) co_return;
-        if (generation != run) {
+        if (m_generation != run) {
             clearPendingMark(run);
             co_return;
         }
         if (!confirmed.success) {
             co_await engine::timers().sleep(kConfirmRetryMs);
-            if (!alive || generation != run) {
+            if (!alive || m_generation != run) {
                 if (alive) clearPendingMark(run);
                 co_return;
             }
             auto bound3 = withTimeout(l->confirm(), kStepTimeoutMs, frame::OperationResult<>::fail());
             confirmed = co_await bound3;
             if (!alive) co_return;
-            if (generation != run) {
+            if (m_generation != run) {
                 clearPendingMark(run);
                 co_return;
             }
@@ -188,32 +205,32 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
         auto bound4 = withTimeout(finished(l->finish()), kStepTimeoutMs, false);
         co_await bound4;
         if (!alive) co_return;
-        if (generation != run) {
+        if (m_generation != run) {
             clearPendingMark(run);
             co_return;
         }
         if (confirmed.success) {
-            connected = true;
-            connectedDeviceId = device->id;
-            if (rescanPending) {
-                rescanPending = false;
+            m_connected = true;
+            m_connectedDeviceId = device->id;
+            if (m_rescanPending) {
+                m_rescanPending = false;
                 m_linkManager->transports().ble().stopBleScanAfter(300);
             }
         } else {
-            failed = true;
+            m_failed = true;
         }
-        busy = false;
-        notify();
+        m_busy = false;
+        tellAttempt();
         clearPendingMark(run);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
     if (!error || !alive) co_return;
     engine::zlog(QStringLiteral("_serialPortListInit ") + *error);
-    if (generation != run) co_return;
-    failed = true;
-    busy = false;
-    notify();
+    if (m_generation != run) co_return;
+    m_failed = true;
+    m_busy = false;
+    tellAttempt();
     try {
         co_await initFail(given);
     } catch (...) {
@@ -224,13 +241,13 @@ QCoro::Task<void> ConnectionManager::serialPortListInit(XDeviceOpt given) {
 }
 
 QCoro::Task<bool> ConnectionManager::initFail(XDeviceOpt given) {
-    failed = true;
-    busy = false;
-    linked = false;
-    initCancel.initCancelled = true;
+    m_failed = true;
+    m_busy = false;
+    m_linked = false;
+    m_initCancel.initCancelled = true;
     XDeviceOpt device = given ? given : m_linkManager->currentLinkDevice();
     // Its disconnect below must not close the family page that shows this failure.
-    failedInitDevice = device;
+    m_failedInitDevice = device;
     m_keepProductOnDrop = device.has_value();
     bool answer = true;
     if (device) answer = co_await m_linkManager->transports().disconnectByKind(*device, false, false);
@@ -240,50 +257,51 @@ QCoro::Task<bool> ConnectionManager::initFail(XDeviceOpt given) {
 }
 
 void ConnectionManager::dropConnection(bool leaveProduct) {
-    connected = false;
-    initResult = false;
-    linked = false;
+    m_connected = false;
+    m_initResult = false;
+    m_linked = false;
+    tellAttempt();
     refreshConnectedDevices();
     if (leaveProduct && m_selection) m_selection->leaveCurrentProduct();
 }
 
 bool ConnectionManager::takeDropAfterInitFail(const XDeviceSendResult &payload) {
-    if (!m_keepProductOnDrop || !failedInitDevice) return false;
-    if (payload.device && payload.device->id != failedInitDevice->id) return false;
+    if (!m_keepProductOnDrop || !m_failedInitDevice) return false;
+    if (payload.device && payload.device->id != m_failedInitDevice->id) return false;
     m_keepProductOnDrop = false;
     return true;
 }
 
 void ConnectionManager::markLoadFailed() {
-    if (loadFailureReported) return;
-    failed = true;
-    busy = false;
-    loadFailureReported = true;
-    notify();
+    if (m_loadFailureReported) return;
+    m_failed = true;
+    m_busy = false;
+    m_loadFailureReported = true;
+    tellAttempt();
 }
 
 QCoro::Task<void> ConnectionManager::retryFailedAttempt() {
     const QPointer<QObject> alive(this);
     if (m_linkManager->currentLinkDevice()) {
         // A background read failed on a device that stays connected: its whole read runs again.
-        if (connected && loadFailureReported) reset(false);
+        if (m_connected && m_loadFailureReported) reset(false);
         co_await serialPortListInit();
         co_return;
     }
-    if (!failedInitDevice || busy) co_return;
-    const XDeviceInfo device = *failedInitDevice;
-    const int before = generation;
+    if (!m_failedInitDevice || m_busy) co_return;
+    const XDeviceInfo device = *m_failedInitDevice;
+    const int before = m_generation;
     // Shown as an attempt under way until the device's connect event starts the router.
-    busy = true;
-    failed = false;
-    notify();
+    m_busy = true;
+    m_failed = false;
+    tellAttempt();
     const bool ok = co_await deviceConnect(device);
-    if (!alive || generation != before) co_return;
+    if (!alive || m_generation != before) co_return;
     // No router run took over: the device could not be connected again (or its connect started nothing).
-    busy = false;
-    failed = true;
+    m_busy = false;
+    m_failed = true;
     if (!ok) engine::zlog(QStringLiteral("retryFailedAttempt: the device did not connect again"));
-    notify();
+    tellAttempt();
 }
 
 void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
@@ -321,7 +339,7 @@ void ConnectionManager::onDeviceChanged(const XDeviceSendResult &payload) {
 }
 
 void ConnectionManager::leaveDeviceModel() {
-    failedInitDevice.reset();
+    m_failedInitDevice.reset();
     m_keepProductOnDrop = false;
     if (m_selection) m_selection->clearSelectedDeviceModel();
     raiseNotice(LinkNotice::deviceListPage);
@@ -355,7 +373,7 @@ QCoro::Task<void> ConnectionManager::handleDeviceCanConnected(XDeviceSendResult 
         const auto d = firstSupportedDevice(*m_registry, payload.devices.value_or(QList<XDeviceInfo>{}));
         if (!d || !mayConnectByItself(*d)) co_return;
         reset();
-        if (!failed || payload.listWasEmpty) {
+        if (!m_failed || payload.listWasEmpty) {
             auto connecting = deviceConnect(*d);
             co_await connecting;
         }
@@ -397,11 +415,11 @@ QCoro::Task<bool> ConnectionManager::deviceConnect(XDeviceInfo device) {
 // ---------------------------------------------------------------- switching and scan control
 
 QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
-    if (busy || !product) co_return;
+    if (m_busy || !product) co_return;
     const QPointer<QObject> alive(this);
     auto copy = std::make_shared<ProductDefinition>(*product);
-    const auto linked = m_linkManager->currentLinkDevice();
-    if (!linked) {
+    const auto m_linked = m_linkManager->currentLinkDevice();
+    if (!m_linked) {
         if (m_selection) m_selection->selectDeviceModel(copy, true);
         // The family page opens on an empty preset; say why there is nothing on it yet.
         raiseNotice(LinkNotice::toast,
@@ -419,7 +437,7 @@ QCoro::Task<void> ConnectionManager::switchToDevice(ProductPtr product) {
     }
     raiseNotice(LinkNotice::showTaggedLoading);
     try {
-        if (co_await disconnectDevice(*linked)) {
+        if (co_await disconnectDevice(*m_linked)) {
             if (!alive) co_return;
             co_await engine::timers().sleep(600);
             co_await refreshBleScan(true);
@@ -515,10 +533,11 @@ QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
     all += t.ble().bleDeviceList();
     QList<XDeviceInfo> usbList, bleList;
     for (const auto &d : all) sortDevicesByLink(d, usbList, bleList);
-    const auto diff = diffDeviceLists(usbList, lastUsbDevices);
-    lastUsbDevices = usbList;
-    usbDevices = usbList;
-    bleDevices = bleList;
+    const auto diff = diffDeviceLists(usbList, m_lastUsbDevices);
+    const bool wasFailed = m_failed;
+    m_lastUsbDevices = usbList;
+    m_usbDevices = usbList;
+    m_bleDevices = bleList;
     if (diff) {
         const auto listeners = m_diffListeners;
         for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
@@ -526,14 +545,15 @@ QCoro::Task<QList<XDeviceInfo>> ConnectionManager::refreshConnectedDevices() {
         }
     }
     // A device that has gone leaves nothing to try again.
-    if (usbDevices.isEmpty() && bleDevices.isEmpty()) failedInitDevice.reset();
-    if ((usbDevices.isEmpty() && bleDevices.isEmpty()) || !t.hasLinkDevice()) {
+    if (m_usbDevices.isEmpty() && m_bleDevices.isEmpty()) m_failedInitDevice.reset();
+    if ((m_usbDevices.isEmpty() && m_bleDevices.isEmpty()) || !t.hasLinkDevice()) {
         // A failed start-up read's page still shows that failure and offers the new attempt.
-        if (!failedInitDevice) failed = false;
-        deviceWasConnected = false;
+        if (!m_failedInitDevice) m_failed = false;
+        m_deviceWasConnected = false;
     }
     judgeOTGStatus(usbList);
-    notify();
+    if (m_failed != wasFailed) tellAttempt();
+    tellDevices();
     co_return all;
 }
 
@@ -557,8 +577,8 @@ void ConnectionManager::judgeOTGStatus(const QList<XDeviceInfo> &usbList) {
         engine::zlog(QStringLiteral("_judgeOTGStatus error ") + e.what());
         status = false;
     }
-    if (status != otgStatus) {
-        otgStatus = status;
+    if (status != m_otgStatus) {
+        m_otgStatus = status;
         emit otgStatusChanged(status);
     }
 }
@@ -573,7 +593,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
         if (device.connected) {
             result = co_await disconnectDevice(device);
             device.connected = false;
-            notify();
+            tellDevices();
             co_await engine::timers().sleep(300, this);
             if (!result) {
                 raiseNotice(LinkNotice::toast, usb ? QStringLiteral("operate fail !!!") : QStringLiteral("Operation failed."));
@@ -591,7 +611,7 @@ QCoro::Task<bool> ConnectionManager::connectAction(XDeviceInfo device, ConnectCa
                 if (!alive) co_return result;
                 if (result) {
                     device.connected = true;
-                    notify();
+                    tellDevices();
                     if (callback) callback(true, device);
                 } else {
                     raiseNotice(LinkNotice::toast, QStringLiteral("Operation failed."));
@@ -629,10 +649,10 @@ QCoro::Task<bool> ConnectionManager::checkBlePermission() {
     BlePermissionManager permission;
     const bool ready = permission.isReady();
     engine::zdebug(QStringLiteral("BlePermissionManager blue isReady"));
-    bleReady = ready;
+    m_bleReady = ready;
     m_linkManager->blePermissionDenied = permission.permanentlyDenied();
     if (m_linkManager->blePermissionDenied) engine::zlog(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!! 蓝牙权限永久拒绝！！！"));
-    notify();
+    tellDevices();
     co_return ready;
 }
 

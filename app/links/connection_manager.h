@@ -74,6 +74,8 @@ public:
     QCoro::Task<void> serialPortListInit(XDeviceOpt device = std::nullopt);
     QCoro::Task<bool> initFail(XDeviceOpt device = std::nullopt);
     void setListener(ConnectionListener *listener);
+    // The same without a log line of its own (the caller logs it), also to let the listener go (none).
+    void storeListener(ConnectionListener *listener) { m_listener = listener; }
     void reset(bool clearQueue = false);
     void onDeviceChanged(const XDeviceSendResult &payload) override;
     void onDeviceCanConnected(const XDeviceSendResult &payload) override;
@@ -117,42 +119,55 @@ public:
     // Attaches the start-up options one second later, with every product's patterns, and joins the
     // link manager's members.
     QCoro::Task<void> startLinks();
+    // Empties the found-device lists (the third family's device list starts from nothing).
+    void clearDeviceLists();
+    // A device that restarts (a factory reset) comes back as a fresh connection, not as the one it was.
+    void forgetDeviceWasConnected() { m_deviceWasConnected = false; }
+    // The app's teardown: no change is told from here on.
+    void dispose();
 
     // State (read by the screens).
-    bool connected = false;
-    std::optional<QString> connectedDeviceId;
-    bool busy = false;
-    std::optional<QString> pendingDeviceId;
-    bool failed = false;
-    bool initResult = false;
+    bool connected() const { return m_connected; }
+    const std::optional<QString> &connectedDeviceId() const { return m_connectedDeviceId; }
+    bool busy() const { return m_busy; }
+    const std::optional<QString> &pendingDeviceId() const { return m_pendingDeviceId; }
+    bool failed() const { return m_failed; }
+    bool initResult() const { return m_initResult; }
     // The family controller of the running attempt has its link (the router found its listener); cleared
     // when an attempt starts, ends failed or the connection drops.
-    bool linked = false;
+    bool linked() const { return m_linked; }
     // markLoadFailed has recorded a failed background read in the current attempt.
-    bool loadFailureReported = false;
+    bool loadFailureReported() const { return m_loadFailureReported; }
     // The device whose start-up read failed last, which the failure disconnected: its family page stays
     // open to show the failure and offer a new attempt on it.
-    XDeviceOpt failedInitDevice;
-    bool rescanPending = true;
-    bool deviceWasConnected = false;
-    int generation = 0;
-    InitCancelState initCancel;
-    ConnectionListener *listener = nullptr;
-    QList<XDeviceInfo> usbDevices, bleDevices, lastUsbDevices;
-    bool otgStatus = false;
-    bool bleReady = false;
-    bool disposed = false;
+    const XDeviceOpt &failedInitDevice() const { return m_failedInitDevice; }
+    bool rescanPending() const { return m_rescanPending; }
+    bool deviceWasConnected() const { return m_deviceWasConnected; }
+    int generation() const { return m_generation; }
+    const InitCancelState &initCancel() const { return m_initCancel; }
+    ConnectionListener *listener() const { return m_listener; }
+    const QList<XDeviceInfo> &usbDevices() const { return m_usbDevices; }
+    const QList<XDeviceInfo> &bleDevices() const { return m_bleDevices; }
+    const QList<XDeviceInfo> &lastUsbDevices() const { return m_lastUsbDevices; }
+    bool otgStatus() const { return m_otgStatus; }
+    bool bleReady() const { return m_bleReady; }
+    bool disposed() const { return m_disposed; }
 
 signals:
-    void changed();
+    // The connect attempt: busy, pending, failed, linked, initialised, connected, a reported load failure.
+    void attemptChanged();
+    // The found USB and BLE devices, and whether BLE can scan.
+    void devicesChanged();
     void otgStatusChanged(bool status);
     // `text` is empty but for a toast.
     void noticeRaised(zyvo::links::LinkNotice notice, const QString &text);
 
 private:
-    void notify();
+    friend struct ConnectionManagerSeam; // the tests' arrangements
+    void tellAttempt();
+    void tellDevices();
     void raiseNotice(LinkNotice notice, const QString &text = {}) { emit noticeRaised(notice, text); }
-    void notifyAfterFrame();
+    void tellAttemptAfterFrame();
     void clearPendingMark(int run);
     void dropConnection(bool leaveProduct = true);
     // The drop is the disconnect of a failed start-up read's device (taken once).
@@ -166,6 +181,24 @@ private:
     std::vector<std::pair<int, std::function<bool(const DeviceListDiff &)>>> m_diffListeners;
     int m_nextDiffId = 1;
     bool m_keepProductOnDrop = false;
+    bool m_connected = false;
+    std::optional<QString> m_connectedDeviceId;
+    bool m_busy = false;
+    std::optional<QString> m_pendingDeviceId;
+    bool m_failed = false;
+    bool m_initResult = false;
+    bool m_linked = false;
+    bool m_loadFailureReported = false;
+    XDeviceOpt m_failedInitDevice;
+    bool m_rescanPending = true;
+    bool m_deviceWasConnected = false;
+    int m_generation = 0;
+    InitCancelState m_initCancel;
+    ConnectionListener *m_listener = nullptr;
+    QList<XDeviceInfo> m_usbDevices, m_bleDevices, m_lastUsbDevices;
+    bool m_otgStatus = false;
+    bool m_bleReady = false;
+    bool m_disposed = false;
 };
 
 // Provides the app-wide connection manager (over the shared link manager and product registry) in the

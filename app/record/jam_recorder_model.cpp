@@ -1,5 +1,6 @@
 #include "app/record/jam_recorder_model.h"
 
+#include "app/frame/changed_value.h"
 #include "app/frame/paths.h"
 #include "app/record/media_jobs.h"
 
@@ -23,7 +24,7 @@ RecorderCameraController::~RecorderCameraController() = default;
 
 QCoro::Task<void> RecorderCameraController::initialise() {
     if (!m_backend) m_backend = makeCameraBackend();
-    initialised = true;
+    m_initialised = true;
     co_return;
 }
 
@@ -34,20 +35,22 @@ QCoro::Task<bool> RecorderCameraController::startVideoRecording(QString path) {
     auto starting = m_backend->start(path);
     const bool started = co_await starting;
     if (!started) co_return false;
-    recording = true;
-    emit changed();
+    setRecording(true);
     co_return true;
 }
 
 QCoro::Task<bool> RecorderCameraController::stopVideoRecording() {
     bool good = false;
-    if (m_backend && recording) {
+    if (m_backend && m_recording) {
         auto stopping = m_backend->stop();
         good = co_await stopping;
     }
-    recording = false;
-    emit changed();
+    setRecording(false);
     co_return good;
+}
+
+void RecorderCameraController::setRecording(bool on) {
+    if (frame::assignIfChanged(m_recording, on)) emit recordingChanged();
 }
 
 QCoro::Task<bool> RecorderCameraController::switchCamera() { co_return m_backend && m_backend->switchCamera(); }
@@ -59,7 +62,7 @@ QCoro::Task<void> RecorderCameraController::setFocusPoint(double x, double y, QV
 }
 
 QCoro::Task<bool> RecorderCameraController::setZoom(double z) {
-    zoomLevel = std::clamp(z, minZoomLevel, maxZoomLevel);
+    m_zoomLevel = std::clamp(z, m_minZoomLevel, m_maxZoomLevel);
     co_return true;
 }
 
@@ -100,7 +103,7 @@ JamRecorderModel::JamRecorderModel(JamRecorderUi ui, frame::SystemVolumeService 
                                    std::shared_ptr<AudioSession> audioSession, QObject *parent)
     : QObject(parent), m_ui(std::move(ui)), m_volume(volume), m_session(std::move(audioSession)),
       m_player(musicPlayerFactory()()) {
-    connect(&camera, &RecorderCameraController::changed, this, [this] { rebuild(); });
+    connect(&m_camera, &RecorderCameraController::recordingChanged, this, &JamRecorderModel::recordingChanged);
 }
 
 JamRecorderModel::~JamRecorderModel() {
@@ -124,16 +127,15 @@ QCoro::Task<void> JamRecorderModel::start() {
     std::function<QCoro::Task<bool>()> ask = m_ui.askMaximumVolume;
     auto check = frame::runVolumeCheck(*m_volume, ask, [this, alive](double v) {
         if (!*alive) return;
-        outputVolume = v;
-        rebuild();
+        setOutputVolume(v);
     });
     co_await check;
 }
 
 QCoro::Task<void> JamRecorderModel::onRecordButton() {
-    if (!previewActive || !ready) co_return;
-    if (!camera.recording) {
-        recordOrientation = orientation;
+    if (!m_previewActive || !m_ready) co_return;
+    if (!m_camera.recording()) {
+        m_recordOrientation = m_orientation;
         auto s = startRecording();
         co_await s;
     } else {
@@ -149,10 +151,10 @@ void JamRecorderModel::scheduleTick() {
 }
 
 QCoro::Task<void> JamRecorderModel::startRecording() {
-    if (camera.recording) co_return;
-    sourceVideoPath.reset();
+    if (m_camera.recording()) co_return;
+    m_sourceVideoPath.reset();
     // Said before anything starts: without a camera a take could only end in a failure.
-    if (camera.initialised && !camera.cameraAvailable()) {
+    if (m_camera.initialised() && !m_camera.cameraAvailable()) {
         toast(recText(q("No camera found: connect a camera to record a take."), q("未找到摄像头，请连接摄像头后再录制。"),
                       q("未找到攝影機，請連接攝影機後再錄製。")));
         co_return;
@@ -169,7 +171,7 @@ QCoro::Task<void> JamRecorderModel::startRecording() {
         frame::deleteFileIfPresent(path);
         co_await engine::timers().sleep(160);
     }
-    if (musicPath) {
+    if (m_musicPath) {
         auto play = playMusic(true);
         const bool ok = co_await play;
         if (!ok) {
@@ -182,7 +184,7 @@ QCoro::Task<void> JamRecorderModel::startRecording() {
     scheduleTick();
     bool started = false;
     try {
-        auto rec = camera.startVideoRecording(path);
+        auto rec = m_camera.startVideoRecording(path);
         started = co_await rec;
     } catch (...) {
         started = false;
@@ -194,21 +196,18 @@ QCoro::Task<void> JamRecorderModel::startRecording() {
             co_await pause;
         }
         toast(recText(q("Recording failed"), q("录制失败"), q("錄製失敗")));
-        rebuild();
         loading(false);
         co_return;
     }
-    sourceVideoPath = path;
-    rebuild();
+    m_sourceVideoPath = path;
     loading(false);
 }
 
 void JamRecorderModel::onTick() {
-    elapsed += 100000;
-    rebuild();
-    if (!musicPath && elapsed >= kTakeLimit) {
+    setElapsed(m_elapsed + 100000);
+    if (!m_musicPath && m_elapsed >= kTakeLimit) {
         m_tick.cancel();
-        if (camera.recording) stopRecording();
+        if (m_camera.recording()) stopRecording();
         return;
     }
     scheduleTick();
@@ -217,8 +216,8 @@ void JamRecorderModel::onTick() {
 QCoro::Task<void> JamRecorderModel::stopRecording() {
     loading(true);
     m_tick.cancel();
-    elapsed = 0;
-    auto stop = camera.stopVideoRecording();
+    setElapsed(0);
+    auto stop = m_camera.stopVideoRecording();
     co_await stop;
     if (m_player) {
         auto pause = m_player->pause();
@@ -227,7 +226,7 @@ QCoro::Task<void> JamRecorderModel::stopRecording() {
     auto alive = m_alive;
     co_await engine::timers().sleep(160);
     if (!*alive) co_return;
-    if (sourceVideoPath && QFileInfo(*sourceVideoPath).isFile()) {
+    if (m_sourceVideoPath && QFileInfo(*m_sourceVideoPath).isFile()) {
         co_await engine::timers().sleep(160);
         if (!*alive) co_return;
         toast(recText(q("Recording completed!"), q("录制完成！"), q("錄製完成！")));
@@ -235,13 +234,12 @@ QCoro::Task<void> JamRecorderModel::stopRecording() {
         if (!*alive) co_return;
         loading(false);
         TrackEditingArgs args;
-        args.sourceVideoPath = *sourceVideoPath;
-        args.musicPath = musicPath;
-        args.musicDuration = musicDuration;
-        args.recordOrientation = recordOrientation;
-        args.playbackLevel = playbackLevel;
+        args.sourceVideoPath = *m_sourceVideoPath;
+        args.musicPath = m_musicPath;
+        args.musicDuration = m_musicDuration;
+        args.recordOrientation = m_recordOrientation;
+        args.playbackLevel = m_playbackLevel;
         if (m_ui.pushEditor) m_ui.pushEditor(args);
-        rebuild();
     } else {
         toast(recText(q("Recording failed"), q("录制失败"), q("錄製失敗")));
         loading(false);
@@ -249,18 +247,22 @@ QCoro::Task<void> JamRecorderModel::stopRecording() {
 }
 
 QCoro::Task<bool> JamRecorderModel::pickAndLoadMusic() {
+    std::optional<QString> path = m_musicPath;
+    if (!path) path = m_ui.pickAudioFile ? m_ui.pickAudioFile() : std::nullopt;
+    if (!path) co_return false;
+    auto load = loadMusic(*path);
+    co_return co_await load;
+}
+
+QCoro::Task<bool> JamRecorderModel::loadMusic(QString path) {
     try {
-        std::optional<QString> path = musicPath;
-        if (!path) path = m_ui.pickAudioFile ? m_ui.pickAudioFile() : std::nullopt;
-        if (!path) co_return false;
-        musicPath = path;
-        musicTitle = pathBaseName(*path);
-        musicLoaded = false;
+        setMusic(path);
+        setMusicLoaded(false);
         auto preload = preloadMusic();
         co_await preload;
         co_return true;
     } catch (...) {
-        musicLoaded = false;
+        setMusicLoaded(false);
         co_return false;
     }
 }
@@ -273,8 +275,7 @@ QCoro::Task<void> JamRecorderModel::replaceMusic() {
     }
     const std::optional<QString> path = m_ui.pickAudioFile ? m_ui.pickAudioFile() : std::nullopt;
     if (path) {
-        musicPath = path;
-        musicTitle = pathBaseName(*path);
+        setMusic(path);
         auto preload = preloadMusic();
         co_await preload;
     }
@@ -286,34 +287,24 @@ QCoro::Task<void> JamRecorderModel::removeMusic() {
         auto pause = m_player->pause();
         co_await pause;
     }
-    musicPath.reset();
-    musicTitle.reset();
-    musicLoaded = false;
-    replayFromStart = false;
-    musicDuration.reset();
-    musicPosition.reset();
-    lastPlayerState.reset();
-    musicPlaying = false;
-    rebuild();
+    setMusic(std::nullopt);
+    setMusicLoaded(false);
+    setReplayFromStart(false);
+    setMusicTimes(std::nullopt, std::nullopt);
+    setLastPlayerState(std::nullopt);
+    setMusicPlaying(false);
 }
 
 QCoro::Task<bool> JamRecorderModel::preloadMusic() {
-    if (!musicPath || !m_player) co_return false;
+    if (!m_musicPath || !m_player) co_return false;
     try {
         disconnect(m_player.get(), nullptr, this, nullptr);
-        auto set = m_player->setFilePath(*musicPath);
+        auto set = m_player->setFilePath(*m_musicPath);
         std::optional<Micros> d = co_await set;
-        musicDuration = d ? d : m_player->duration();
-        musicPosition = m_player->position();
-        connect(m_player.get(), &MusicPlayer::positionChanged, this, [this](qint64 us) {
-            musicPosition = us;
-            rebuild();
-        });
+        setMusicTimes(d ? d : m_player->duration(), m_player->position());
+        connect(m_player.get(), &MusicPlayer::positionChanged, this, [this](qint64 us) { setMusicPosition(us); });
         connect(m_player.get(), &MusicPlayer::stateChanged, this, [this] { onPlayerState(); });
-        connect(m_player.get(), &MusicPlayer::playingChanged, this, [this](bool on) {
-            musicPlaying = on;
-            rebuild();
-        });
+        connect(m_player.get(), &MusicPlayer::playingChanged, this, [this](bool on) { setMusicPlaying(on); });
         onPlayerState();
         co_return true;
     } catch (const std::exception &e) {
@@ -324,71 +315,67 @@ QCoro::Task<bool> JamRecorderModel::preloadMusic() {
 
 QCoro::Task<bool> JamRecorderModel::playMusic(bool restart) {
     if (!m_player) co_return false;
-    if (!musicLoaded) {
+    if (!m_musicLoaded) {
         auto pick = pickAndLoadMusic();
         const bool ok = co_await pick;
         if (!ok) co_return false;
     }
     auto alive = m_alive;
-    for (int waited = 0; !musicLoaded && waited < 3000; waited += 160) {
+    for (int waited = 0; !m_musicLoaded && waited < 3000; waited += 160) {
         co_await engine::timers().sleep(160);
         if (!*alive) co_return false;
     }
-    if (restart) replayFromStart = true;
-    m_player->setVolume(playbackLevel);
-    if (replayFromStart) {
+    if (restart) setReplayFromStart(true);
+    m_player->setVolume(m_playbackLevel);
+    if (m_replayFromStart) {
         m_player->seek(0);
-        musicPosition = 0;
+        setMusicPosition(0);
     }
     if (!m_player->playing() || restart) {
-        musicPlaying = true;
-        replayFromStart = false;
+        setMusicPlaying(true);
+        setReplayFromStart(false);
         m_player->play();
     } else {
         auto pause = m_player->pause();
         co_await pause;
     }
-    rebuild();
     co_return true;
 }
 
 void JamRecorderModel::onPlayerState() {
     if (!m_player) return;
     const PlayerProcessing state = m_player->processing();
-    if (lastPlayerState != state) lastPlayerState = state;
-    if (m_player->duration() != musicDuration && m_player->duration()) musicDuration = m_player->duration();
+    setLastPlayerState(state);
+    if (m_player->duration() != m_musicDuration && m_player->duration())
+        setMusicTimes(m_player->duration(), m_musicPosition);
     switch (state) {
     case PlayerProcessing::ready:
-        musicLoaded = true;
-        musicDuration = m_player->duration();
-        musicPosition = m_player->position();
+        setMusicLoaded(true);
+        setMusicTimes(m_player->duration(), m_player->position());
         break;
-    case PlayerProcessing::loading: musicLoaded = false; break;
+    case PlayerProcessing::loading: setMusicLoaded(false); break;
     case PlayerProcessing::completed:
-        replayFromStart = true;
-        musicPlaying = false;
+        setReplayFromStart(true);
+        setMusicPlaying(false);
         break;
     default: break;
     }
-    rebuild();
     if (state == PlayerProcessing::completed) {
         // The take ends with the backing track.
         m_tick.cancel();
-        elapsed = 0;
-        if (camera.recording) stopRecording();
+        setElapsed(0);
+        if (m_camera.recording()) stopRecording();
     }
 }
 
 void JamRecorderModel::setPlaybackLevel(double level) {
-    playbackLevel = level;
-    if (musicPlaying && m_player) m_player->setVolume(level);
-    rebuild();
+    storePlaybackLevel(level);
+    if (m_musicPlaying && m_player) m_player->setVolume(level);
 }
 
 QCoro::Task<void> JamRecorderModel::setRecLevel(double level) {
-    if (camera.recording) co_return;
-    outputVolume = level;
-    rebuild();
+    if (m_camera.recording()) co_return;
+    setOutputVolume(level);
     if (m_volume) {
         auto set = m_volume->setVolume(level, true);
         co_await set;
@@ -397,10 +384,7 @@ QCoro::Task<void> JamRecorderModel::setRecLevel(double level) {
 
 void JamRecorderModel::onAccelerometer(double x, double y, double z) {
     const auto next = frame::orientationFromAccelerometer(x, y, z);
-    if (next && next != orientation) {
-        orientation = next;
-        rebuild();
-    }
+    if (next) setOrientation(next);
 }
 
 void JamRecorderModel::configureAudioSession() {
@@ -414,7 +398,7 @@ void JamRecorderModel::configureAudioSession() {
 void JamRecorderModel::onAppLifecycle(AppLifecycle state) {
     switch (state) {
     case AppLifecycle::paused:
-        if (camera.recording) stopRecording();
+        if (m_camera.recording()) stopRecording();
         configureAudioSession();
         if (m_player) {
             auto pause = m_player->pause();
@@ -429,16 +413,12 @@ void JamRecorderModel::onAppLifecycle(AppLifecycle state) {
 QCoro::Task<void> JamRecorderModel::activate() {
     const quint64 gen = m_activationGen;
     auto alive = m_alive;
-    previewActive = true;
-    auto init = camera.initialise();
+    setActivity(true, m_ready);
+    auto init = m_camera.initialise();
     co_await init;
-    co_await engine::timers().sleep(500);
+    co_await engine::timers().sleep(2000);
     if (!*alive || gen != m_activationGen) co_return;
-    rebuild();
-    co_await engine::timers().sleep(1500);
-    if (!*alive || gen != m_activationGen) co_return;
-    ready = true;
-    rebuild();
+    setActivity(true, true);
 }
 
 void JamRecorderModel::onPageVisible() {
@@ -452,27 +432,24 @@ void JamRecorderModel::onPageVisible() {
 void JamRecorderModel::onPageHidden() {
     m_activation.cancel();
     ++m_activationGen;
-    previewActive = false;
-    ready = false;
-    rebuild();
+    setActivity(false, false);
 }
 
 QCoro::Task<void> JamRecorderModel::onMusicBar() {
     if (!controlsMayAct()) co_return;
-    if (!musicPath) {
+    if (!m_musicPath) {
         auto pick = pickAndLoadMusic();
         co_await pick;
     } else {
         auto replace = replaceMusic();
         co_await replace;
     }
-    rebuild();
 }
 
 QCoro::Task<void> JamRecorderModel::onAddRemoveMusic() {
     if (!controlsMayAct()) co_return;
     loading(true);
-    if (!musicPath) {
+    if (!m_musicPath) {
         auto pick = pickAndLoadMusic();
         co_await pick;
     } else {
@@ -480,7 +457,62 @@ QCoro::Task<void> JamRecorderModel::onAddRemoveMusic() {
         co_await remove;
     }
     loading(false);
-    rebuild();
+}
+
+QCoro::Task<bool> JamRecorderModel::switchCamera() {
+    if (m_camera.recording()) co_return false;
+    auto sw = m_camera.switchCamera();
+    co_return co_await sw;
+}
+
+void JamRecorderModel::setMusic(std::optional<QString> path) {
+    m_musicTitle = path ? std::optional<QString>(pathBaseName(*path)) : std::nullopt;
+    m_musicPath = std::move(path);
+    emit musicChanged();
+}
+
+void JamRecorderModel::setMusicLoaded(bool loaded) {
+    if (frame::assignIfChanged(m_musicLoaded, loaded)) emit musicChanged();
+}
+
+void JamRecorderModel::setMusicTimes(std::optional<Micros> duration, std::optional<Micros> position) {
+    setMusicPosition(position);
+    if (frame::assignIfChanged(m_musicDuration, duration)) emit musicChanged();
+}
+
+void JamRecorderModel::setMusicPosition(std::optional<Micros> position) {
+    if (frame::assignIfChanged(m_musicPosition, position)) emit musicPositionChanged();
+}
+
+void JamRecorderModel::setMusicPlaying(bool playing) {
+    if (frame::assignIfChanged(m_musicPlaying, playing)) emit musicChanged();
+}
+
+void JamRecorderModel::setReplayFromStart(bool replay) { m_replayFromStart = replay; }
+
+void JamRecorderModel::setLastPlayerState(std::optional<PlayerProcessing> state) {
+    if (frame::assignIfChanged(m_lastPlayerState, state)) emit musicChanged();
+}
+
+void JamRecorderModel::storePlaybackLevel(double level) {
+    if (frame::assignIfChanged(m_playbackLevel, level)) emit levelsChanged();
+}
+
+void JamRecorderModel::setOutputVolume(std::optional<double> volume) {
+    if (frame::assignIfChanged(m_outputVolume, volume)) emit levelsChanged();
+}
+
+void JamRecorderModel::setOrientation(std::optional<frame::DeviceOrientation> orientation) {
+    if (frame::assignIfChanged(m_orientation, orientation)) emit orientationChanged();
+}
+
+void JamRecorderModel::setElapsed(Micros elapsed) {
+    if (frame::assignIfChanged(m_elapsed, elapsed)) emit elapsedChanged();
+}
+
+void JamRecorderModel::setActivity(bool previewActive, bool ready) {
+    const bool moved = frame::assignIfChanged(m_previewActive, previewActive);
+    if (frame::assignIfChanged(m_ready, ready) || moved) emit activityChanged();
 }
 
 } // namespace zyvo::record

@@ -21,10 +21,9 @@ class RecorderCameraController : public QObject, public controls::CameraControl 
 public:
     using QObject::QObject;
     ~RecorderCameraController() override;
-    bool initialised = false;
-    bool recording = false;
-    double minZoomLevel = 1.0, maxZoomLevel = 3.0;
-    double zoomLevel = 1.0;
+    bool initialised() const { return m_initialised; }
+    bool recording() const { return m_recording; }
+    double zoomLevel() const { return m_zoomLevel; }
 
     QCoro::Task<void> initialise();
     // Whether a camera exists to record from (known once initialised).
@@ -37,16 +36,21 @@ public:
     QCoro::Task<bool> setZoom(double z);
 
     // The preview's interface.
-    double minZoom() const override { return minZoomLevel; }
-    double maxZoom() const override { return maxZoomLevel; }
+    double minZoom() const override { return m_minZoomLevel; }
+    double maxZoom() const override { return m_maxZoomLevel; }
     void setFocusPoint(double x, double y) override;
     void setZoomLevel(double zoom) override;
 
 signals:
-    void changed();
+    void recordingChanged();
 
 private:
+    void setRecording(bool on);
     std::unique_ptr<CameraBackend> m_backend;
+    bool m_initialised = false;
+    bool m_recording = false;
+    double m_minZoomLevel = 1.0, m_maxZoomLevel = 3.0;
+    double m_zoomLevel = 1.0;
 };
 
 // The platform's audio session (desktop: nothing to configure beyond remembering that it was).
@@ -104,22 +108,25 @@ public:
                      QObject *parent = nullptr);
     ~JamRecorderModel() override;
 
-    std::optional<QString> musicPath;
-    std::optional<QString> musicTitle;
-    bool musicLoaded = false;
-    bool replayFromStart = false;
-    std::optional<Micros> musicDuration, musicPosition;
-    std::optional<PlayerProcessing> lastPlayerState;
-    bool musicPlaying = false;
-    double playbackLevel = 1.0;
-    std::optional<double> outputVolume;
-    std::optional<frame::DeviceOrientation> orientation;
-    std::optional<frame::DeviceOrientation> recordOrientation;
-    RecorderCameraController camera;
-    Micros elapsed = 0;
-    std::optional<QString> sourceVideoPath;
-    bool previewActive = true;
-    bool ready = true;
+    std::optional<QString> musicPath() const { return m_musicPath; }
+    std::optional<QString> musicTitle() const { return m_musicTitle; }
+    bool musicLoaded() const { return m_musicLoaded; }
+    bool replayFromStart() const { return m_replayFromStart; }
+    std::optional<Micros> musicDuration() const { return m_musicDuration; }
+    std::optional<Micros> musicPosition() const { return m_musicPosition; }
+    std::optional<PlayerProcessing> lastPlayerState() const { return m_lastPlayerState; }
+    bool musicPlaying() const { return m_musicPlaying; }
+    double playbackLevel() const { return m_playbackLevel; }
+    std::optional<double> outputVolume() const { return m_outputVolume; }
+    std::optional<frame::DeviceOrientation> orientation() const { return m_orientation; }
+    std::optional<frame::DeviceOrientation> recordOrientation() const { return m_recordOrientation; }
+    const RecorderCameraController &camera() const { return m_camera; }
+    // What the preview steers (focus and zoom); the take itself starts and stops through this model.
+    controls::CameraControl *cameraControl() { return &m_camera; }
+    Micros elapsed() const { return m_elapsed; }
+    std::optional<QString> sourceVideoPath() const { return m_sourceVideoPath; }
+    bool previewActive() const { return m_previewActive; }
+    bool ready() const { return m_ready; }
 
     MusicPlayer *player() const { return m_player.get(); }
     bool tickRunning() const { return m_tick.isActive(); }
@@ -131,6 +138,8 @@ public:
     QCoro::Task<void> stopRecording();
     void onTick();
     QCoro::Task<bool> pickAndLoadMusic();
+    // Takes the track and loads it into the player.
+    QCoro::Task<bool> loadMusic(QString path);
     QCoro::Task<void> replaceMusic();
     QCoro::Task<void> removeMusic();
     QCoro::Task<bool> preloadMusic();
@@ -144,13 +153,37 @@ public:
     void onPageHidden();
     QCoro::Task<void> onMusicBar();
     QCoro::Task<void> onAddRemoveMusic();
-    bool controlsMayAct() const { return previewActive && ready && !camera.recording; }
+    QCoro::Task<bool> switchCamera();
+    bool controlsMayAct() const { return m_previewActive && m_ready && !m_camera.recording(); }
 
 signals:
-    void changed();
+    // The track: which one, whether it is loaded, its length, whether it plays.
+    void musicChanged();
+    // The play position alone (it moves many times a second while a track plays).
+    void musicPositionChanged();
+    // The recording level (the output volume) and the playback level.
+    void levelsChanged();
+    void orientationChanged();
+    void elapsedChanged();
+    // A take started or ended.
+    void recordingChanged();
+    // The preview's activation: shown, ready for the controls.
+    void activityChanged();
 
 private:
-    void rebuild() { emit changed(); }
+    // Every change of the state goes through these; each tells only its own signal.
+    void setMusic(std::optional<QString> path);
+    void setMusicLoaded(bool loaded);
+    void setMusicTimes(std::optional<Micros> duration, std::optional<Micros> position);
+    void setMusicPosition(std::optional<Micros> position);
+    void setMusicPlaying(bool playing);
+    void setReplayFromStart(bool replay);
+    void setLastPlayerState(std::optional<PlayerProcessing> state);
+    void storePlaybackLevel(double level);
+    void setOutputVolume(std::optional<double> volume);
+    void setOrientation(std::optional<frame::DeviceOrientation> orientation);
+    void setElapsed(Micros elapsed);
+    void setActivity(bool previewActive, bool ready);
     void scheduleTick();
     void configureAudioSession();
     QCoro::Task<void> activate();
@@ -164,6 +197,22 @@ private:
     engine::TimerHandle m_activation;
     quint64 m_activationGen = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<QString> m_musicPath;
+    std::optional<QString> m_musicTitle;
+    bool m_musicLoaded = false;
+    bool m_replayFromStart = false;
+    std::optional<Micros> m_musicDuration, m_musicPosition;
+    std::optional<PlayerProcessing> m_lastPlayerState;
+    bool m_musicPlaying = false;
+    double m_playbackLevel = 1.0;
+    std::optional<double> m_outputVolume;
+    std::optional<frame::DeviceOrientation> m_orientation;
+    std::optional<frame::DeviceOrientation> m_recordOrientation;
+    RecorderCameraController m_camera;
+    Micros m_elapsed = 0;
+    std::optional<QString> m_sourceVideoPath;
+    bool m_previewActive = true;
+    bool m_ready = true;
 };
 
 } // namespace zyvo::record

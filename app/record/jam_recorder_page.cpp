@@ -130,7 +130,7 @@ JamRecorderPage::JamRecorderPage(frame::SystemVolumeService *volume, QWidget *pa
     };
     m_model = std::make_unique<JamRecorderModel>(ui, volume, std::make_shared<LocalAudioSession>());
 
-    m_preview = new controls::CameraPreviewView(&m_model->camera, new CameraPlaceholder, {}, this);
+    m_preview = new controls::CameraPreviewView(m_model->cameraControl(), new CameraPlaceholder, {}, this);
     m_back = new QPushButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setFlat(true);
@@ -179,19 +179,19 @@ JamRecorderPage::JamRecorderPage(frame::SystemVolumeService *volume, QWidget *pa
         if (!m_refreshing) m_model->setRecLevel(v / 1000.0);
     });
     connect(m_playbackSlider, &QSlider::valueChanged, this, [this](int v) {
-        if (!m_refreshing && !m_model->camera.recording) m_model->setPlaybackLevel(v / 1000.0);
+        if (!m_refreshing && !m_model->camera().recording()) m_model->setPlaybackLevel(v / 1000.0);
     });
 
     m_play = new TurningIconButton(QStringLiteral("assets/play_icon.png"), 34, m_panel);
     m_play->setObjectName(QStringLiteral("playButton"));
     m_play->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_play, &QPushButton::clicked, this, [this] {
-        if (m_model->camera.recording || !m_model->previewActive || !m_model->ready) return;
+        if (!m_model->controlsMayAct()) return;
         m_model->playMusic(false);
     });
     // The secondary press (right click) plays the track again from its start.
     connect(m_play, &QWidget::customContextMenuRequested, this, [this] {
-        if (m_model->camera.recording || !m_model->previewActive || !m_model->ready) return;
+        if (!m_model->controlsMayAct()) return;
         m_model->playMusic(true);
     });
     m_addRemove = new TurningIconButton(QStringLiteral("assets/add_music_icon.png"), 34, m_panel);
@@ -205,11 +205,15 @@ JamRecorderPage::JamRecorderPage(frame::SystemVolumeService *volume, QWidget *pa
     m_switch = new TurningIconButton(QStringLiteral("assets/switch2_1.png"), 34, m_panel);
     m_switch->setObjectName(QStringLiteral("switchButton"));
     m_switch->setAsset(QStringLiteral("assets/switch2_1.png"), QStringLiteral("assets/switch2_2.png"));
-    connect(m_switch, &QPushButton::clicked, this, [this] {
-        if (!m_model->camera.recording) m_model->camera.switchCamera();
-    });
+    connect(m_switch, &QPushButton::clicked, this, [this] { m_model->switchCamera(); });
 
-    connect(m_model.get(), &JamRecorderModel::changed, this, &JamRecorderPage::refresh);
+    const JamRecorderModel *model = m_model.get();
+    connect(model, &JamRecorderModel::musicChanged, this, &JamRecorderPage::refreshMusic);
+    connect(model, &JamRecorderModel::levelsChanged, this, &JamRecorderPage::refreshLevels);
+    connect(model, &JamRecorderModel::recordingChanged, this, &JamRecorderPage::refreshRecording);
+    connect(model, &JamRecorderModel::elapsedChanged, this, &JamRecorderPage::refreshElapsed);
+    connect(model, &JamRecorderModel::orientationChanged, this, &JamRecorderPage::refreshOrientation);
+    connect(model, &JamRecorderModel::activityChanged, this, &JamRecorderPage::refreshActivity);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         switch (s) {
         case Qt::ApplicationSuspended: m_model->onAppLifecycle(AppLifecycle::paused); break;
@@ -227,7 +231,7 @@ JamRecorderPage::~JamRecorderPage() {
 
 void JamRecorderPage::setUsbConnected(bool on) {
     m_usbConnected = on;
-    refresh();
+    m_usbHint->setVisible(!m_usbConnected);
 }
 
 void JamRecorderPage::setAccelerometer(std::shared_ptr<frame::AccelerometerSource> source) {
@@ -245,9 +249,10 @@ void JamRecorderPage::setAccelerometer(std::shared_ptr<frame::AccelerometerSourc
 }
 
 QString JamRecorderPage::musicTitleText() const {
-    if (!m_model->musicPath) return recText(q("Select Music"), q("选择音乐"), q("選擇音樂"));
-    if (!m_model->musicTitle || m_model->musicTitle->isEmpty()) return recText(q("Unknown Music"), q("未知音乐"), q("未知音樂"));
-    return *m_model->musicTitle;
+    if (!m_model->musicPath()) return recText(q("Select Music"), q("选择音乐"), q("選擇音樂"));
+    const auto title = m_model->musicTitle();
+    if (!title || title->isEmpty()) return recText(q("Unknown Music"), q("未知音乐"), q("未知音樂"));
+    return *title;
 }
 
 void JamRecorderPage::showEvent(QShowEvent *) {
@@ -292,42 +297,64 @@ void JamRecorderPage::layoutPanel() {
 }
 
 void JamRecorderPage::refresh() {
-    m_refreshing = true;
-    auto &m = *m_model;
-    const bool recording = m.camera.recording;
-    m_title->setText(musicTitleText());
-    m_preview->setVisible(m.previewActive);
-    m_elapsed->setVisible(recording);
-    m_elapsed->setText(elapsedText(m.elapsed));
+    refreshMusic();
+    refreshLevels();
+    refreshRecording();
+    refreshOrientation();
+    refreshActivity();
     m_usbHint->setVisible(!m_usbConnected);
-    const bool known = m.outputVolume.has_value();
-    m_recLabel->setVisible(known);
-    m_recSlider->setVisible(known);
-    if (known) m_recSlider->setValue(int(std::lround(std::clamp(*m.outputVolume, 0.0, 1.0) * 1000)));
-    m_playbackSlider->setValue(int(std::lround(std::clamp(m.playbackLevel, 0.0, 0.5) * 1000)));
+}
+
+void JamRecorderPage::refreshMusic() {
+    const auto &m = *m_model;
+    m_title->setText(musicTitleText());
+    const bool showPause = m.musicPlaying() && m.lastPlayerState() != PlayerProcessing::completed;
+    m_play->setAsset(showPause ? QStringLiteral("assets/pause_icon.png") : QStringLiteral("assets/play_icon.png"));
+    m_addRemove->setAsset(m.musicPath() ? QStringLiteral("assets/remove_icon.png")
+                                        : QStringLiteral("assets/add_music_icon.png"));
+    m_addRemoveLabel->setText(m.musicPath() ? recText(q("Remove"), q("移除"), q("移除"))
+                                            : recText(q("Add Music"), q("添加音乐"), q("新增音樂")));
+}
+
+void JamRecorderPage::refreshLevels() {
+    const auto &m = *m_model;
+    m_refreshing = true;
+    const auto volume = m.outputVolume();
+    m_recLabel->setVisible(volume.has_value());
+    m_recSlider->setVisible(volume.has_value());
+    if (volume) m_recSlider->setValue(int(std::lround(std::clamp(*volume, 0.0, 1.0) * 1000)));
+    m_playbackSlider->setValue(int(std::lround(std::clamp(m.playbackLevel(), 0.0, 0.5) * 1000)));
+    m_refreshing = false;
+}
+
+void JamRecorderPage::refreshRecording() {
+    const bool recording = m_model->camera().recording();
+    m_elapsed->setVisible(recording);
+    refreshElapsed();
     m_recSlider->setEnabled(!recording);
     m_playbackSlider->setEnabled(!recording);
-    const bool showPause = m.musicPlaying && m.lastPlayerState != PlayerProcessing::completed;
-    m_play->setAsset(showPause ? QStringLiteral("assets/pause_icon.png") : QStringLiteral("assets/play_icon.png"));
     m_play->setEnabled(!recording);
-    m_addRemove->setAsset(m.musicPath ? QStringLiteral("assets/remove_icon.png") : QStringLiteral("assets/add_music_icon.png"));
     m_addRemove->setEnabled(!recording);
-    m_addRemoveLabel->setText(m.musicPath ? recText(q("Remove"), q("移除"), q("移除"))
-                                          : recText(q("Add Music"), q("添加音乐"), q("新增音樂")));
-    const bool portrait = !m.orientation || *m.orientation == frame::DeviceOrientation::portraitUp ||
-                          *m.orientation == frame::DeviceOrientation::portraitDown;
-    m_addRemoveLabel->setVisible(portrait);
     m_switch->setEnabled(!recording);
     m_record->setRecording(recording);
-    const double turns = orientationTurns(m.orientation);
+    for (auto *l : {m_recLabel, m_playbackLabel})
+        l->setStyleSheet(recording ? QStringLiteral("color:rgba(255,255,255,102);font-size:13px;")
+                                   : QStringLiteral("color:white;font-size:13px;"));
+}
+
+void JamRecorderPage::refreshElapsed() { m_elapsed->setText(elapsedText(m_model->elapsed())); }
+
+void JamRecorderPage::refreshOrientation() {
+    const auto o = m_model->orientation();
+    const bool portrait = !o || *o == frame::DeviceOrientation::portraitUp || *o == frame::DeviceOrientation::portraitDown;
+    m_addRemoveLabel->setVisible(portrait);
+    const double turns = orientationTurns(o);
     m_play->turnTo(turns, 300);
     m_addRemove->turnTo(turns, 300);
     m_switch->turnTo(turns, 300);
     m_musicIcon->turnTo(turns, 160);
-    for (auto *l : {m_recLabel, m_playbackLabel})
-        l->setStyleSheet(recording ? QStringLiteral("color:rgba(255,255,255,102);font-size:13px;")
-                                   : QStringLiteral("color:white;font-size:13px;"));
-    m_refreshing = false;
 }
+
+void JamRecorderPage::refreshActivity() { m_preview->setVisible(m_model->previewActive()); }
 
 } // namespace zyvo::record

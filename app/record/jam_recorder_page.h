@@ -87,7 +87,14 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    // Each part of the page redraws on its own signal of the model.
     void refresh();
+    void refreshMusic();
+    void refreshLevels();
+    void refreshRecording();
+    void refreshElapsed();
+    void refreshOrientation();
+    void refreshActivity();
     void layoutPanel();
     std::unique_ptr<JamRecorderModel> m_model;
     std::shared_ptr<frame::AccelerometerSource> m_accelerometer;

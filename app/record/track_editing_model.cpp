@@ -1,5 +1,6 @@
 #include "app/record/track_editing_model.h"
 
+#include "app/frame/changed_value.h"
 #include "app/frame/l10n.h"
 #include "app/presets/file_services.h"
 #include "engine/logger.h"
@@ -135,24 +136,18 @@ std::optional<QString> pickAudioFilePath() {
 
 TrackEditingModel::TrackEditingModel(TrackEditingArgs args, TrackEditingUi ui, QObject *parent)
     : QObject(parent), m_args(std::move(args)), m_ui(std::move(ui)), m_audioPlayer(musicPlayerFactory()()) {
-    playbackLevelDb = levelToDb(m_args.playbackLevel);
+    m_playbackLevelDb = levelToDb(m_args.playbackLevel);
     if (m_audioPlayer) {
-        connect(m_audioPlayer.get(), &MusicPlayer::positionChanged, this, [this](qint64 us) {
-            audioPosition = us;
-            rebuild();
-        });
+        connect(m_audioPlayer.get(), &MusicPlayer::positionChanged, this, [this](qint64 us) { setAudioPosition(us); });
         connect(m_audioPlayer.get(), &MusicPlayer::stateChanged, this, [this] { onPlayerState(); });
-        connect(m_audioPlayer.get(), &MusicPlayer::playingChanged, this, [this](bool on) {
-            playing = on;
-            rebuild();
-        });
+        connect(m_audioPlayer.get(), &MusicPlayer::playingChanged, this, [this](bool on) { setPlaying(on); });
     }
 }
 
 TrackEditingModel::~TrackEditingModel() {
     *m_alive = false;
     m_controller.dispose();
-    if (runningExport) runningExport->cancel();
+    if (m_runningExport) m_runningExport->cancel();
 }
 
 void TrackEditingModel::toast(const QString &text) const {
@@ -165,68 +160,64 @@ void TrackEditingModel::loading(bool on) const {
 }
 
 void TrackEditingModel::setMergeCut(std::optional<Micros> cut) {
-    params.mergeCutDiffDuration = cut;
+    m_params.mergeCutDiffDuration = cut;
     saveMergeTime(cut);
 }
 
 void TrackEditingModel::setMergeNegative(std::optional<bool> negative) {
-    params.isNegativeMergeCutDiffDuration = negative;
+    m_params.isNegativeMergeCutDiffDuration = negative;
     saveMergeSign(negative);
 }
 
 QCoro::Task<void> TrackEditingModel::loadTake() {
-    status = 0;
-    rebuild();
+    setStatus(0);
     try {
-        if (!sourceDuration) {
+        if (!m_sourceDuration) {
             auto probe = probeMediaDuration(m_args.sourceVideoPath);
-            sourceDuration = co_await probe;
+            setSourceDuration(co_await probe);
         }
-        if (!hasMusic()) {
-            adjustTime = 0;
-        } else {
-            adjustTime = loadMergeTime().value_or(100000);
-            if (sourceDuration) adjustTime = std::min(adjustTime, *sourceDuration);
+        Micros adjust = 0;
+        if (hasMusic()) {
+            adjust = loadMergeTime().value_or(100000);
+            if (m_sourceDuration) adjust = std::min(adjust, *m_sourceDuration);
         }
-        adjustNegative = loadMergeSign().value_or(false);
-        if (!sourceDuration) {
-            status = -1;
+        setAlignment(adjust, loadMergeSign().value_or(false));
+        if (!m_sourceDuration) {
+            setStatus(-1);
         } else {
-            setMergeCut(adjustTime);
-            setMergeNegative(adjustNegative);
-            if (!mergeParamsEqual(lastSynthParams, params)) lastSynthParams = copyMergeParams(params);
+            setMergeCut(m_adjustTime);
+            setMergeNegative(m_adjustNegative);
+            if (!mergeParamsEqual(m_lastSynthParams, m_params)) m_lastSynthParams = copyMergeParams(m_params);
             auto synth = synthesizeTake(false);
             const int r = co_await synth;
             if (r < 0) {
-                status = -1;
-            } else if (!usePreviewAudio(mixWav)) {
-                status = -1;
+                setStatus(-1);
+            } else if (!usePreviewAudio(m_mixWav)) {
+                setStatus(-1);
             } else {
                 auto preload = preloadMusic();
                 co_await preload;
-                status = 1;
+                setStatus(1);
             }
         }
     } catch (const std::exception &e) {
         // An unknown media folder: the page shows its error instead of losing the failure.
         logMessage(q("loadTake error ") + QString::fromUtf8(e.what()));
-        status = -1;
+        setStatus(-1);
     }
-    rebuild();
 }
 
 QCoro::Task<bool> TrackEditingModel::preloadMusic() {
-    if (!audioPath || !m_audioPlayer) co_return false;
+    if (!m_audioPath || !m_audioPlayer) co_return false;
     try {
-        auto set = m_audioPlayer->setFilePath(*audioPath);
+        auto set = m_audioPlayer->setFilePath(*m_audioPath);
         std::optional<Micros> d = co_await set;
-        audioDuration = d ? d : m_audioPlayer->duration();
-        audioPosition = m_audioPlayer->position();
+        setAudioTimes(d ? d : m_audioPlayer->duration(), m_audioPlayer->position());
         onPlayerState();
         co_return true;
     } catch (const std::exception &e) {
         logMessage(q("preloadMusic error ") + QString::fromUtf8(e.what()));
-        audioLoaded = false;
+        m_audioLoaded = false;
         co_return false;
     }
 }
@@ -234,36 +225,33 @@ QCoro::Task<bool> TrackEditingModel::preloadMusic() {
 void TrackEditingModel::onPlayerState() {
     if (!m_audioPlayer) return;
     const PlayerProcessing state = m_audioPlayer->processing();
-    if (lastPlayerState != state) lastPlayerState = state;
-    if (m_audioPlayer->duration() && m_audioPlayer->duration() != audioDuration) audioDuration = m_audioPlayer->duration();
+    setLastPlayerState(state);
+    if (m_audioPlayer->duration() && m_audioPlayer->duration() != m_audioDuration)
+        setAudioTimes(m_audioPlayer->duration(), m_audioPosition);
     switch (state) {
     case PlayerProcessing::ready:
-        audioLoaded = true;
-        audioDuration = m_audioPlayer->duration();
-        audioPosition = m_audioPlayer->position();
+        m_audioLoaded = true;
+        setAudioTimes(m_audioPlayer->duration(), m_audioPlayer->position());
         break;
-    case PlayerProcessing::loading: audioLoaded = false; break;
+    case PlayerProcessing::loading: m_audioLoaded = false; break;
     case PlayerProcessing::completed:
-        replayFromStart = true;
-        playing = false;
+        m_replayFromStart = true;
+        setPlaying(false);
         break;
     default: break;
     }
-    rebuild();
 }
 
 void TrackEditingModel::setRecLevelDb(double v) {
-    params.volumeOTG = v;
-    rebuild();
+    if (frame::assignIfChanged(m_params.volumeOTG, v)) emit levelsChanged();
 }
 
 void TrackEditingModel::setPlaybackLevelDb(double v) {
-    params.volumeMusic = v;
-    rebuild();
+    if (frame::assignIfChanged(m_params.volumeMusic, v)) emit levelsChanged();
 }
 
 void TrackEditingModel::resetAlignment() {
-    if (playing || !m_controller.referenceOffset()) return;
+    if (m_playing || !m_controller.referenceOffset()) return;
     engine::timers().singleShot(16, this, [this] {
         m_controller.setOtgOffset(0);
         engine::timers().singleShot(16, this, [this] {
@@ -284,45 +272,45 @@ void TrackEditingModel::storeCutOffset() {
     // Before the two-track view has laid out there is no reading; the line-up loaded for the take stays.
     if (!c.cut) return;
     setMergeCut(c.cut);
-    params.isNegativeMergeCutDiffDuration = c.negative;
+    m_params.isNegativeMergeCutDiffDuration = c.negative;
     saveMergeSign(c.negative.value_or(false));
 }
 
 void TrackEditingModel::applyEditOp(VideoEditOp op) {
-    exportedFile.reset();
-    editOps = appendEditOp(std::move(editOps), op);
-    rebuild();
+    m_exportedFile.reset();
+    m_editOps = appendEditOp(std::move(m_editOps), op);
+    emit previewChanged();
 }
 
 void TrackEditingModel::setRotationTurns(int turns) {
-    rotationTurns = ((turns % 4) + 4) % 4;
-    applyEditOp(rotationOp(rotationTurns));
+    m_rotationTurns = ((turns % 4) + 4) % 4;
+    applyEditOp(rotationOp(m_rotationTurns));
 }
 
 void TrackEditingModel::setFlipHorizontal(bool on) {
-    flipHorizontal = on;
+    m_flipHorizontal = on;
     applyEditOp(VideoEditOp::hflip);
 }
 
 void TrackEditingModel::setFlipVertical(bool on) {
-    flipVertical = on;
+    m_flipVertical = on;
     applyEditOp(VideoEditOp::vflip);
 }
 
 void TrackEditingModel::onAppLifecycle(AppLifecycle state) {
-    lifecycleState = state;
+    m_lifecycleState = state;
     switch (state) {
     case AppLifecycle::inactive:
-        if (runningExport) runningExport->cancel();
+        if (m_runningExport) m_runningExport->cancel();
         break;
-    case AppLifecycle::hidden: playing = false; break;
+    case AppLifecycle::hidden: setPlaying(false); break;
     case AppLifecycle::paused: {
         if (m_audioPlayer) {
             auto pause = m_audioPlayer->pause();
             Q_UNUSED(pause);
         }
         m_controller.stopOtgScroll();
-        playing = false;
+        setPlaying(false);
         if (m_videoPlayer) {
             auto pause = m_videoPlayer->pause();
             Q_UNUSED(pause);
@@ -331,12 +319,11 @@ void TrackEditingModel::onAppLifecycle(AppLifecycle state) {
     }
     default: break;
     }
-    rebuild();
 }
 
 std::optional<Micros> TrackEditingModel::remainingTime() const {
-    if (!audioDuration || !audioPosition || *audioDuration < *audioPosition) return std::nullopt;
-    return *audioDuration - *audioPosition;
+    if (!m_audioDuration || !m_audioPosition || *m_audioDuration < *m_audioPosition) return std::nullopt;
+    return *m_audioDuration - *m_audioPosition;
 }
 
 void TrackEditingModel::followPlayhead(std::optional<Micros> d) {
@@ -346,123 +333,117 @@ void TrackEditingModel::followPlayhead(std::optional<Micros> d) {
 void TrackEditingModel::rewindFirstTrack() { m_controller.setOtgOffset(0); }
 
 QCoro::Task<int> TrackEditingModel::synthesizeTake(bool mux) {
-    needsMux = true;
-    needsNewExport = true;
-    exportedFile.reset();
+    m_needsMux = true;
+    m_needsNewExport = true;
+    m_exportedFile.reset();
     int result = -1;
     try {
         if (hasMusic()) {
             const QString music = *m_args.musicPath;
             bool failed = false;
-            if (!lowWav) {
+            if (!m_lowWav) {
                 auto low = makeLowWav(music);
-                lowWav = co_await low;
-                failed = !lowWav;
+                setLowWav(co_await low);
+                failed = !m_lowWav;
             }
             if (!failed) {
-                outputVideo.reset();
-                rebuild();
-                if (!sourceDuration) {
+                m_outputVideo.reset();
+                if (!m_sourceDuration) {
                     auto probe = probeMediaDuration(m_args.sourceVideoPath);
-                    sourceDuration = co_await probe;
+                    setSourceDuration(co_await probe);
                 }
-                failed = !sourceDuration;
+                failed = !m_sourceDuration;
             }
             if (!failed) {
                 auto v = videoOnlyToVideo(m_args.sourceVideoPath);
-                videoOnly = co_await v;
-                failed = !videoOnly;
+                m_videoOnly = co_await v;
+                failed = !m_videoOnly;
             }
             if (!failed) {
-                const bool delay = params.isNegativeMergeCutDiffDuration.has_value() && !*params.isNegativeMergeCutDiffDuration;
-                const double volume = params.volumeMusic + playbackLevelDb;
-                auto w = outWavForTime(*sourceDuration, music, delay, params.mergeCutDiffDuration, volume);
-                musicSourceWav = co_await w;
-                failed = !musicSourceWav;
+                const bool delay = m_params.isNegativeMergeCutDiffDuration.has_value() && !*m_params.isNegativeMergeCutDiffDuration;
+                const double volume = m_params.volumeMusic + m_playbackLevelDb;
+                auto w = outWavForTime(*m_sourceDuration, music, delay, m_params.mergeCutDiffDuration, volume);
+                setTrackFiles(m_otgWav, co_await w);
+                failed = !m_musicSourceWav;
             }
             if (!failed) {
-                auto a = videoOnlyToAudio(m_args.sourceVideoPath, params.volumeOTG);
-                otgWav = co_await a;
-                failed = !otgWav;
+                auto a = videoOnlyToAudio(m_args.sourceVideoPath, m_params.volumeOTG);
+                setTrackFiles(co_await a, m_musicSourceWav);
+                failed = !m_otgWav;
             }
             if (!failed) {
-                auto m = mixOtgWithMusic(*musicSourceWav, *otgWav);
-                mixWav = co_await m;
-                failed = !mixWav;
+                auto m = mixOtgWithMusic(*m_musicSourceWav, *m_otgWav);
+                m_mixWav = co_await m;
+                failed = !m_mixWav;
             }
             if (!failed && mux) {
-                auto x = muxVideoWithAudio(*mixWav, *videoOnly);
+                auto x = muxVideoWithAudio(*m_mixWav, *m_videoOnly);
                 std::optional<QString> out = co_await x;
                 if (!out) {
                     failed = true;
                 } else {
-                    outputVideo = out;
+                    m_outputVideo = out;
                     auto reload = reloadTakeVideo();
                     co_await reload;
-                    needsMux = false;
+                    m_needsMux = false;
                 }
             }
-            rebuild();
             result = failed ? -1 : 1;
         } else {
-            outputVideo.reset();
+            m_outputVideo.reset();
             bool failed = false;
             auto a = videoOnlyToAudio(m_args.sourceVideoPath, std::nullopt);
-            otgWav = co_await a;
-            failed = !otgWav;
+            const std::optional<QString> otg = co_await a;
+            setTrackFiles(otg, otg ? otg : m_musicSourceWav);
+            failed = !m_otgWav;
             if (!failed) {
-                mixWav = otgWav;
-                musicSourceWav = otgWav;
+                m_mixWav = m_otgWav;
                 auto v = videoOnlyToVideo(m_args.sourceVideoPath);
-                videoOnly = co_await v;
-                failed = !videoOnly;
+                m_videoOnly = co_await v;
+                failed = !m_videoOnly;
             }
             if (!failed) {
-                auto x = muxVideoWithAudio(*mixWav, *videoOnly);
+                auto x = muxVideoWithAudio(*m_mixWav, *m_videoOnly);
                 std::optional<QString> out = co_await x;
                 failed = !out;
                 if (out) {
-                    outputVideo = out;
+                    m_outputVideo = out;
                     auto reload = reloadTakeVideo();
                     co_await reload;
-                    needsMux = false;
+                    m_needsMux = false;
                 }
             }
-            if (failed) rebuild();
             result = failed ? -1 : 1;
         }
     } catch (...) {
-        lastSynthParams = copyMergeParams(params);
+        m_lastSynthParams = copyMergeParams(m_params);
         throw;
     }
-    lastSynthParams = copyMergeParams(params);
+    m_lastSynthParams = copyMergeParams(m_params);
     co_return result;
 }
 
 QCoro::Task<bool> TrackEditingModel::ensureTakeSynthesized() {
     try {
-        if (!mixWav || !videoOnly) {
+        if (!m_mixWav || !m_videoOnly) {
             auto synth = synthesizeTake(true);
             const int r = co_await synth;
             co_return r >= 0;
         }
         storeCutOffset();
-        if (mergeParamsEqual(lastSynthParams, params)) {
-            if (needsMux) {
-                auto x = muxVideoWithAudio(*mixWav, *videoOnly);
+        if (mergeParamsEqual(m_lastSynthParams, m_params)) {
+            if (m_needsMux) {
+                auto x = muxVideoWithAudio(*m_mixWav, *m_videoOnly);
                 std::optional<QString> out = co_await x;
-                if (!out) {
-                    rebuild();
-                    co_return false;
-                }
-                outputVideo = out;
+                if (!out) co_return false;
+                m_outputVideo = out;
                 auto reload = reloadTakeVideo();
                 co_await reload;
-                needsMux = false;
+                m_needsMux = false;
             }
             co_return true;
         }
-        lastSynthParams = copyMergeParams(params);
+        m_lastSynthParams = copyMergeParams(m_params);
         auto synth = synthesizeTake(true);
         const int r = co_await synth;
         co_return r >= 0;
@@ -474,8 +455,7 @@ QCoro::Task<bool> TrackEditingModel::ensureTakeSynthesized() {
 
 std::optional<QString> TrackEditingModel::usePreviewAudio(const std::optional<QString> &path) {
     if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
-    audioPath = path;
-    rebuild();
+    m_audioPath = path;
     return path;
 }
 
@@ -483,30 +463,27 @@ QCoro::Task<void> TrackEditingModel::reloadTakeVideo() {
     if (m_videoPlayer) {
         disconnect(m_videoPlayer.get(), nullptr, this, nullptr);
         m_videoPlayer.reset();
-        videoPlaying = false;
+        setVideoPlaying(false);
         co_await engine::timers().sleep(kReloadSettleMs);
     }
-    if (outputVideo) {
-        m_videoPlayer = videoPlayerFactory()(*outputVideo);
+    if (m_outputVideo) {
+        m_videoPlayer = videoPlayerFactory()(*m_outputVideo);
         if (m_videoPlayer) {
             connect(m_videoPlayer.get(), &VideoPlayer::changed, this, [this] {
-                if (m_videoPlayer && videoPlaying != m_videoPlayer->playing()) {
-                    videoPlaying = m_videoPlayer->playing();
-                    rebuild();
-                }
+                if (m_videoPlayer) setVideoPlaying(m_videoPlayer->playing());
             });
             auto init = m_videoPlayer->initialise();
             co_await init;
         }
-        rebuild();
+        emit previewChanged();
     }
 }
 
 QCoro::Task<void> TrackEditingModel::togglePreview() {
     storeCutOffset();
-    if (!mergeParamsEqual(lastSynthParams, params)) {
-        lastSynthParams = copyMergeParams(params);
-        audioLoaded = false;
+    if (!mergeParamsEqual(m_lastSynthParams, m_params)) {
+        m_lastSynthParams = copyMergeParams(m_params);
+        m_audioLoaded = false;
         loading(true);
         auto synth = synthesizeTake(false);
         int r = -1;
@@ -519,19 +496,19 @@ QCoro::Task<void> TrackEditingModel::togglePreview() {
         loading(false);
         if (r < 0) {
             toast(recText(q("Synthesis failed!"), q("合成失败！"), q("合成失敗！")));
-            lastSynthParams.reset();
+            m_lastSynthParams.reset();
             co_return;
         }
     }
-    if (!mixWav) co_return;
-    if (!usePreviewAudio(mixWav)) {
+    if (!m_mixWav) co_return;
+    if (!usePreviewAudio(m_mixWav)) {
         toast(recText(q("Please synthesize the video first."), q("请先合成视频。"), q("請先合成影片。")));
         co_return;
     }
     const bool playerPlaying = m_audioPlayer && m_audioPlayer->playing();
-    const bool completed = lastPlayerState == PlayerProcessing::completed;
-    if (completed && (!audioDuration || !audioPosition || *audioPosition >= *audioDuration)) {
-        if (!audioPath) co_return;
+    const bool completed = m_lastPlayerState == PlayerProcessing::completed;
+    if (completed && (!m_audioDuration || !m_audioPosition || *m_audioPosition >= *m_audioDuration)) {
+        if (!m_audioPath) co_return;
         auto play = playPreviewAudio(true);
         const bool ok = co_await play;
         if (ok) {
@@ -543,12 +520,12 @@ QCoro::Task<void> TrackEditingModel::togglePreview() {
         }
     } else if (playerPlaying && !completed) {
         m_controller.stopOtgScroll();
-        if (!audioPath) co_return;
-        auto play = playPreviewAudio(false, audioPosition);
+        if (!m_audioPath) co_return;
+        auto play = playPreviewAudio(false, m_audioPosition);
         const bool ok = co_await play;
         if (!ok) toast(resourceLoadingText());
-    } else if (audioPath) {
-        auto play = playPreviewAudio(true, audioPosition);
+    } else if (m_audioPath) {
+        auto play = playPreviewAudio(true, m_audioPosition);
         const bool ok = co_await play;
         if (ok) followPlayhead(remainingTime());
         else toast(resourceLoadingText());
@@ -557,13 +534,13 @@ QCoro::Task<void> TrackEditingModel::togglePreview() {
 
 QCoro::Task<bool> TrackEditingModel::playPreviewAudio(bool restart, std::optional<Micros> at) {
     if (!m_audioPlayer) co_return false;
-    if (!audioLoaded) {
+    if (!m_audioLoaded) {
         auto load = loadPreviewAudio();
         const bool ok = co_await load;
         if (!ok) co_return false;
     }
     auto alive = m_alive;
-    for (int waited = 0; !audioLoaded && waited < 3000; waited += 160) {
+    for (int waited = 0; !m_audioLoaded && waited < 3000; waited += 160) {
         co_await engine::timers().sleep(160);
         if (!*alive) co_return false;
     }
@@ -571,39 +548,38 @@ QCoro::Task<bool> TrackEditingModel::playPreviewAudio(bool restart, std::optiona
     m_audioPlayer->setVolume(1.0);
     if (m_pendingRestart && !at) {
         m_audioPlayer->seek(0);
-        audioPosition = 0;
+        setAudioPosition(0);
     }
     if (at) {
         m_audioPlayer->seek(*at);
-        audioPosition = at;
+        setAudioPosition(at);
     }
     if (!m_audioPlayer->playing() || restart) {
-        playing = true;
+        setPlaying(true);
         m_pendingRestart = false;
         m_audioPlayer->play();
     } else {
         auto pause = m_audioPlayer->pause();
         co_await pause;
     }
-    rebuild();
     co_return true;
 }
 
 QCoro::Task<bool> TrackEditingModel::loadPreviewAudio() {
-    if (!audioPath) {
+    if (!m_audioPath) {
         std::optional<QString> picked = m_ui.pickAudioFile ? m_ui.pickAudioFile() : std::nullopt;
         if (!picked) co_return false;
-        audioPath = picked;
+        m_audioPath = picked;
     }
-    audioLoaded = false;
+    m_audioLoaded = false;
     auto preload = preloadMusic();
     const bool ok = co_await preload;
-    if (!ok) audioLoaded = false;
+    if (!ok) m_audioLoaded = false;
     co_return ok;
 }
 
 QCoro::Task<void> TrackEditingModel::openVideoPreview() {
-    if (playing) co_return;
+    if (m_playing) co_return;
     loading(true);
     auto ensure = ensureTakeSynthesized();
     const bool ok = co_await ensure;
@@ -620,22 +596,22 @@ QCoro::Task<void> TrackEditingModel::openVideoPreview() {
 }
 
 QCoro::Task<void> TrackEditingModel::saveTakeToGallery() {
-    if (saving || playing) co_return;
-    saving = true;
+    if (m_saving || m_playing) co_return;
+    m_saving = true;
     try {
         loading(true);
         auto ensure = ensureTakeSynthesized();
         const bool ok = co_await ensure;
         loading(false);
         co_await engine::timers().sleep(300);
-        if (lifecycleState != AppLifecycle::resumed) {
+        if (m_lifecycleState != AppLifecycle::resumed) {
             toast(recText(q("Please return to the app to save the video."), q("请返回 App 保存视频。"),
                           q("請返回 App 儲存影片。")));
-            saving = false;
+            m_saving = false;
             co_return;
         }
         if (!ok) {
-            saving = false;
+            m_saving = false;
             co_return;
         }
         bool answer = false;
@@ -645,78 +621,78 @@ QCoro::Task<void> TrackEditingModel::saveTakeToGallery() {
                                      recText(q("YES"), q("确定"), q("確定")), recText(q("NO"), q("取消"), q("取消")));
             answer = co_await question;
         }
-        watermarkChoice = answer;
+        m_watermarkChoice = answer;
         co_await engine::timers().sleep(300);
         auto save = exportAndSaveTake();
         co_await save;
-        saving = false;
+        m_saving = false;
     } catch (...) {
-        saving = false;
+        m_saving = false;
         throw;
     }
 }
 
 QCoro::Task<void> TrackEditingModel::exportAndSaveTake() {
-    exportState = 0;
-    exportPercent = 0;
+    m_exportState = 0;
+    m_exportPercent = 0;
     if (m_ui.showProgress)
         m_ui.showProgress(recText(q("Please don't quit the APP."), q("请不要退出 APP。"), q("請不要退出 APP。")));
     auto setState = [this](int state) {
-        exportState = state;
-        if (m_ui.updateProgress) m_ui.updateProgress(exportState, exportPercent);
+        m_exportState = state;
+        if (m_ui.updateProgress) m_ui.updateProgress(m_exportState, m_exportPercent);
     };
     auto finish = [this] {
-        runningExport.reset();
+        m_runningExport.reset();
         if (m_ui.hideProgress) m_ui.hideProgress();
     };
     try {
-        if (outputVideo) {
+        if (m_outputVideo) {
             QStringList texts;
-            for (VideoEditOp op : editOps) texts << videoEditOpFilter(op);
+            for (VideoEditOp op : m_editOps) texts << videoEditOpFilter(op);
             const QString editText = texts.join(q(","));
             std::optional<QString> exported;
-            const bool reuse = flipHorizontal == exportSnapshot.flipHorizontal &&
-                               flipVertical == exportSnapshot.flipVertical &&
-                               rotationTurns == exportSnapshot.rotationTurns && exportedFile &&
-                               QFileInfo(*exportedFile).isFile() && !needsNewExport &&
-                               watermarkChoice == exportSnapshot.watermark && editText == exportSnapshot.editText;
+            const bool reuse = m_flipHorizontal == m_exportSnapshot.flipHorizontal &&
+                               m_flipVertical == m_exportSnapshot.flipVertical &&
+                               m_rotationTurns == m_exportSnapshot.rotationTurns && m_exportedFile &&
+                               QFileInfo(*m_exportedFile).isFile() && !m_needsNewExport &&
+                               m_watermarkChoice == m_exportSnapshot.watermark && editText == m_exportSnapshot.editText;
             if (reuse) {
-                exported = exportedFile;
+                exported = m_exportedFile;
             } else {
-                const auto rotation = rotationFilter(rotationTurns);
+                const auto rotation = rotationFilter(m_rotationTurns);
                 const std::optional<QString> extra = editText.isEmpty() ? std::nullopt : std::optional<QString>(editText);
                 setState(1);
-                exportSnapshot.watermark = watermarkChoice;
-                if (!watermarkChoice && !extra) {
-                    exported = outputVideo;
+                m_exportSnapshot.watermark = m_watermarkChoice;
+                if (!m_watermarkChoice && !extra) {
+                    exported = m_outputVideo;
                 } else {
-                    const qint64 wholeSeconds = sourceDuration ? *sourceDuration / 1000000 : 0;
+                    const qint64 wholeSeconds = m_sourceDuration ? *m_sourceDuration / 1000000 : 0;
                     auto alive = m_alive;
                     auto onProgress = [this, alive, wholeSeconds, setState](double seconds) {
                         if (!*alive) return;
                         // A take shorter than a second counts as one second long.
                         const double pct = seconds / double(std::max<qint64>(1, wholeSeconds)) * 100.0;
-                        exportPercent = int(std::clamp(pct, 0.0, 100.0));
-                        setState(exportState);
+                        m_exportPercent = int(std::clamp(pct, 0.0, 100.0));
+                        setState(m_exportState);
                     };
                     auto onSession = [this, alive](MediaSessionPtr s) {
-                        if (*alive) runningExport = std::move(s);
+                        if (*alive) m_runningExport = std::move(s);
                     };
-                    auto job = addWatermark(q("assets/record/zyvo_logo.png"), flipHorizontal, flipVertical, extra,
-                                            watermarkChoice, 77.5, onSession, onProgress, rotation, *outputVideo);
+                    auto job = addWatermark(q("assets/record/zyvo_logo.png"), m_flipHorizontal, m_flipVertical, extra,
+                                            m_watermarkChoice, 77.5, onSession, onProgress, rotation, *m_outputVideo);
                     exported = co_await job;
                 }
-                exportedFile = exported;
+                m_exportedFile = exported;
             }
             if (!exported) {
                 setState(3);
                 toast(savingFailedText());
             } else {
-                exportSnapshot.editText = editText;
-                exportSnapshot.rotationTurns = rotationTurns;
-                exportSnapshot.flipHorizontal = flipHorizontal;
-                exportSnapshot.flipVertical = flipVertical;
-                needsNewExport = false;
+                m_exportSnapshot.editText = editText;
+                m_exportSnapshot.rotationTurns = m_rotationTurns;
+                m_exportSnapshot.flipHorizontal = m_flipHorizontal;
+                m_exportSnapshot.flipVertical = m_flipVertical;
+                m_needsNewExport = false;
                 auto save = saveVideoToGallery(*exported);
                 std::optional<QString> saved = co_await save;
                 if (saved) {
@@ -733,6 +709,54 @@ QCoro::Task<void> TrackEditingModel::exportAndSaveTake() {
         throw;
     }
     finish();
+}
+
+void TrackEditingModel::setPosition(Micros position) {
+    if (frame::assignIfChanged(m_position, position)) emit positionChanged();
+}
+
+void TrackEditingModel::setStatus(int status) {
+    m_status = status;
+    emit statusChanged();
+}
+
+void TrackEditingModel::setPlaying(bool playing) {
+    if (frame::assignIfChanged(m_playing, playing)) emit playbackChanged();
+}
+
+void TrackEditingModel::setLastPlayerState(std::optional<PlayerProcessing> state) {
+    if (frame::assignIfChanged(m_lastPlayerState, state)) emit playbackChanged();
+}
+
+void TrackEditingModel::setAudioTimes(std::optional<Micros> duration, std::optional<Micros> position) {
+    setAudioPosition(position);
+    if (frame::assignIfChanged(m_audioDuration, duration)) emit tracksChanged();
+}
+
+void TrackEditingModel::setAudioPosition(std::optional<Micros> position) {
+    if (frame::assignIfChanged(m_audioPosition, position)) emit positionChanged();
+}
+
+void TrackEditingModel::setAlignment(Micros adjustTime, bool adjustNegative) {
+    const bool moved = frame::assignIfChanged(m_adjustTime, adjustTime);
+    if (frame::assignIfChanged(m_adjustNegative, adjustNegative) || moved) emit tracksChanged();
+}
+
+void TrackEditingModel::setSourceDuration(std::optional<Micros> duration) {
+    if (frame::assignIfChanged(m_sourceDuration, duration)) emit tracksChanged();
+}
+
+void TrackEditingModel::setTrackFiles(std::optional<QString> otgWav, std::optional<QString> musicSourceWav) {
+    const bool moved = frame::assignIfChanged(m_otgWav, std::move(otgWav));
+    if (frame::assignIfChanged(m_musicSourceWav, std::move(musicSourceWav)) || moved) emit tracksChanged();
+}
+
+void TrackEditingModel::setLowWav(std::optional<QString> lowWav) {
+    if (frame::assignIfChanged(m_lowWav, lowWav)) emit tracksChanged();
+}
+
+void TrackEditingModel::setVideoPlaying(bool playing) {
+    if (frame::assignIfChanged(m_videoPlaying, playing)) emit previewChanged();
 }
 
 } // namespace zyvo::record

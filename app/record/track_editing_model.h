@@ -85,40 +85,42 @@ public:
     WaveformController &controller() { return m_controller; }
 
     // ---- Page state ----
-    int status = 0; // 0 loading, 1 ready, -1 failed
-    std::optional<Micros> sourceDuration;
-    Micros adjustTime = 0;
-    bool adjustNegative = false;
-    OtgMergeParams params;
-    std::optional<OtgMergeParams> lastSynthParams;
-    double playbackLevelDb = 0;
+    int status() const { return m_status; } // 0 loading, 1 ready, -1 failed
+    std::optional<Micros> sourceDuration() const { return m_sourceDuration; }
+    Micros adjustTime() const { return m_adjustTime; }
+    bool adjustNegative() const { return m_adjustNegative; }
+    const OtgMergeParams &params() const { return m_params; }
+    const std::optional<OtgMergeParams> &lastSynthParams() const { return m_lastSynthParams; }
+    double playbackLevelDb() const { return m_playbackLevelDb; }
     // Files of the synthesis.
-    std::optional<QString> lowWav, videoOnly, musicSourceWav, otgWav, mixWav, outputVideo;
-    std::optional<QString> audioPath; // the preview audio source
-    bool needsMux = false;
-    bool needsNewExport = false;
-    std::optional<QString> exportedFile; // editedOutputPath
-    bool audioLoaded = false;
-    bool replayFromStart = false;
-    std::optional<Micros> audioDuration, audioPosition;
-    std::optional<PlayerProcessing> lastPlayerState;
-    bool playing = false;
-    std::optional<Micros> position;
-    std::vector<VideoEditOp> editOps;
-    int rotationTurns = 0;
-    bool flipHorizontal = false, flipVertical = false;
-    bool videoPlaying = false;
-    bool saving = false;
-    bool watermarkChoice = false;
-    struct ExportSnapshot {
-        bool flipHorizontal = false, flipVertical = false;
-        int rotationTurns = 0;
-        QString editText;
-        bool watermark = false;
-    } exportSnapshot;
-    MediaSessionPtr runningExport;
-    AppLifecycle lifecycleState = AppLifecycle::resumed;
-    int exportState = 0, exportPercent = 0;
+    std::optional<QString> lowWav() const { return m_lowWav; }
+    std::optional<QString> videoOnly() const { return m_videoOnly; }
+    std::optional<QString> musicSourceWav() const { return m_musicSourceWav; }
+    std::optional<QString> otgWav() const { return m_otgWav; }
+    std::optional<QString> mixWav() const { return m_mixWav; }
+    std::optional<QString> outputVideo() const { return m_outputVideo; }
+    std::optional<QString> audioPath() const { return m_audioPath; } // the preview audio source
+    bool needsMux() const { return m_needsMux; }
+    bool needsNewExport() const { return m_needsNewExport; }
+    std::optional<QString> exportedFile() const { return m_exportedFile; } // editedOutputPath
+    bool audioLoaded() const { return m_audioLoaded; }
+    bool replayFromStart() const { return m_replayFromStart; }
+    std::optional<Micros> audioDuration() const { return m_audioDuration; }
+    std::optional<Micros> audioPosition() const { return m_audioPosition; }
+    std::optional<PlayerProcessing> lastPlayerState() const { return m_lastPlayerState; }
+    bool playing() const { return m_playing; }
+    // Where the two-track view's playhead stands.
+    std::optional<Micros> position() const { return m_position; }
+    const std::vector<VideoEditOp> &editOps() const { return m_editOps; }
+    int rotationTurns() const { return m_rotationTurns; }
+    bool flipHorizontal() const { return m_flipHorizontal; }
+    bool flipVertical() const { return m_flipVertical; }
+    bool videoPlaying() const { return m_videoPlaying; }
+    bool saving() const { return m_saving; }
+    bool watermarkChoice() const { return m_watermarkChoice; }
+    AppLifecycle lifecycleState() const { return m_lifecycleState; }
+    int exportState() const { return m_exportState; }
+    int exportPercent() const { return m_exportPercent; }
 
     MusicPlayer *audioPlayer() const { return m_audioPlayer.get(); }
     VideoPlayer *videoPlayer() const { return m_videoPlayer.get(); }
@@ -140,6 +142,8 @@ public:
     void setRotationTurns(int turns);
     void setFlipHorizontal(bool on);
     void setFlipVertical(bool on);
+    // The two-track view's playhead moved (the view reports it while the user drags or the preview plays).
+    void setPosition(Micros position);
 
     // ---- Take synthesis ----
     QCoro::Task<int> synthesizeTake(bool mux = true);
@@ -161,10 +165,31 @@ public:
     static constexpr int kReloadSettleMs = 1000;
 
 signals:
-    void changed(); // rebuild
+    // The loading, ready or failed state of the take.
+    void statusChanged();
+    // The preview's playing state (playing, the player's last state).
+    void playbackChanged();
+    // The playhead and the player's position.
+    void positionChanged();
+    // The tracks the two-track view draws: the synthesis's audio files, the lengths and the line-up.
+    void tracksChanged();
+    // The recording and playback levels of the mix.
+    void levelsChanged();
+    // The preview dialog's part: the edit list, the turn and flips, whether the take video plays.
+    void previewChanged();
 
 private:
-    void rebuild() { emit changed(); }
+    // The named updates of the page state; each tells only its own signal.
+    void setStatus(int status);
+    void setPlaying(bool playing);
+    void setLastPlayerState(std::optional<PlayerProcessing> state);
+    void setAudioTimes(std::optional<Micros> duration, std::optional<Micros> position);
+    void setAudioPosition(std::optional<Micros> position);
+    void setAlignment(Micros adjustTime, bool adjustNegative);
+    void setSourceDuration(std::optional<Micros> duration);
+    void setTrackFiles(std::optional<QString> otgWav, std::optional<QString> musicSourceWav);
+    void setLowWav(std::optional<QString> lowWav);
+    void setVideoPlaying(bool playing);
     void onPlayerState();
     void storeCutOffset();
     void toast(const QString &text) const;
@@ -176,6 +201,41 @@ private:
     std::unique_ptr<VideoPlayer> m_videoPlayer;
     bool m_pendingRestart = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    int m_status = 0;
+    std::optional<Micros> m_sourceDuration;
+    Micros m_adjustTime = 0;
+    bool m_adjustNegative = false;
+    OtgMergeParams m_params;
+    std::optional<OtgMergeParams> m_lastSynthParams;
+    double m_playbackLevelDb = 0;
+    std::optional<QString> m_lowWav, m_videoOnly, m_musicSourceWav, m_otgWav, m_mixWav, m_outputVideo;
+    std::optional<QString> m_audioPath;
+    bool m_needsMux = false;
+    bool m_needsNewExport = false;
+    std::optional<QString> m_exportedFile;
+    bool m_audioLoaded = false;
+    bool m_replayFromStart = false;
+    std::optional<Micros> m_audioDuration, m_audioPosition;
+    std::optional<PlayerProcessing> m_lastPlayerState;
+    bool m_playing = false;
+    std::optional<Micros> m_position;
+    std::vector<VideoEditOp> m_editOps;
+    int m_rotationTurns = 0;
+    bool m_flipHorizontal = false, m_flipVertical = false;
+    bool m_videoPlaying = false;
+    bool m_saving = false;
+    bool m_watermarkChoice = false;
+    // What the last export was made with, so that a second save without changes reuses it.
+    struct ExportSnapshot {
+        bool flipHorizontal = false, flipVertical = false;
+        int rotationTurns = 0;
+        QString editText;
+        bool watermark = false;
+    } m_exportSnapshot;
+    MediaSessionPtr m_runningExport;
+    AppLifecycle m_lifecycleState = AppLifecycle::resumed;
+    int m_exportState = 0, m_exportPercent = 0;
 };
 
 } // namespace zyvo::record

@@ -116,10 +116,10 @@ TrackEditingUi TrackEditingPage::makeUi() {
         return [](TrackEditingModel *m) -> QCoro::Task<void> {
             TakePreviewArgs a;
             a.videoPlayer = m->videoPlayer();
-            a.videoPlaying = [m] { return m->videoPlaying; };
-            a.flipHorizontal = [m] { return m->flipHorizontal; };
-            a.flipVertical = [m] { return m->flipVertical; };
-            a.rotationTurns = [m] { return m->rotationTurns; };
+            a.videoPlaying = [m] { return m->videoPlaying(); };
+            a.flipHorizontal = [m] { return m->flipHorizontal(); };
+            a.flipVertical = [m] { return m->flipVertical(); };
+            a.rotationTurns = [m] { return m->rotationTurns(); };
             a.recordOrientation = m->args().recordOrientation;
             a.onFlipHorizontal = [m](bool on) { m->setFlipHorizontal(on); };
             a.onFlipVertical = [m](bool on) { m->setFlipVertical(on); };
@@ -200,7 +200,7 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
         row->addLayout(scale);
         col->addLayout(row);
         connect(slider, &QSlider::valueChanged, this, [this, setter](int v) {
-            if (m_refreshing || m_model->playing) return;
+            if (m_refreshing || m_model->playing()) return;
             (m_model.get()->*setter)(v / 10.0);
         });
         return col;
@@ -221,7 +221,7 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     m_default = new QPushButton(recText(QStringLiteral("Default"), QStringLiteral("默认"), QStringLiteral("預設")), this);
     m_default->setObjectName(QStringLiteral("defaultButton"));
     connect(m_default, &QPushButton::clicked, this, [this] {
-        if (!m_model->playing) m_model->resetAlignment();
+        if (!m_model->playing()) m_model->resetAlignment();
     });
     m_play = new QPushButton(this);
     m_play->setObjectName(QStringLiteral("playButton"));
@@ -243,7 +243,7 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
     m_preview = new QPushButton(recText(QStringLiteral("Preview"), QStringLiteral("预览"), QStringLiteral("預覽")), this);
     m_preview->setObjectName(QStringLiteral("previewButton"));
     connect(m_preview, &QPushButton::clicked, this, [this] {
-        if (!m_model->playing) m_model->openVideoPreview();
+        if (!m_model->playing()) m_model->openVideoPreview();
     });
     bottom->addStretch();
     bottom->addWidget(m_default);
@@ -266,7 +266,12 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
                                          Qt::white, 16, false, m_statusLayer);
     statusLayout->addWidget(m_statusText, 0, Qt::AlignCenter);
 
-    connect(m_model.get(), &TrackEditingModel::changed, this, &TrackEditingPage::refresh);
+    const TrackEditingModel *model = m_model.get();
+    connect(model, &TrackEditingModel::statusChanged, this, &TrackEditingPage::refreshStatus);
+    connect(model, &TrackEditingModel::playbackChanged, this, &TrackEditingPage::refreshPlayback);
+    connect(model, &TrackEditingModel::positionChanged, this, &TrackEditingPage::refreshPosition);
+    connect(model, &TrackEditingModel::tracksChanged, this, &TrackEditingPage::refreshTracks);
+    connect(model, &TrackEditingModel::levelsChanged, this, &TrackEditingPage::refreshLevels);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) {
                 if (const auto state = lifecycleFromQt(s)) m_model->onAppLifecycle(*state);
@@ -289,35 +294,51 @@ void TrackEditingPage::resizeEvent(QResizeEvent *) {
 
 bool TrackEditingPage::showsPlayIcon() const {
     auto *player = m_model->audioPlayer();
-    return !m_model->lastPlayerState || !player || !player->playing() ||
-           m_model->lastPlayerState == PlayerProcessing::completed;
+    const auto state = m_model->lastPlayerState();
+    return !state || !player || !player->playing() || state == PlayerProcessing::completed;
 }
 
 void TrackEditingPage::refresh() {
-    m_refreshing = true;
-    auto &m = *m_model;
-    const bool playing = m.playing;
+    refreshPlayback();
+    refreshTracks();
+    refreshPosition();
+    refreshLevels();
+    refreshStatus();
+}
+
+void TrackEditingPage::refreshPlayback() {
+    const bool playing = m_model->playing();
     QColor saveColour = playing ? QColor(255, 255, 255, 26) : QColor(116, 236, 237);
     m_save->setIcon(QIcon(recordIcon(QStringLiteral("assets/save_icon.png"), 48, saveColour)));
     m_play->setIcon(QIcon(recordIcon(showsPlayIcon() ? QStringLiteral("assets/play_icon.png")
                                                      : QStringLiteral("assets/pause_icon.png"),
                                      64, Qt::black)));
     for (auto *b : {m_default, m_preview}) b->setStyleSheet(textButtonStyle(!playing));
+    m_waveform->setInputEnabled(!playing);
+    m_recSlider->setEnabled(!playing);
+    m_playbackSlider->setEnabled(!playing);
+    const QString dim = playing ? QStringLiteral("rgba(255,255,255,102)") : QStringLiteral("white");
+    m_recLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
+    m_playbackLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
+}
+
+void TrackEditingPage::refreshTracks() {
+    const auto &m = *m_model;
     // The tracks once both WAV files of the synthesis exist.
     TrackWaveformInputs in;
-    if (m.otgWav && m.musicSourceWav) {
+    if (m.otgWav() && m.musicSourceWav()) {
         in.tracks = {
-            {*m.otgWav, recText(QStringLiteral("OTG Audio"), QStringLiteral("OTG 音频"), QStringLiteral("OTG 音訊")) + ':',
+            {*m.otgWav(), recText(QStringLiteral("OTG Audio"), QStringLiteral("OTG 音频"), QStringLiteral("OTG 音訊")) + ':',
              QColor(60, 220, 90)},
-            {m.lowWav ? *m.lowWav : *m.musicSourceWav,
+            {m.lowWav() ? *m.lowWav() : *m.musicSourceWav(),
              recText(QStringLiteral("Playback"), QStringLiteral("回放"), QStringLiteral("回放")) + ':', QColor(60, 220, 90)}};
     }
-    in.firstLength = m.audioDuration ? m.audioDuration : m.sourceDuration;
+    in.firstLength = m.audioDuration() ? m.audioDuration() : m.sourceDuration();
     in.secondLength = m.hasMusic() && m.args().musicDuration ? m.args().musicDuration : in.firstLength;
-    in.cut = m.adjustTime;
-    in.negative = m.adjustNegative;
+    in.cut = m.adjustTime();
+    in.negative = m.adjustNegative();
     auto *model = m_model.get();
-    in.onChange = [model](Micros p) { model->position = p; emit model->changed(); };
+    in.onChange = [model](Micros p) { model->setPosition(p); };
     static const char *key = "inputsKey";
     const QString inputsKey = (in.tracks.isEmpty() ? QString() : in.tracks[0].path + in.tracks[1].path) + QLatin1Char('|') +
                               QString::number(in.firstLength.value_or(-1)) + QLatin1Char('|') +
@@ -326,24 +347,27 @@ void TrackEditingPage::refresh() {
         m_waveform->setProperty(key, inputsKey);
         m_waveform->setInputs(in);
     }
-    m_waveform->setInputEnabled(!playing);
-    m_positionLabel->setText(editorTimeText(m.position));
-    m_durationLabel->setText(QStringLiteral(" / ") + editorTimeText(m.audioDuration));
-    m_recSlider->setValue(int(std::lround(m.params.volumeOTG * 10)));
-    m_playbackSlider->setValue(int(std::lround(m.params.volumeMusic * 10)));
-    m_recSlider->setEnabled(!playing);
-    m_playbackSlider->setEnabled(!playing);
-    const QString dim = playing ? QStringLiteral("rgba(255,255,255,102)") : QStringLiteral("white");
-    m_recLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
-    m_playbackLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
-    m_statusLayer->setVisible(m.status != 1);
-    m_statusLayer->setStyleSheet(m.status == 0 ? QStringLiteral("#statusLayer{background:rgba(0,0,0,51);}")
-                                               : QStringLiteral("#statusLayer{background:transparent;}"));
-    m_spinner->setVisible(m.status == 0);
-    m_statusText->setVisible(m.status == -1);
+    m_durationLabel->setText(QStringLiteral(" / ") + editorTimeText(m.audioDuration()));
+}
+
+void TrackEditingPage::refreshPosition() { m_positionLabel->setText(editorTimeText(m_model->position())); }
+
+void TrackEditingPage::refreshLevels() {
+    m_refreshing = true;
+    m_recSlider->setValue(int(std::lround(m_model->params().volumeOTG * 10)));
+    m_playbackSlider->setValue(int(std::lround(m_model->params().volumeMusic * 10)));
+    m_refreshing = false;
+}
+
+void TrackEditingPage::refreshStatus() {
+    const int status = m_model->status();
+    m_statusLayer->setVisible(status != 1);
+    m_statusLayer->setStyleSheet(status == 0 ? QStringLiteral("#statusLayer{background:rgba(0,0,0,51);}")
+                                             : QStringLiteral("#statusLayer{background:transparent;}"));
+    m_spinner->setVisible(status == 0);
+    m_statusText->setVisible(status == -1);
     m_statusLayer->setGeometry(rect());
     m_statusLayer->raise();
-    m_refreshing = false;
 }
 
 } // namespace zyvo::record

@@ -45,7 +45,13 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    // Each part of the page redraws on its own signal of the model.
     void refresh();
+    void refreshPlayback();
+    void refreshTracks();
+    void refreshPosition();
+    void refreshLevels();
+    void refreshStatus();
     TrackEditingUi makeUi();
     std::unique_ptr<TrackEditingModel> m_model;
     TrackWaveformView *m_waveform = nullptr;

@@ -23,6 +23,7 @@ private:
 };
 
 struct FakeManager {
+    void storeListener(void *l) { listener = l; }
     void *listener = nullptr;
     int generation = 0;
     bool initCancelled = true;

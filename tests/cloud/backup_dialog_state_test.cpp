@@ -203,8 +203,7 @@ protected:
         library->publicList().items = {preset};
         library->publicList().extraItems = {preset};
         library->ownList().items = {preset};
-        library->selectedEntry = preset;
-        library->resultList = {preset};
+        library->storeDeviceResults(preset, {preset});
     }
     void TearDown() override {
         frame::setRootViewMounted(false);
@@ -231,8 +230,8 @@ TEST_F(FamilyViewCloudReset, theClosingViewBroadcastsAndResetsTheLibraryItFindsI
     vt.advanceBy(config.minimumMs);
     QObject::disconnect(connection);
     EXPECT_EQ(broadcast.last(), "close_all_dialog_tag");
-    EXPECT_FALSE(library->selectedEntry);
-    EXPECT_TRUE(library->resultList.isEmpty());
+    EXPECT_FALSE(library->selectedEntry());
+    EXPECT_TRUE(library->resultList().isEmpty());
     EXPECT_TRUE(library->publicList().items.isEmpty());
     EXPECT_TRUE(library->publicList().extraItems.isEmpty());
     EXPECT_EQ(library->ownList().items.size(), 1); // only the public list's paging state
@@ -244,7 +243,7 @@ TEST_F(FamilyViewCloudReset, otherFamilyViewsLeaveTheLibraryAlone) {
         controls::FamilyAppView view(controls::FamilyAppViewConfig{});
     }
     vt.advanceBy(controls::FamilyAppViewConfig{}.minimumMs);
-    EXPECT_TRUE(library->selectedEntry);
+    EXPECT_TRUE(library->selectedEntry());
     EXPECT_EQ(library->publicList().items.size(), 1);
     // Without a mounted root view there is no library to reach: nothing happens.
     frame::setRootViewMounted(false);
@@ -254,5 +253,5 @@ TEST_F(FamilyViewCloudReset, otherFamilyViewsLeaveTheLibraryAlone) {
         controls::FamilyAppView view(config);
     }
     vt.advanceBy(config.minimumMs);
-    EXPECT_TRUE(library->selectedEntry);
+    EXPECT_TRUE(library->selectedEntry());
 }

@@ -43,12 +43,12 @@ protected:
         host->show();
         controls::DialogLayer::instance().setHost(host.get());
         library = std::make_unique<CloudLibraryController>(core());
-        library->productDetailSource = [] {
+        library->setProductDetailSource([] {
             control::PresetFileInfo info;
             info.productModel = "Q40";
             info.productDisplayName = "QT-40";
             return std::optional<control::PresetFileInfo>(info);
-        };
+        });
         hooks.showLoading = [] {};
         hooks.hideLoading = [] {};
         hooks.confirm = [this](QString message, QString, QString) {

@@ -181,7 +181,7 @@ TEST_F(BackupCloudTest, aBackupOfOneQt40RestoredIntoAFreshOneGivesTheSamePresetB
         // The registered key is the stored archive's content key and its size the archive's.
         EXPECT_EQ(objectContentKey(objects[fileKey]), fileKey);
         EXPECT_EQ(body.value("sizeBytes").toInteger(), objects[fileKey].size());
-        EXPECT_EQ(library->backupList.size(), 1);
+        EXPECT_EQ(library->backupList().size(), 1);
 
         // The archive holds one all-presets bundle of kind backup, without global settings.
         const auto files = extractBackupArchive(objects[fileKey]);
@@ -213,8 +213,8 @@ TEST_F(BackupCloudTest, aBackupOfOneQt40RestoredIntoAFreshOneGivesTheSamePresetB
             co_return result.success;
         }(&c, std::move(bundle), std::move(options));
     };
-    ASSERT_FALSE(library->backupList.isEmpty());
-    const auto restored = drive(b.vt, restoreCloudBackup(*library, library->backupList.first(), h), 3600000);
+    ASSERT_FALSE(library->backupList().isEmpty());
+    const auto restored = drive(b.vt, restoreCloudBackup(*library, library->backupList().first(), h), 3600000);
     ASSERT_EQ(restored, std::optional<bool>(true)) << toasts.join("; ").toStdString();
     EXPECT_EQ(server.countTo(cloudApi("/upload/get")), 1);
     EXPECT_EQ(presetBytesOf(b.device), made);
@@ -229,13 +229,13 @@ protected:
         BackupCloudTest::SetUp();
         controller = std::make_unique<control::Qt40Controller>();
         library->setDeviceContext(controller.get());
-        library->productDetailSource = [] {
+        library->setProductDetailSource([] {
             control::PresetFileInfo info;
             info.productModel = "ZQT-40";
             info.firmwareVersion = "1.2.3";
             info.userPresetTotal = 297;
             return std::optional<control::PresetFileInfo>(info);
-        };
+        });
         bundlePath = dir.filePath("backup.qt40AllPreset");
     }
     void TearDown() override {
@@ -271,7 +271,7 @@ TEST_F(BackupRulesTest, aSixthBackupIsRefusedWithTheLimitsMessage) {
         co_await p->refreshBackupLists();
         co_return true;
     }(&page));
-    ASSERT_EQ(library->backupList.size(), 5);
+    ASSERT_EQ(library->backupList().size(), 5);
     EXPECT_FALSE(page.canAddBackup());
     writeBundle("bundle");
 
@@ -310,7 +310,7 @@ TEST_F(BackupRulesTest, refusalsBeforeTheUploadSayWhy) {
 
     // Without a device nothing is asked at all.
     toasts.clear();
-    library->productDetailSource = [] { return std::optional<control::PresetFileInfo>(); };
+    library->setProductDetailSource([] { return std::optional<control::PresetFileInfo>(); });
     EXPECT_EQ(drive(vt, backupSelectConfirm(*library, answer(), fileHooks())), std::optional<bool>(false));
     EXPECT_EQ(toasts, QStringList{"Please connect a device first"});
 }

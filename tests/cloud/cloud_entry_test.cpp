@@ -115,19 +115,19 @@ TEST_F(CloudEntryTest, theSetUpRegistersTheExpiryReactionOnceAndLoadsTheTreeAndT
                  FakeHttpReply::json(QJsonObject{{"success", true}, {"total", 1}, {"tree", QJsonArray{node}}}));
     control::FamilyController *none = nullptr;
     entry->setUpCloudController(none);
-    ASSERT_TRUE(until([&] { return library->categoryTree.has_value() && !entry->serviceAvailable(); }));
-    EXPECT_EQ(library->categoryTree->tree.size(), 1);
+    ASSERT_TRUE(until([&] { return library->categoryTree().has_value() && !entry->serviceAvailable(); }));
+    EXPECT_EQ(library->categoryTree()->tree.size(), 1);
     EXPECT_EQ(baseSets, 1);
     EXPECT_TRUE(services->hasLoginExpiredHandler());
     // A second set-up (a device page opening the library) sets the addresses again.
     entry->setUpCloudController(none);
     EXPECT_EQ(baseSets, 2);
     // A tree of the wrong shape is not kept: the copy cached from the good reply stays.
-    library->categoryTree.reset();
+    library->storeCategoryTree(std::nullopt);
     server.route("GET", cloudApi("/category/tree"), FakeHttpReply::json(QJsonObject{{"success", true}, {"tree", 5}}));
     EXPECT_FALSE(finish(entry->loadCategoryTree()));
-    ASSERT_TRUE(library->categoryTree);
-    EXPECT_EQ(library->categoryTree->tree.value(0).name, "Type");
+    ASSERT_TRUE(library->categoryTree());
+    EXPECT_EQ(library->categoryTree()->tree.value(0).name, "Type");
 }
 
 TEST_F(CloudEntryTest, withoutTheServiceTheShippedTreeIsUsedAndCachedAndTheNextStartReadsTheCache) {
@@ -135,26 +135,26 @@ TEST_F(CloudEntryTest, withoutTheServiceTheShippedTreeIsUsedAndCachedAndTheNextS
     ASSERT_FALSE(QFile::exists(cache));
     server.route("GET", cloudApi("/category/tree"), FakeHttpReply::status(500, "down"));
     EXPECT_FALSE(finish(entry->loadCategoryTree()));
-    ASSERT_TRUE(library->categoryTree);
-    const auto groups = categoryTagGroups(*library->categoryTree);
+    ASSERT_TRUE(library->categoryTree());
+    const auto groups = categoryTagGroups(*library->categoryTree());
     ASSERT_TRUE(groups);
     EXPECT_FALSE(groups->isEmpty());
     EXPECT_TRUE(QFile::exists(cache));
 
     // The next start finds its own cache, not the asset.
-    CategoryTreeResponse edited = *library->categoryTree;
+    CategoryTreeResponse edited = *library->categoryTree();
     edited.tree[0].children[0].children[0].name = "Edited group";
     writeCategoryTreeCache(categoryTreeToJsonText(edited));
-    library->categoryTree.reset();
+    library->storeCategoryTree(std::nullopt);
     EXPECT_FALSE(finish(entry->loadCategoryTree()));
-    EXPECT_EQ(categoryTagGroups(*library->categoryTree)->value(0).name, "Edited group");
+    EXPECT_EQ(categoryTagGroups(*library->categoryTree())->value(0).name, "Edited group");
 
     // A reply the service marks unsuccessful is shown but not cached, and the next call asks again.
     QJsonObject node{{"id", 7}, {"name", "Fresh"}};
     server.route("GET", cloudApi("/category/tree"),
                  FakeHttpReply::json(QJsonObject{{"success", false}, {"tree", QJsonArray{node}}}));
     EXPECT_FALSE(finish(entry->loadCategoryTree()));
-    EXPECT_EQ(library->categoryTree->tree.value(0).name, "Fresh");
+    EXPECT_EQ(library->categoryTree()->tree.value(0).name, "Fresh");
     EXPECT_EQ(readCachedCategoryTree()->tree.value(0).children.value(0).children.value(0).name, "Edited group");
     const int asked = int(server.requests().size());
     EXPECT_FALSE(finish(entry->loadCategoryTree()));

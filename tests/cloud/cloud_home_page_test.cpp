@@ -49,7 +49,7 @@ protected:
         server.setKeepAlive(true);
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 900));
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = loadLocalCategoryTree();
+        library->storeCategoryTree(loadLocalCategoryTree());
         server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(4)));
     }
     void TearDown() override {
@@ -105,16 +105,26 @@ TEST_F(CloudHomePageTest, chipSelectionAndBarIndexFollowTheFlags) {
     };
     for (const Case &c : cases) {
         CloudLibraryController &library = *this->library;
-        library.sortByDownloads = c.downloads;
-        library.sortByLikes = c.likes;
-        library.onlyMyLikes = c.myLikes;
-        library.categoryFilter = c.category;
+        library.storeSort(c.downloads, c.likes, c.myLikes);
+        library.setCategoryFilter(c.category);
         const ChipSelection s = chipSelection(library);
         EXPECT_EQ((QList<bool>{s.all, s.downloads, s.likes, s.myLikes}), c.chips);
         EXPECT_EQ(chipBarIndex(library), c.bar);
     }
     for (const char *lang : {"es", "fr", "pt", "de", "ko", "ru", "es_MX"}) EXPECT_TRUE(isLongWordLanguage(lang)) << lang;
     for (const char *lang : {"en", "zh", "ja", ""}) EXPECT_FALSE(isLongWordLanguage(lang)) << lang;
+}
+
+// The page redraws the part that changed: a tab leaves the chips as they were drawn, a sort redraws them.
+TEST_F(CloudHomePageTest, aChangeRedrawsOnlyItsOwnPart) {
+    CloudHomePage &home = make(CloudHomePage::Layout::page);
+    home.chip(1)->setStyleSheet(QStringLiteral("/* as drawn */"));
+    library->setCurrentTabIndex(1);
+    EXPECT_EQ(home.currentTab(), 1);
+    EXPECT_EQ(home.chip(1)->styleSheet(), QStringLiteral("/* as drawn */")) << "a tab does not redraw the chips";
+    library->storeSort(true, false, false);
+    EXPECT_NE(home.chip(1)->styleSheet(), QStringLiteral("/* as drawn */"));
+    EXPECT_TRUE(home.chip(1)->property("selected").toBool());
 }
 
 TEST_F(CloudHomePageTest, theSortChipsSelectOneAtATimeAndRefreshThePublicList) {
@@ -127,7 +137,7 @@ TEST_F(CloudHomePageTest, theSortChipsSelectOneAtATimeAndRefreshThePublicList) {
     p.chip(2)->click();
     ASSERT_TRUE(until([&] { return publicQueries() == before + 2 && !library->publicList().busy; }));
     EXPECT_EQ(selectedChips(), (QList<bool>{false, false, true, false}));
-    EXPECT_FALSE(library->sortByDownloads);
+    EXPECT_FALSE(library->sortByDownloads());
     // The likes order reaches the service.
     EXPECT_EQ(lastPublicQuery().value("orderBy").toString(), "likeCount");
     p.chip(2)->click();
@@ -145,14 +155,14 @@ TEST_F(CloudHomePageTest, theAllChipClearsFlagsFilterAndSearchButKeepsTheChosenC
     flags.selectedIds = QSet<QString>{"102"};
     setCloudFilterFlags(*library, flags);
     QTest::keyClicks(p.searchField(), "lead");
-    EXPECT_EQ(library->searchText.value(), "lead");
+    EXPECT_EQ(library->searchText().value(), "lead");
     const int before = publicQueries();
     p.chip(0)->click();
     ASSERT_TRUE(until([&] { return publicQueries() == before + 1; }));
-    EXPECT_FALSE(library->onlyMyLikes);
-    EXPECT_FALSE(library->categoryFilter);
-    EXPECT_EQ(library->searchText.value(), "");
-    EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"102"});
+    EXPECT_FALSE(library->onlyMyLikes());
+    EXPECT_FALSE(library->categoryFilter());
+    EXPECT_EQ(library->searchText().value(), "");
+    EXPECT_EQ(library->selectedCategoryIds(), QSet<QString>{"102"});
     EXPECT_EQ(selectedChips(), (QList<bool>{true, false, false, false}));
 }
 
@@ -190,14 +200,14 @@ TEST_F(CloudHomePageTest, thePageShowsBothTabsTheUserAndTheButtonsHandOnTheirPre
     EXPECT_EQ(calls, (QStringList{"backups", "upload", "filter", "profile"}));
     p.tabButton(1)->click();
     EXPECT_EQ(p.currentTab(), 1);
-    EXPECT_EQ(library->currentTabIndex, 1);
+    EXPECT_EQ(library->currentTabIndex(), 1);
     EXPECT_TRUE(p.listView(1)->isVisible());
     EXPECT_TRUE(p.listView(1)->showsSignInPrompt());
     testkit::saveScreenshot(&p, "cloud_home_page_own_tab");
 }
 
 TEST_F(CloudHomePageTest, withoutACategoryTreeThePanelSaysSoAndTheFilterStaysShut) {
-    library->categoryTree.reset();
+    library->storeCategoryTree(std::nullopt);
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::status(500, "down"));
     auto &p = make(CloudHomePage::Layout::panel);
     EXPECT_FALSE(p.filterButton()->isEnabled());
@@ -217,7 +227,7 @@ TEST_F(CloudHomePageTest, withoutACategoryTreeThePanelSaysSoAndTheFilterStaysShu
     testkit::saveScreenshot(&p, "cloud_home_panel_offline");
     // Nothing to filter by: the dialog does not open.
     openCategoryFilter(*library);
-    EXPECT_FALSE(library->categoryFilter);
+    EXPECT_FALSE(library->categoryFilter());
 }
 
 // A family's tab adds its own entry beside the backup and upload buttons (the QT-40 its way to the

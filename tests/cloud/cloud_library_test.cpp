@@ -4,6 +4,7 @@
 #include "app/control/qt40_controller.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/loopback_loop.h"
+#include "tests/support/signals_told.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
@@ -254,15 +255,13 @@ protected:
 TEST_F(CloudLibraryTest, publicQuerySendsTheBodyInOrderWithLikesOverDownloads) {
     signIn();
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 2)));
-    library->sortByDownloads = true;
-    library->sortByLikes = true;
-    library->onlyMyLikes = true;
-    library->searchText.setValue("clean");
-    library->productDetailSource = [] {
+    library->storeSort(true, true, true);
+    library->setSearchText("clean");
+    library->setProductDetailSource([] {
         control::PresetFileInfo info;
         info.productModel = "QT40";
         return std::optional<control::PresetFileInfo>(info);
-    };
+    });
     refresh(library->publicList(), true);
     const auto requests = server.requestsTo(cloudApi("/preset/get/pub"));
     ASSERT_EQ(requests.size(), 1);
@@ -282,14 +281,14 @@ TEST_F(CloudLibraryTest, publicQuerySendsTheBodyInOrderWithLikesOverDownloads) {
 
 TEST_F(CloudLibraryTest, emptyFiltersAndAProductWithoutModelSendNothingOfThem) {
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 1)));
-    library->categoryFilter = true; // on, but nothing selected: no typeGroups
-    library->productDetailSource = [] { return std::optional<control::PresetFileInfo>(control::PresetFileInfo{}); };
+    library->setCategoryFilter(true); // on, but nothing selected: no typeGroups
+    library->setProductDetailSource([] { return std::optional<control::PresetFileInfo>(control::PresetFileInfo{}); });
     refresh(library->publicList(), true);
     EXPECT_EQ(bodyKeys(server.requestsTo(cloudApi("/preset/get/pub")).last().body),
               (QStringList{"type", "page", "pageSize", "haveUserInfo", "withActions"}));
 
     // A first-family device context whose firmware is not read yet has no product detail either.
-    library->productDetailSource = nullptr;
+    library->setProductDetailSource(nullptr);
     control::Qt40Controller qt40;
     library->setDeviceContext(&qt40);
     EXPECT_FALSE(library->modelFilter());
@@ -309,9 +308,9 @@ TEST_F(CloudLibraryTest, categoryFilterSendsTypeGroupsAsListsOfTexts) {
     CategoryNode root;
     root.nameTag = "type_preset_parameter";
     root.children = {list};
-    library->categoryTree = CategoryTreeResponse{{}, true, 1, {root}};
-    library->selectedCategoryIds = {"21"};
-    library->categoryFilter = true;
+    library->storeCategoryTree(CategoryTreeResponse{{}, true, 1, {root}});
+    library->setSelectedCategoryIds({"21"});
+    library->setCategoryFilter(true);
     refresh(library->publicList(), true);
     EXPECT_EQ(QJsonDocument(lastBody("/preset/get/pub")["typeGroups"].toArray()).toJson(QJsonDocument::Compact),
               "[[\"21\"]]");
@@ -411,8 +410,7 @@ TEST_F(CloudLibraryTest, aRefreshWhileOneRunsIsDropped) {
 TEST_F(CloudLibraryTest, ownPresetsAskWithTheUserAndTheirOwnPageCounter) {
     signIn("tok-1", "ref-1", 77);
     server.route("POST", cloudApi("/preset/get/user"), FakeHttpReply::json(pageReply(1, 20)));
-    library->sortByLikes = true;   // never sent for own presets
-    library->onlyMyLikes = true;
+    library->storeSort(false, true, true); // never sent for own presets
     auto &own = library->ownList();
     refresh(own, true);
     refresh(own, false);
@@ -425,16 +423,16 @@ TEST_F(CloudLibraryTest, ownPresetsAskWithTheUserAndTheirOwnPageCounter) {
     EXPECT_EQ(body["userId"].toInteger(), 77);
     EXPECT_EQ(body["style"].toInt(), 0);
     EXPECT_EQ(requests[1].jsonObject()["page"].toInt(), 2);
-    EXPECT_EQ(library->ownPresetsPage, 3);
+    EXPECT_EQ(library->ownPresetsPage(), 3);
     EXPECT_EQ(own.items.size(), 40);
     // A failed page still moves the counter on; a reset brings it back to 1.
     server.route("POST", cloudApi("/preset/get/user"), FakeHttpReply::status(502));
     refresh(own, false);
-    EXPECT_EQ(library->ownPresetsPage, 4);
+    EXPECT_EQ(library->ownPresetsPage(), 4);
     server.route("POST", cloudApi("/preset/get/user"), FakeHttpReply::json(pageReply(1, 1)));
     refresh(own, true);
     EXPECT_EQ(lastBody("/preset/get/user")["page"].toInt(), 1);
-    EXPECT_EQ(library->ownPresetsPage, 2);
+    EXPECT_EQ(library->ownPresetsPage(), 2);
 }
 
 TEST_F(CloudLibraryTest, favouritesAreAGetWithPageAndSize) {
@@ -471,31 +469,52 @@ TEST_F(CloudLibraryTest, closedFamilyResetDropsWhatWasKeptForTheDevice) {
     server.route("POST", cloudApi("/preset/get/pub"), FakeHttpReply::json(pageReply(1, 3)));
     refresh(library->publicList(), true);
     library->publicList().extraItems = library->publicList().items;
-    library->selectedEntry = library->publicList().items.front();
-    library->resultList = library->publicList().items;
-    const CloudPresetList before = library->resultList;
+    library->storeDeviceResults(library->publicList().items.front(), library->publicList().items);
+    const CloudPresetList before = library->resultList();
     library->resetForClosedFamily();
-    EXPECT_FALSE(library->selectedEntry);
-    EXPECT_TRUE(library->resultList.isEmpty());
+    EXPECT_FALSE(library->selectedEntry());
+    EXPECT_TRUE(library->resultList().isEmpty());
     EXPECT_TRUE(library->publicList().items.isEmpty());
     EXPECT_TRUE(library->publicList().extraItems.isEmpty());
     EXPECT_EQ(before.size(), 3); // a holder of the old list keeps its own copy
 }
 
+// Each update of the library tells only its own part, so a page redraws only that part.
+TEST_F(CloudLibraryTest, eachUpdateTellsOnlyItsOwnPart) {
+    const testkit::NamedSignals<CloudLibraryController> named = {
+        {"query", &CloudLibraryController::queryChanged},
+        {"tab", &CloudLibraryController::tabChanged},
+        {"tree", &CloudLibraryController::categoryTreeChanged},
+        {"backups", &CloudLibraryController::backupsChanged},
+        {"changed", &CloudLibraryController::changed},
+    };
+    const std::vector<testkit::SignalCase> cases = {
+        {"a sort", [&] { library->storeSort(true, false, false); }, {"query"}},
+        {"the categories", [&] { library->setSelectedCategoryIds({"3"}); }, {"query"}},
+        {"the filter", [&] { library->setCategoryFilter(true); }, {"query"}},
+        {"the own tab", [&] { library->setCurrentTabIndex(1); }, {"tab"}},
+        {"the same tab", [&] { library->setCurrentTabIndex(1); }, {}},
+        {"a tree", [&] { library->storeCategoryTree(CategoryTreeResponse{}); }, {"tree"}},
+        {"the backups", [&] { library->storeBackupList({}); }, {"backups"}},
+        {"a search text", [&] { library->setSearchText("lead"); }, {}}, // its own text signal tells it
+    };
+    for (const auto &c : cases) EXPECT_EQ(testkit::signalsTold(library.get(), named, c.change), c.told) << c.what;
+}
+
 TEST_F(CloudLibraryTest, disposalSilencesTheSearchTextFocusAndListeners) {
     int searchHeard = 0, focusHeard = 0;
-    QObject::connect(&library->searchText, &ObservableText::changed, [&] { ++searchHeard; });
-    QObject::connect(&library->searchFocus, &FocusNode::focusChanged, [&] { ++focusHeard; });
-    library->searchFocus.requestFocus();
+    QObject::connect(&library->searchText(), &ObservableText::changed, [&] { ++searchHeard; });
+    QObject::connect(&library->searchFocus(), &FocusNode::focusChanged, [&] { ++focusHeard; });
+    library->searchFocus().requestFocus();
     library->pendingNotification = [] {};
     disposeCloudLibraryController(*library);
     EXPECT_TRUE(library->isDisposed());
-    EXPECT_TRUE(library->searchText.isDisposed());
-    EXPECT_TRUE(library->searchFocus.isDisposed());
-    EXPECT_FALSE(library->searchFocus.hasFocus());
+    EXPECT_TRUE(library->searchText().isDisposed());
+    EXPECT_TRUE(library->searchFocus().isDisposed());
+    EXPECT_FALSE(library->searchFocus().hasFocus());
     EXPECT_FALSE(library->pendingNotification);
-    library->searchText.setValue("x");
-    library->searchFocus.requestFocus();
+    library->setSearchText("x");
+    library->searchFocus().requestFocus();
     library->notifyUnlessDisposed();
     emit library->changed();
     EXPECT_EQ(searchHeard, 0);

@@ -191,8 +191,8 @@ TEST_F(CloudActionsTest, aFreshImportDownloadsStoresAndHandsTheBytesToTheDevice)
     QFile stored(dir.filePath("collection/desc-5.zyvo"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), "preset-bytes");
-    ASSERT_TRUE(library->downloads.taskFor("desc-5"));
-    EXPECT_EQ(library->downloads.taskFor("desc-5")->state, CloudDownloadState::success);
+    ASSERT_TRUE(library->downloads().taskFor("desc-5"));
+    EXPECT_EQ(library->downloads().taskFor("desc-5")->state, CloudDownloadState::success);
     EXPECT_FALSE(actions->importBusy);
     EXPECT_EQ(loadingShown, loadingHidden);
     // The device refusing the preset is no success.
@@ -250,7 +250,7 @@ TEST_F(CloudActionsTest, aFailedWriteOfADownloadKeepsTheFileThatWasThere) {
         testkit::ScopedFileSizeLimit full(64);
         EXPECT_FALSE(finish(actions->downloadCloudPreset("desc-5", {})));
     }
-    EXPECT_NE(library->downloads.taskFor("desc-5")->state, CloudDownloadState::success);
+    EXPECT_NE(library->downloads().taskFor("desc-5")->state, CloudDownloadState::success);
     QFile stored(dir.filePath("collection/desc-5.zyvo"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), "good-bytes");

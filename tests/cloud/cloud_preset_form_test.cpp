@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = cloudtest::sampleCategoryTree();
+        library->storeCategoryTree(cloudtest::sampleCategoryTree());
         host = std::make_unique<testkit::DialogHostWindow>();
     }
     void TearDown() override {
@@ -92,10 +92,10 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     ASSERT_TRUE(dialog);
     // A second open under the same tag is refused.
     EXPECT_FALSE(openPresetUploadDialog(newArgs(), library.get()));
-    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); };
+    dialog->state().setReadContent([](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return deviceContent(); });
     QList<QString> submittedTags;
     dialog->submit = [&submittedTags](CloudPresetFormState *state, QString tag) -> QCoro::Task<bool> {
-        submittedTags << tag + ":" + state->nameInput.text();
+        submittedTags << tag + ":" + state->nameInput().text();
         co_return false;
     };
     settle();
@@ -113,9 +113,9 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     ASSERT_TRUE(describe);
     describe->setFocus();
     QTest::keyClicks(describe, QString(201, 'a'));
-    EXPECT_EQ(dialog->state().describeInput.text().size(), 200);
+    EXPECT_EQ(dialog->state().describeInput().text().size(), 200);
     EXPECT_EQ(form->describeCounterText(), "(200/200)");
-    form->tapLabel(dialog->state().ownLabels.front());
+    form->tapLabel(dialog->state().ownLabels().front());
     EXPECT_EQ(form->labelChipTexts(), QStringList{"[x] Warm"});
 
     // The category chooser's answer shows as chips.
@@ -133,7 +133,7 @@ TEST_F(PresetFormViewTest, theDialogReadsTheDevicePresetAfterShowingAndSubmitsWh
     QScrollArea *scroll = dialog->scrollArea();
     EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
-    EXPECT_EQ(dialog->state().scrollPosition, scroll->verticalScrollBar()->value());
+    EXPECT_EQ(dialog->state().scrollPosition(), scroll->verticalScrollBar()->value());
     scroll->verticalScrollBar()->setValue(0);
     settle();
     EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog").isEmpty());
@@ -148,18 +148,18 @@ TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared
     auto *dialog = openPresetUploadDialog(newArgs(), library.get());
     ASSERT_TRUE(dialog);
     CloudPresetFormState &state = dialog->state();
-    state.readContent = [](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+    state.setReadContent([](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
         report("This preset uses a captured amp that the device has not reported, so it cannot be shared.");
         co_return std::nullopt;
-    };
+    });
     std::optional<PresetDetailModel> picked;
     std::optional<QString> pickProblem;
     int picks = 0;
-    state.readPickedContent = [&](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
+    state.setReadPickedContent([&](CloudPresetFormState::ProblemReporter report) -> QCoro::Task<std::optional<PresetDetailModel>> {
         ++picks;
         if (pickProblem) report(*pickProblem);
         co_return picked;
-    };
+    });
     settle();
     PresetUploadForm *form = dialog->form();
     EXPECT_TRUE(form->nameBox()->text().isEmpty());
@@ -174,7 +174,7 @@ TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared
     settle();
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(form->presetNotice()->isVisible());
-    EXPECT_FALSE(state.uploadContent);
+    EXPECT_FALSE(state.uploadContent());
 
     // A picked preset fills the form and the notice goes.
     PresetDetailModel other = deviceContent();
@@ -182,8 +182,8 @@ TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared
     picked = other;
     form->choosePresetButton()->click();
     settle();
-    ASSERT_TRUE(state.uploadContent);
-    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    ASSERT_TRUE(state.uploadContent());
+    EXPECT_EQ(state.uploadContent()->presetName, "Picked Lead");
     EXPECT_EQ(form->nameBox()->text(), "Picked Lead");
     EXPECT_FALSE(form->presetNotice()->isVisible());
 
@@ -192,15 +192,15 @@ TEST_F(PresetFormViewTest, aFormWithoutAPresetSaysWhyAndAnotherPresetCanBeShared
     pickProblem = "The preset has not been read from the device yet, so it cannot be shared.";
     form->choosePresetButton()->click();
     settle();
-    EXPECT_EQ(state.uploadContent->presetName, "Picked Lead");
+    EXPECT_EQ(state.uploadContent()->presetName, "Picked Lead");
     EXPECT_FALSE(form->presetNotice()->isVisible());
     EXPECT_EQ(toastText(), *pickProblem);
 
     // Without a reporter's word the form still says that no preset was read.
     auto *quiet = new CloudPresetUploadPage(newArgs(), library.get());
-    quiet->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+    quiet->state().setReadContent([](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
         co_return std::nullopt;
-    };
+    });
     quiet->resize(1400, 1000);
     quiet->show();
     settle();
@@ -216,10 +216,9 @@ TEST_F(PresetFormViewTest, editingAnOwnPresetOffersNoOtherPreset) {
     args.presetItem = std::make_shared<CloudPreset>(preset);
     args.isEdit = true;
     CloudPresetUploadPage page(args, library.get());
-    page.state().readPickedContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+    page.state().setReadPickedContent([](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
         co_return std::nullopt;
-    };
-    page.state().notifyUnlessDisposed();
+    });
     page.resize(1400, 1000);
     page.show();
     settle();
@@ -230,7 +229,7 @@ TEST_F(PresetFormViewTest, editingAnOwnPresetOffersNoOtherPreset) {
 TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved) {
     auto *dialog = openPresetUploadDialog(newArgs(), library.get());
     ASSERT_TRUE(dialog);
-    dialog->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; };
+    dialog->state().setReadContent([](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> { co_return std::nullopt; });
     settle();
     PresetUploadForm *form = dialog->form();
     EXPECT_TRUE(form->nameBox()->text().isEmpty()); // nothing read: the name stays empty
@@ -241,11 +240,11 @@ TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved)
     };
     for (int i = 0; i < 6; ++i) form->tapAddLabel();
     settle();
-    EXPECT_EQ(dialog->state().ownLabels.size(), 6);
+    EXPECT_EQ(dialog->state().ownLabels().size(), 6);
     EXPECT_FALSE(form->showsAddLabel());
     form->tapAddLabel();
     EXPECT_EQ(asked, 6);
-    form->tapRemoveLabel(dialog->state().ownLabels.front());
+    form->tapRemoveLabel(dialog->state().ownLabels().front());
     EXPECT_TRUE(form->showsAddLabel());
     EXPECT_EQ(readOwnLabels().size(), 5);
 
@@ -270,23 +269,44 @@ TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved)
     editor->doneButton()->click();
     settle();
     EXPECT_TRUE(form->showsPicture());
-    ASSERT_TRUE(dialog->state().pictureBytes);
+    ASSERT_TRUE(dialog->state().pictureBytes());
     QImage chosen;
-    ASSERT_TRUE(chosen.loadFromData(*dialog->state().pictureBytes, "JPEG"));
+    ASSERT_TRUE(chosen.loadFromData(*dialog->state().pictureBytes(), "JPEG"));
     EXPECT_EQ(chosen.size(), QSize(332, 332));
     // A cancelled edit keeps the chosen picture.
-    const QByteArray kept = *dialog->state().pictureBytes;
+    const QByteArray kept = *dialog->state().pictureBytes();
     form->editPicture = [](QByteArray) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
     form->tapPicture();
     settle();
-    EXPECT_EQ(dialog->state().pictureBytes, std::optional<QByteArray>(kept));
+    EXPECT_EQ(dialog->state().pictureBytes(), std::optional<QByteArray>(kept));
     settle();
     dialog->scrollArea()->verticalScrollBar()->setValue(dialog->scrollArea()->verticalScrollBar()->maximum());
     settle();
     EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_upload_dialog_labels_picture").isEmpty());
     form->tapRemovePicture();
     EXPECT_FALSE(form->showsPicture());
-    EXPECT_FALSE(dialog->state().pictureKey);
+    EXPECT_FALSE(dialog->state().pictureKey());
+}
+
+// A part of the form redraws on its own part's change only: a chosen picture leaves the label chips as they
+// were, a tapped label rebuilds them.
+TEST_F(PresetFormViewTest, aChangeRedrawsOnlyItsOwnPart) {
+    auto *dialog = openPresetUploadDialog(newArgs(), library.get());
+    ASSERT_TRUE(dialog);
+    settle();
+    CloudPresetFormState &state = dialog->state();
+    ASSERT_TRUE(state.addOwnLabel("Warm"));
+    QPointer<QWidget> chip = dialog->form()->findChild<QWidget *>("label:Warm");
+    ASSERT_TRUE(chip);
+    state.choosePicture(controls::encodePictureJpeg(QImage(32, 32, QImage::Format_RGB32)));
+    state.selectCategoryIds({"3"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog->form()->showsPicture());
+    EXPECT_TRUE(chip) << "the chips stay as they were drawn";
+    state.toggleLabel(state.ownLabels().front());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(chip) << "a tapped label redraws the chips";
+    EXPECT_EQ(dialog->form()->labelChipTexts().filter("[x] Warm").size(), 1);
 }
 
 TEST_F(PresetFormViewTest, thePageLayoutEditsAnOwnPresetAndClosesWithTrueAfterASubmit) {
@@ -418,14 +438,14 @@ TEST_F(PresetFormViewTest, theEntryChecksTheUserTheDeviceAndTheSizeBeforeOpening
     };
     for (const Case &c : cases) {
         controls::DialogLayer::instance().clearAll();
-        library->productDetailSource = [c]() -> std::optional<control::PresetFileInfo> {
+        library->setProductDetailSource([c]() -> std::optional<control::PresetFileInfo> {
             if (!c.device) return std::nullopt;
             control::PresetFileInfo info;
             info.productModel = "Q40";
             info.productDisplayName = "QT-40";
             info.firmwareVersion = "1.1.1";
             return info;
-        };
+        });
         control::Qt40Controller context;
         library->setDeviceContext(&context);
         QStringList toasts, usb;
@@ -476,9 +496,9 @@ TEST_F(PresetFormViewTest, theLibrarysCategoryFilterOpensTheTagPickerAndTakesIts
     picker->toggle(21);
     EXPECT_FALSE(testkit::saveScreenshot(&host->window, "cloud_category_dialog").isEmpty());
     picker->confirm();
-    for (int i = 0; i < 50 && !library->categoryFilter; ++i) settle();
-    EXPECT_TRUE(library->categoryFilter);
-    EXPECT_EQ(library->selectedCategoryIds, QSet<QString>{"21"});
+    for (int i = 0; i < 50 && !library->categoryFilter(); ++i) settle();
+    EXPECT_TRUE(library->categoryFilter());
+    EXPECT_EQ(library->selectedCategoryIds(), QSet<QString>{"21"});
 }
 
 // The upload form with the device's preset and without one, in the other languages: its texts are in the tables.
@@ -489,10 +509,10 @@ TEST_P(PresetFormTextsInTables, theUploadFormWithAndWithoutAPresetLooksUpNoTextT
     for (const bool withPreset : {true, false}) {
         auto *dialog = openPresetUploadDialog(newArgs(), library.get());
         ASSERT_TRUE(dialog);
-        dialog->state().readContent = [withPreset](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+        dialog->state().setReadContent([withPreset](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
             if (withPreset) co_return deviceContent();
             co_return std::nullopt;
-        };
+        });
         settle();
         dialog->form()->tapCategories();
         settle();
@@ -500,9 +520,9 @@ TEST_P(PresetFormTextsInTables, theUploadFormWithAndWithoutAPresetLooksUpNoTextT
         settle();
         if (withPreset) {
             auto *page = new CloudPresetUploadPage(newArgs(), library.get());
-            page->state().readContent = [](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
+            page->state().setReadContent([](CloudPresetFormState::ProblemReporter) -> QCoro::Task<std::optional<PresetDetailModel>> {
                 co_return deviceContent();
-            };
+            });
             page->resize(1400, 1000);
             page->show();
             settle();

@@ -17,6 +17,7 @@
 #include "app/frame/preferences.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/signals_told.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -362,7 +363,7 @@ protected:
     void SetUp() override {
         CloudFixture::SetUp();
         library = std::make_unique<CloudLibraryController>(core());
-        library->categoryTree = cloudtest::sampleCategoryTree();
+        library->storeCategoryTree(cloudtest::sampleCategoryTree());
     }
     void TearDown() override {
         library.reset();
@@ -414,25 +415,45 @@ TEST_F(FormStateTest, editingFillsTheFieldsMatchesTheTagsAndMapsTheTypes) {
     preset.types = "|3|21|99|";
     preset.picture = "pic-key";
     CloudPresetFormState state(editArgs(preset), library.get());
-    EXPECT_EQ(state.describeInput.text(), "A clean tone");
-    EXPECT_EQ(state.describeLength.value(), 12);
-    EXPECT_EQ(state.songLength.value(), 4);
-    EXPECT_EQ(state.videoLinkInput.text(), "http://b");
+    EXPECT_EQ(state.describeInput().text(), "A clean tone");
+    EXPECT_EQ(state.describeLength().value(), 12);
+    EXPECT_EQ(state.songLength().value(), 4);
+    EXPECT_EQ(state.videoLinkInput().text(), "http://b");
     // "Warm" is the stored own label (no copy); "Brand new" became a new own label, selected, not saved yet.
-    ASSERT_EQ(state.ownLabels.size(), 2);
-    EXPECT_EQ(state.ownLabels[0].id, QVariant("own-1"));
-    EXPECT_EQ(state.ownLabels[1].label, "Brand new");
+    ASSERT_EQ(state.ownLabels().size(), 2);
+    EXPECT_EQ(state.ownLabels()[0].id, QVariant("own-1"));
+    EXPECT_EQ(state.ownLabels()[1].label, "Brand new");
     EXPECT_EQ(state.selectedLabelTexts(), (QStringList{"Warm", "Brand new"}));
     EXPECT_EQ(readOwnLabels().size(), 1);
-    EXPECT_EQ(state.pictureKey, std::optional<QString>("pic-key"));
+    EXPECT_EQ(state.pictureKey(), std::optional<QString>("pic-key"));
     QStringList ids = state.selectedCategoryIds();
     ids.sort();
     EXPECT_EQ(ids, (QStringList{"21", "3"})); // 99 is in no group
     // The name comes after the first frame.
-    EXPECT_TRUE(state.nameInput.text().isEmpty());
+    EXPECT_TRUE(state.nameInput().text().isEmpty());
     auto naming = state.fillFormName();
     ASSERT_TRUE(naming.isReady());
-    EXPECT_EQ(state.nameInput.text(), "Shared");
+    EXPECT_EQ(state.nameInput().text(), "Shared");
+}
+
+// Each change of the form tells only its own part, so the form redraws only that part.
+TEST_F(FormStateTest, eachChangeTellsOnlyItsOwnPart) {
+    CloudPresetFormState state(CloudPresetFormArgs{}, library.get());
+    const testkit::NamedSignals<CloudPresetFormState> named = {
+        {"content", &CloudPresetFormState::contentChanged},       {"labels", &CloudPresetFormState::labelsChanged},
+        {"categories", &CloudPresetFormState::categoriesChanged}, {"picture", &CloudPresetFormState::pictureChanged},
+    };
+    const std::vector<testkit::SignalCase> cases = {
+        {"a picture", [&] { state.choosePicture("jpeg"); }, {"picture"}},
+        {"the picture goes", [&] { state.removePicture(); }, {"picture"}},
+        {"an own label", [&] { state.addOwnLabel("Warm"); }, {"labels"}},
+        {"a label tapped", [&] { state.toggleLabel(state.ownLabels().front()); }, {"labels"}},
+        {"the categories", [&] { state.selectCategoryIds({"3"}); }, {"categories"}},
+        {"no categories", [&] { state.applyCategoryAnswer(QVariantMap{}); }, {"categories"}},
+        {"a read preset", [&] { state.storeUploadContent(PresetDetailModel{}); }, {"content"}},
+        {"typing", [&] { state.setSong("Song"); }, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(testkit::signalsTold(&state, named, c.change), c.told) << c.what;
 }
 
 TEST_F(FormStateTest, ownLabelsStopAtSixAndRemovingOneOffersTheAddAgain) {
@@ -443,9 +464,9 @@ TEST_F(FormStateTest, ownLabelsStopAtSixAndRemovingOneOffersTheAddAgain) {
     EXPECT_FALSE(state.canAddOwnLabel());
     EXPECT_FALSE(state.addOwnLabel("seventh"));
     EXPECT_EQ(readOwnLabels().size(), 6);
-    state.toggleLabel(state.ownLabels[2]);
-    EXPECT_TRUE(state.isSelected(state.ownLabels[2]));
-    const LabelItemModel gone = state.ownLabels[2];
+    state.toggleLabel(state.ownLabels()[2]);
+    EXPECT_TRUE(state.isSelected(state.ownLabels()[2]));
+    const LabelItemModel gone = state.ownLabels()[2];
     EXPECT_TRUE(state.removeOwnLabel(gone));
     EXPECT_FALSE(state.isSelected(gone));
     EXPECT_TRUE(state.canAddOwnLabel());
@@ -467,7 +488,7 @@ TEST_F(FormStateTest, theCategoryChoosersAnswerReplacesClearsOrKeepsTheSelection
     EXPECT_TRUE(state.selectedCategoryIds().isEmpty());
     // The description is cut at 200 characters.
     state.setDescribe(QString(201, 'x'));
-    EXPECT_EQ(state.describeLength.value(), 200);
+    EXPECT_EQ(state.describeLength().value(), 200);
 }
 
 // ---------------------------------------------------------------- the upload
@@ -548,11 +569,11 @@ protected:
         return args;
     }
     void fill(CloudPresetFormState &state) {
-        state.nameInput.setText("Warm Lead");
+        state.setName("Warm Lead");
         state.setDescribe("Round and warm");
         state.selectCategoryIds({"3"});
         ASSERT_TRUE(state.addOwnLabel("Warm"));
-        state.toggleLabel(state.ownLabels.back());
+        state.toggleLabel(state.ownLabels().back());
     }
 
     testkit::ScopedVirtualTime vt;
@@ -573,19 +594,19 @@ TEST_F(UploadTest, aPresetReadFromTheVirtualQt40IsSharedAndShowsInMyPresetsWithI
     // The form reads the device preset after its first frame.
     UploadReaderHooks readerHooks = device.hooks();
     auto *lib = library.get();
-    state.readContent = [lib, readerHooks](CloudPresetFormState::ProblemReporter) { return readUploadPresetContent(lib, false, readerHooks); };
+    state.setReadContent([lib, readerHooks](CloudPresetFormState::ProblemReporter) { return readUploadPresetContent(lib, false, readerHooks); });
     auto naming = state.fillFormName();
     for (int i = 0; i < 600 && !naming.isReady(); ++i) device.vt.advanceBy(1000);
     ASSERT_TRUE(naming.isReady());
-    ASSERT_TRUE(state.uploadContent);
-    EXPECT_EQ(state.nameInput.text(), "Warm Lead");
+    ASSERT_TRUE(state.uploadContent());
+    EXPECT_EQ(state.nameInput().text(), "Warm Lead");
     fill(state);
 
     CloudPresetUploader uploader(*library, storage, hooks());
     const auto done = finish(uploader.submitCloudPresetForm(&state, kCloudUploadTag), &device.vt);
     ASSERT_EQ(done, std::optional(true)) << toasts.join(" / ").toStdString();
     EXPECT_EQ(storage->puts.size(), 2); // the preset file and its description; no picture
-    EXPECT_EQ(storage->puts[0], state.uploadContent->presetData);
+    EXPECT_EQ(storage->puts[0], state.uploadContent()->presetData);
     EXPECT_EQ(loadingShown, 1);
     EXPECT_EQ(loadingClosed, 1);
     EXPECT_EQ(closedTags, QStringList{QString()});
@@ -609,14 +630,14 @@ TEST_F(UploadTest, aPresetReadFromTheVirtualQt40IsSharedAndShowsInMyPresetsWithI
     EXPECT_EQ(mine->name, std::optional<QString>("Warm Lead"));
     const auto model = finish(getPresetModelForKey(services->files(), mine->presetFile.value_or(QString())), &device.vt);
     ASSERT_TRUE(model && *model);
-    EXPECT_EQ((*model)->chainLink, state.uploadContent->chainLink);
-    EXPECT_EQ((*model)->presetData, state.uploadContent->presetData);
+    EXPECT_EQ((*model)->chainLink, state.uploadContent()->chainLink);
+    EXPECT_EQ((*model)->presetData, state.uploadContent()->presetData);
     EXPECT_EQ((*model)->scenceNum, 3);
 }
 
 TEST_F(UploadTest, aRefusedUploadSaysWhyKeepsTheFormAndAddsNothingToMyPresets) {
     CloudPresetFormState state(newArgs(), library.get());
-    state.uploadContent = sampleContent();
+    state.storeUploadContent(sampleContent());
     fill(state);
     refusal = "This preset name is taken";
     CloudPresetUploader uploader(*library, storage, hooks());
@@ -624,7 +645,7 @@ TEST_F(UploadTest, aRefusedUploadSaysWhyKeepsTheFormAndAddsNothingToMyPresets) {
     EXPECT_EQ(toasts, QStringList{"This preset name is taken"});
     EXPECT_TRUE(closedTags.isEmpty());
     EXPECT_EQ(loadingClosed, loadingShown);
-    EXPECT_EQ(state.nameInput.text(), "Warm Lead");
+    EXPECT_EQ(state.nameInput().text(), "Warm Lead");
     EXPECT_EQ(state.selectedCategoryIds(), QStringList{"3"});
     EXPECT_EQ(server.countTo(cloudApi("/preset/get/user")), 0);
     EXPECT_TRUE(library->ownList().items.isEmpty());
@@ -669,8 +690,9 @@ TEST_F(UploadTest, missingValuesFailInOrderBeforeAnythingIsUploaded) {
 
 TEST_F(UploadTest, aFailedPictureUploadStopsBeforeTheUploadIdAndANoticeShowsForUserIrs) {
     CloudPresetFormState state(newArgs(), library.get());
-    state.uploadContent = sampleContent();
-    state.uploadContent->flag = true;
+    PresetDetailModel withUserIrs = sampleContent();
+    withUserIrs.flag = true;
+    state.storeUploadContent(withUserIrs);
     fill(state);
     state.choosePicture("jpeg bytes");
     storage->refuseFrom = 2; // the preset file and its description go in, the picture is refused

@@ -34,7 +34,7 @@ protected:
         server.setKeepAlive(true);
         signIn();
         library = std::make_unique<CloudLibraryController>(core());
-        QObject::connect(library.get(), &CloudLibraryController::changed, [this] { ++notified; });
+        QObject::connect(library.get(), &CloudLibraryController::backupsChanged, [this] { ++notified; });
         hooks.showLoading = [this] { ++loadingShown; };
         hooks.hideLoading = [this] { ++loadingHidden; };
         hooks.confirm = [this](QString message, QString, QString) {
@@ -74,11 +74,11 @@ TEST_F(UserBackupsTest, theListQueryAsksOnePageOfActiveBackupsAndNamesTheProduct
     EXPECT_EQ(r.query.queryItemValue("type"), "1");
     EXPECT_FALSE(r.query.hasQueryItem("product"));
 
-    library->productDetailSource = [] {
+    library->setProductDetailSource([] {
         control::PresetFileInfo info;
         info.productModel = "QT40 &x";
         return std::optional<control::PresetFileInfo>(info);
-    };
+    });
     run(getUserBackUp(*library, 2));
     ASSERT_EQ(listRequests().size(), 2);
     EXPECT_EQ(listRequests()[1].query.queryItemValue("product", QUrl::FullyDecoded), "QT40 &x");
@@ -92,7 +92,7 @@ TEST_F(UserBackupsTest, recordsAreReadInFull) {
     ASSERT_EQ(list->size(), 1);
     const UserBackup &b = (*list)[0];
     EXPECT_EQ(b.toString(), "UserBackup(id=7, name=Gig, status=active)");
-    EXPECT_EQ(library->backupList, *list);
+    EXPECT_EQ(library->backupList(), *list);
     EXPECT_EQ(notified, 1);
     const UserBackup expected{7,  42, "Gig", 1, "QT40", 65794, "bk-7", "h", 1024, "1 KB", 2, "n", "active",
                               "2026-12-30T10:00:00", "2026-12-30T11:00:00"};
@@ -120,7 +120,7 @@ TEST_F(UserBackupsTest, untrustedListsAreReadSafely) {
                  FakeHttpReply::json(QJsonObject{{"success", true}, {"data", QJsonObject{}}}));
     EXPECT_FALSE(run(getUserBackUp(*library, 1)));
     EXPECT_TRUE(log.contains("getUserBackUp error "));
-    EXPECT_EQ(library->backupList.size(), 40);
+    EXPECT_EQ(library->backupList().size(), 40);
     server.route("GET", cloudApi("/user/backups/list"), FakeHttpReply::json(QJsonObject{{"success", true}}));
     const auto empty = run(getUserBackUp(*library, 1));
     ASSERT_TRUE(empty);
@@ -144,8 +144,8 @@ TEST_F(UserBackupsTest, aFailedSecondTypeLeavesTheFirstListAndThePageStopsLoadin
     EXPECT_EQ(listRequests()[1].query.queryItemValue("type"), "2");
     EXPECT_EQ(page.backups().size(), 2);
     EXPECT_TRUE(page.canAddBackup());
-    EXPECT_EQ(notified, 2);
-    EXPECT_GE(rebuilds, 4); // loading on, two list notices, loading off
+    EXPECT_EQ(notified, 1) << "the failed second listing changes nothing";
+    EXPECT_GE(rebuilds, 3); // loading on, the first list, loading off
 }
 
 TEST_F(UserBackupsTest, deletingAskedFirstAndADeclinedQuestionSendsNothing) {
@@ -173,12 +173,12 @@ TEST_F(UserBackupsTest, deletingAskedFirstAndADeclinedQuestionSendsNothing) {
 }
 
 TEST_F(UserBackupsTest, aFailedDeletionLeavesTheListAndSaysNothing) {
-    library->backupList = {UserBackup{.id = 1}};
+    library->storeBackupList({UserBackup{.id = 1}});
     for (auto reply : {FakeHttpReply::json(QJsonObject{{"success", false}}), FakeHttpReply::status(500),
                        FakeHttpReply::garbage()}) {
         server.route("POST", cloudApi("/user/backups/delete"), reply);
         EXPECT_FALSE(run(deleteBackup(*library, UserBackup{.id = 1}, hooks)));
-        EXPECT_EQ(library->backupList.size(), 1);
+        EXPECT_EQ(library->backupList().size(), 1);
     }
     EXPECT_EQ(listRequests().size(), 0);
     EXPECT_EQ(loadingShown, loadingHidden);

@@ -95,7 +95,7 @@ TEST(ControllerTeardown, disposingTheFirstFamilyEndsTheWaitingRequestAtOnceAndLe
     const int disposed = lineOf("disposedisposedispose ");
     ASSERT_GE(removed, 0);
     EXPECT_GT(disposed, removed);
-    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_EQ(m.manager.listener(), nullptr);
     EXPECT_TRUE(hub.otherMembers().empty());
     EXPECT_FALSE(c.pendingRecord());
     EXPECT_TRUE(c.pendingItems().isEmpty());
@@ -122,7 +122,7 @@ TEST(ControllerTeardown, theFirstFamilyAlsoClearsASlotHeldByAnotherListenerAndSk
     links::DeviceEventDispatcher hub;
     hub.addOtherMember(&other);
     control::disposeQt40Controller(*f.controller, {&m.manager, &hub});
-    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_EQ(m.manager.listener(), nullptr);
     EXPECT_TRUE(f.log.contains("removelistener " + QString::number(control::identityHashCode(f.controller.get()))));
     EXPECT_EQ(hub.otherMembers().size(), 1u);
     // Without a mounted root view there is no manager to leave; the controller's own steps still run.
@@ -193,9 +193,9 @@ TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAf
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startStompControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
-    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_EQ(m.manager.listener(), nullptr);
     rig.vt.advanceBy(1);
-    EXPECT_EQ(m.manager.listener, static_cast<links::ConnectionListener *>(linkage));
+    EXPECT_EQ(m.manager.listener(), static_cast<links::ConnectionListener *>(linkage));
     EXPECT_TRUE(rig.log.contains("setlistener "));
     EXPECT_TRUE(hub.eventListeners().empty());
     rig.vt.advanceBy(998);
@@ -220,7 +220,7 @@ TEST(ControllerStart, theThirdFamilyStartsTheRouterAfterTheFrameAndJoinsTheHubAf
     control::disposeStompController(rig.controller, {&m.manager, &hub});
     EXPECT_TRUE(hub.eventListeners().empty());
     EXPECT_TRUE(hub.otherMembers().empty());
-    EXPECT_EQ(m.manager.listener, nullptr);
+    EXPECT_EQ(m.manager.listener(), nullptr);
     // The linkage looks at the hub and the manager when it goes; here they are freed before the controller.
     delete linkage;
 }
@@ -230,8 +230,8 @@ TEST(ControllerStart, theSecondFamilyStartsTheRouterAtOnceAndAClosedControllerNe
     ManagerOver m(rig.link);
     links::DeviceEventDispatcher hub;
     auto *linkage = control::startRb7kControllerLinkage(rig.controller, &hub, [&] { return &m.manager; });
-    EXPECT_EQ(m.manager.listener, static_cast<links::ConnectionListener *>(linkage));
-    EXPECT_FALSE(m.manager.busy); // no device linked: the router run ended at once
+    EXPECT_EQ(m.manager.listener(), static_cast<links::ConnectionListener *>(linkage));
+    EXPECT_FALSE(m.manager.busy()); // no device linked: the router run ended at once
     rig.vt.advanceBy(500);
     control::disposeRb7kController(rig.controller, {&m.manager, &hub});
     rig.vt.advanceBy(1000);

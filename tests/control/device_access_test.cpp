@@ -3,6 +3,7 @@
 #include "app/control/family_controller.h"
 #include "app/links/connection_manager.h"
 #include "app/links/product_registry.h"
+#include "tests/support/connection_manager_seam.h"
 #include "tests/control/control_fixture.h"
 
 #include <gtest/gtest.h>
@@ -98,26 +99,27 @@ TEST(DeviceConnection, readsTheManagersStateAndReadsFalseWithoutOne) {
     EXPECT_FALSE(none.isValid());
     EXPECT_FALSE(none.connected() || none.initialised() || none.failed() || none.connecting() || none.anyDeviceFound() ||
                  none.usbCableConnected());
-    EXPECT_EQ(none.notifier(), nullptr);
     none.retry(); // nothing to retry on
 
     links::ProductRegistry registry;
     auto manager = std::make_unique<links::ConnectionManager>(nullptr, &registry);
     DeviceConnection connection(manager.get());
     EXPECT_TRUE(connection.isValid());
-    EXPECT_EQ(connection.notifier(), manager.get());
     EXPECT_FALSE(connection.connected() || connection.initialised() || connection.anyDeviceFound());
+    int told = 0;
+    QObject follower;
+    connection.followAttempt(&follower, [&told] { ++told; });
 
-    manager->connected = true;
+    using Seam = links::ConnectionManagerSeam;
+    Seam::arrangeAttempt(*manager, {.connected = true});
     EXPECT_TRUE(connection.connected());
     EXPECT_FALSE(connection.initialised()) << "linked but the start-up read has not succeeded";
-    manager->initResult = true;
-    manager->busy = true;
-    manager->failed = true;
-    manager->otgStatus = true;
+    Seam::arrangeAttempt(*manager, {.connected = true, .busy = true, .failed = true, .initResult = true});
+    Seam::arrangeOtgStatus(*manager, true);
     links::XDeviceInfo found;
     found.name = found.id = "ZYVO QT-40";
-    manager->bleDevices = {found};
+    Seam::arrangeDevices(*manager, {}, {found});
+    EXPECT_EQ(told, 3) << "the attempt twice, the found devices once";
     EXPECT_TRUE(connection.initialised());
     EXPECT_TRUE(connection.connecting());
     EXPECT_TRUE(connection.failed());

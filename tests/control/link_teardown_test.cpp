@@ -26,7 +26,7 @@ TEST(Teardown, aControllerThatIsNotTheListenerStillClearsTheSlotAndLogs) {
     manager.setListener(&other);
     Member controller;
     control::releaseManagerListener(manager, &controller);
-    EXPECT_EQ(manager.listener, nullptr);
+    EXPECT_EQ(manager.listener(), nullptr);
     EXPECT_TRUE(log.contains("removelistener " + QString::number(control::identityHashCode(&controller))));
 }
 
@@ -92,14 +92,16 @@ TEST(Teardown, aDisposedDeviceManagerLeavesAFreshLinkManagerWithEmptyListsBehind
     DataListener data;
     links::sharedProtocolLink().addMessageListener(&data);
     int notified = 0;
-    QObject::connect(&manager, &links::ConnectionManager::changed, [&] { ++notified; });
+    QObject::connect(&manager, &links::ConnectionManager::attemptChanged, [&] { ++notified; });
+    QObject::connect(&manager, &links::ConnectionManager::devicesChanged, [&] { ++notified; });
 
     control::disposeDeviceManager(manager);
     EXPECT_TRUE(links::sharedProtocolLink().messageListeners().empty());
     const auto &oldMembers = old.eventListeners();
     EXPECT_EQ(std::find(oldMembers.begin(), oldMembers.end(), &manager), oldMembers.end());
-    EXPECT_TRUE(manager.disposed);
-    emit manager.changed();
+    EXPECT_TRUE(manager.disposed());
+    emit manager.attemptChanged();
+    emit manager.devicesChanged();
     EXPECT_EQ(notified, 0);
 
     // The next use creates a new link manager with no members, over the same protocol link.

@@ -3,6 +3,7 @@
 #include "app/control/reset_connection_watch.h"
 #include "app/links/link_options.h"
 
+#include "tests/support/connection_manager_seam.h"
 #include "tests/support/fake_link_stack.h"
 #include "tests/support/virtual_timers.h"
 
@@ -32,12 +33,12 @@ TEST(ResetDialogConnectionWatch, stopsTheReconnectScansAtOnceAndAgainAfterFiveSe
     testkit::FakeLinkStack stack;
     stack.ble.options = links::startupLinkOptions();
     ASSERT_NE(stack.ble.options->autoReconnect, false);
-    stack.cm.deviceWasConnected = true;
+    links::ConnectionManagerSeam::arrangeDeviceWasConnected(stack.cm, true);
 
     auto *watch = new control::ResetDialogConnectionWatch(&stack.cm);
     advance(vt, 0);
     EXPECT_EQ(stack.ble.options->autoReconnect, false);
-    EXPECT_FALSE(stack.cm.deviceWasConnected);
+    EXPECT_FALSE(stack.cm.deviceWasConnected());
     EXPECT_EQ(watch->scanSteps(), 1);
     EXPECT_EQ(scanStarts(stack.bleClient), 1);
     EXPECT_TRUE(stack.ble.scanning());

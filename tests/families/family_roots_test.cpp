@@ -56,12 +56,12 @@ struct Rig : testkit::VirtualDeviceLink<Device> {
     }
     std::optional<bool> runRouterInit() {
         std::optional<bool> out;
-        if (!m->manager.listener) return out;
+        if (!m->manager.listener()) return out;
         auto wrap = [](links::ConnectionListener *l, std::optional<bool> *o) -> QCoro::Task<void> {
             auto init = l->zyvoInit();
             *o = co_await init;
         };
-        auto t = wrap(m->manager.listener, &out);
+        auto t = wrap(m->manager.listener(), &out);
         for (int spent = 0; spent < 600000 && !out; spent += 100) vt.advanceBy(100);
         return out;
     }
@@ -93,12 +93,12 @@ TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceA
 
     rig.vt.advanceBy(999);
     EXPECT_TRUE(rig.hub.otherMembers().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
     rig.vt.advanceBy(1);
     EXPECT_TRUE(contains(rig.hub.otherMembers(), static_cast<void *>(controller)));
     EXPECT_EQ(rig.hub.eventListeners().size(), 1u);
     // The first family's controller is the router's listener itself.
-    EXPECT_EQ(rig.m->manager.listener, static_cast<links::ConnectionListener *>(controller));
+    EXPECT_EQ(rig.m->manager.listener(), static_cast<links::ConnectionListener *>(controller));
     EXPECT_TRUE(rig.log.contains("setlistener " + QString::number(qHash(static_cast<const void *>(
                                                       static_cast<links::ConnectionListener *>(controller))))));
 
@@ -111,7 +111,7 @@ TEST(Qt40Root, itsControllerJoinsTheHubAndTheRouterAfterOneSecondReadsTheDeviceA
     root.reset();
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
     EXPECT_TRUE(rig.log.contains("disposedisposedispose "));
     // The device's own preset change reaches nobody any more.
     rig.device.pressPreset(30, 5);
@@ -132,7 +132,7 @@ TEST(Qt40Root, aViewClosedWithinTheSecondNeverJoinsTheHubNorTheRouter) {
     rig.vt.advanceBy(2000);
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
 }
 
 TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNeverReachesTheDevice) {
@@ -151,7 +151,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     controller->commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
 
     // The router is taken at once, the hub after one second.
-    ASSERT_NE(rig.m->manager.listener, nullptr);
+    ASSERT_NE(rig.m->manager.listener(), nullptr);
     rig.vt.advanceBy(1000);
     EXPECT_TRUE(contains(rig.hub.otherMembers(), static_cast<void *>(controller)));
     EXPECT_EQ(rig.runRouterInit(), std::optional<bool>(true));
@@ -167,7 +167,7 @@ TEST(Rb7kRoot, closingTheHomePageDisposesItsControllerAndAPendingDebouncedReadNe
     root.reset();
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
     EXPECT_TRUE(rig.log.contains("removelistener "));
     rig.vt.advanceBy(3000);
     EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 12).isEmpty());

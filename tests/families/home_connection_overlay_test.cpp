@@ -19,6 +19,7 @@
 #include "app/links/product_registry.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/connection_manager_seam.h"
 #include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
@@ -84,7 +85,7 @@ struct RootConnection {
         links::XDeviceInfo d = links::deviceFromMidiRecord(port);
         d.connected = true;
         usb.currentDevice = d;
-        manager.usbDevices = {d};
+        links::ConnectionManagerSeam::arrangeDevices(manager, {d});
         manager.serialPortListInit(d);
     }
     std::function<links::ConnectionManager *()> lookup() {
@@ -127,7 +128,7 @@ struct OverlayRig : testkit::VirtualDeviceLink<Device> {
         for (int spent = 0; spent < budgetMs; spent += 100) {
             vt.advanceBy(100);
             if (spent % 2000 == 0) QApplication::processEvents();
-            if (!root.manager.busy) break;
+            if (!root.manager.busy()) break;
         }
         // A failed run still disconnects its device before it tells the screens.
         for (int spent = 0; spent < 10000; spent += 100) vt.advanceBy(100);
@@ -136,7 +137,7 @@ struct OverlayRig : testkit::VirtualDeviceLink<Device> {
     void expectFailureShown(const QString &message, const char *screenshot) {
         auto *o = overlay();
         ASSERT_NE(o, nullptr) << "the home page carries the overlay";
-        EXPECT_TRUE(root.manager.failed);
+        EXPECT_TRUE(root.manager.failed());
         EXPECT_TRUE(o->isShown());
         EXPECT_FALSE(o->showsSpinner());
         EXPECT_EQ(o->message(), message);
@@ -205,7 +206,7 @@ void silentDeviceShowsTheFailure(const QString &portName, const QString &message
     rig.root.connect(portName);
     rig.runUntilIdle();
     rig.expectFailureShown(message, screenshot);
-    ASSERT_TRUE(rig.root.manager.failedInitDevice) << "the failure disconnected the device";
+    ASSERT_TRUE(rig.root.manager.failedInitDevice()) << "the failure disconnected the device";
 
     // The way out: a tap on the message connects that device again for a new attempt.
     rig.overlay()->tapCentre();
@@ -214,7 +215,7 @@ void silentDeviceShowsTheFailure(const QString &portName, const QString &message
     EXPECT_TRUE(rig.overlay()->showsSpinner());
     // (The stand-in port's connect starts no router run here, so the failure shows again.)
     rig.runUntilIdle();
-    EXPECT_TRUE(rig.root.manager.failed);
+    EXPECT_TRUE(rig.root.manager.failed());
     EXPECT_EQ(rig.overlay()->message(), message);
 }
 
@@ -239,8 +240,8 @@ TEST(HomeConnectionOverlay, aHealthyConnectShowsTheDataBeingReadAndThenThePage) 
     testkit::saveScreenshot(&rig.window, "home_overlay_qt40_initialising");
 
     rig.runUntilIdle();
-    EXPECT_TRUE(rig.root.manager.connected);
-    EXPECT_FALSE(rig.root.manager.failed);
+    EXPECT_TRUE(rig.root.manager.connected());
+    EXPECT_FALSE(rig.root.manager.failed());
     EXPECT_FALSE(o->isShown());
     EXPECT_FALSE(o->shade()->isVisible());
     EXPECT_EQ(rig.controller.presetNumber14(), std::optional<int>(rig.device.presetNumber));
@@ -257,14 +258,14 @@ TEST(HomeConnectionOverlay, aBackgroundReadThatFailsTwiceTurnsTheLoadedPageToThe
     // Its own start (a second later) finds no device linked yet.
     rig.vt.advanceBy(1000);
     rig.root.connect(QStringLiteral("QT-40"));
-    for (int i = 0; i < 6000 && !rig.root.manager.loadFailureReported; ++i) rig.vt.advanceBy(100);
+    for (int i = 0; i < 6000 && !rig.root.manager.loadFailureReported(); ++i) rig.vt.advanceBy(100);
     QApplication::processEvents();
-    EXPECT_TRUE(rig.root.manager.loadFailureReported);
-    EXPECT_TRUE(rig.root.manager.connected) << "the device stays connected";
+    EXPECT_TRUE(rig.root.manager.loadFailureReported());
+    EXPECT_TRUE(rig.root.manager.connected()) << "the device stays connected";
     rig.expectFailureShown(kQt40Failure, "home_overlay_qt40_background_failure");
     // Reported once per attempt.
     int notices = 0;
-    auto counting = QObject::connect(&rig.root.manager, &links::ConnectionManager::changed, [&] { ++notices; });
+    auto counting = QObject::connect(&rig.root.manager, &links::ConnectionManager::attemptChanged, [&] { ++notices; });
     rig.controller.markDeviceLoadFailed();
     EXPECT_EQ(notices, 0);
     QObject::disconnect(counting);
@@ -272,11 +273,11 @@ TEST(HomeConnectionOverlay, aBackgroundReadThatFailsTwiceTurnsTheLoadedPageToThe
     // A tap on the message reads the still connected device again from the start.
     rig.device.clearFaults();
     rig.overlay()->tapCentre();
-    EXPECT_FALSE(rig.root.manager.loadFailureReported);
+    EXPECT_FALSE(rig.root.manager.loadFailureReported());
     QApplication::processEvents();
     EXPECT_EQ(rig.overlay()->message(), "Data initializing......");
     rig.runUntilIdle();
-    EXPECT_TRUE(rig.root.manager.connected);
-    EXPECT_FALSE(rig.root.manager.failed);
+    EXPECT_TRUE(rig.root.manager.connected());
+    EXPECT_FALSE(rig.root.manager.failed());
     EXPECT_FALSE(rig.overlay()->isShown());
 }

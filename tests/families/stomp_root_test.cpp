@@ -16,6 +16,7 @@
 #include "app/links/connection_manager.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
+#include "tests/support/connection_manager_seam.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/log_capture.h"
@@ -77,7 +78,7 @@ struct StompRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             auto init = l->zyvoInit();
             *o = co_await init;
         };
-        auto t = wrap(m->manager.listener, &out);
+        auto t = wrap(m->manager.listener(), &out);
         for (int spent = 0; spent < 400000 && !out; spent += 50) vt.advanceBy(50);
         return out;
     }
@@ -115,7 +116,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
 
     // The router takes the controller after the next frame; the hub after one second.
     rig.vt.advanceBy(1);
-    ASSERT_NE(rig.m->manager.listener, nullptr);
+    ASSERT_NE(rig.m->manager.listener(), nullptr);
     EXPECT_TRUE(rig.log.contains("setlistener "));
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     rig.vt.advanceBy(998);
@@ -146,7 +147,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
     root.reset();
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
     EXPECT_TRUE(rig.log.contains("removelistener "));
     EXPECT_EQ(control::tryGetStompDeviceModel(), nullptr);
     rig.vt.advanceBy(3000);
@@ -158,7 +159,7 @@ TEST(StompRootPage, ownsItsControllerFromTheFirstReadJoinsTheHubAfterOneSecondAn
 TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndEmptiesTheDeviceList) {
     StompRig rig;
     rig.setFirmware(2, 0, 0);
-    rig.m->manager.usbDevices << links::XDeviceInfo{};
+    links::ConnectionManagerSeam::arrangeDevices(rig.m->manager, {links::XDeviceInfo{}});
     auto root = std::make_unique<StompRootPage>(rig.config([] { return new QLabel(QStringLiteral("pages")); }));
     root->resize(800, 600);
     root->show();
@@ -170,7 +171,7 @@ TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndE
     }
     EXPECT_FALSE(root->pagesShown());
     EXPECT_TRUE(root->splashMessage().contains("v2.0.1")) << root->splashMessage().toStdString();
-    EXPECT_TRUE(rig.m->manager.usbDevices.isEmpty());
+    EXPECT_TRUE(rig.m->manager.usbDevices().isEmpty());
     EXPECT_TRUE(rig.log.contains("checkFamilyReady: firmware v2.0.0 refused, v2.0.1 or later needed"));
     // Not a dead end: the splash is dark like the family's pages and its home control leads to the device list.
     const QImage shot = root->grab().toImage();
@@ -204,7 +205,7 @@ TEST(StompRootPage, aPageClosedBeforeTheSecondNeverJoinsTheHub) {
     rig.vt.advanceBy(2000);
     EXPECT_TRUE(rig.hub.otherMembers().empty());
     EXPECT_TRUE(rig.hub.eventListeners().empty());
-    EXPECT_EQ(rig.m->manager.listener, nullptr);
+    EXPECT_EQ(rig.m->manager.listener(), nullptr);
 }
 
 TEST(StompRootPage, closingEndsTheDeviceManagersWaitingRequestAtOnce) {

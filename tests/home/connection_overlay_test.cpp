@@ -1,4 +1,3 @@
-#include "app/control/family_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/connection_overlay.h"
 #include "tests/support/screenshot.h"
@@ -18,7 +17,7 @@ TEST(ConnectionOverlay, followsItsSourcesNotificationsAndALoadFailure) {
     QWidget page;
     page.resize(1000, 700);
     page.setStyleSheet(QStringLiteral("background:rgb(24,24,24);"));
-    control::FamilyController notifier; // any object with the changed() signal
+    std::function<void()> notify; // what the source calls on a change
     ConnectionSnapshot state{false, false, false, true};
     bool found = true;
     int retries = 0;
@@ -26,18 +25,19 @@ TEST(ConnectionOverlay, followsItsSourcesNotificationsAndALoadFailure) {
     source.snapshot = [&state] { return state; };
     source.anyDeviceFound = [&found] { return found; };
     source.retry = [&retries] { ++retries; };
-    source.notifier = &notifier;
+    source.follow = [&notify](QObject *, std::function<void()> onChange) { notify = std::move(onChange); };
     auto *overlay = new ConnectionOverlay(HomeFamily::stomp, source, &page);
+    ASSERT_TRUE(notify) << "the overlay follows its source";
     page.show();
     QApplication::processEvents();
     EXPECT_EQ(overlay->message(), QStringLiteral("Connecting......"));
     EXPECT_TRUE(overlay->showsSpinner());
     // A notification with a new state rebuilds it; one with the same state does not.
     state = {false, true, false, true};
-    emit notifier.changed();
+    notify();
     EXPECT_EQ(overlay->message(), QStringLiteral("Data initializing......"));
     const int rebuilds = overlay->rebuilds();
-    emit notifier.changed();
+    notify();
     EXPECT_EQ(overlay->rebuilds(), rebuilds);
     // The controller's load failure (twice, 300 ms apart) is shown as a failure and allows a retry.
     ConnectionSnapshot kept = state;

@@ -9,6 +9,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 
+#include "tests/support/connection_manager_seam.h"
 #include "tests/support/language_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
@@ -211,8 +212,7 @@ TEST(FoundDeviceGrid, readsTheLinksListsAndRefusesADeviceWithoutAProductWithAToa
     record->id = "ble:2";
     record->rssi = -71;
     ble.obj = record;
-    m.manager.usbDevices = {usb};
-    m.manager.bleDevices = {ble};
+    links::ConnectionManagerSeam::arrangeDevices(m.manager, {usb}, {ble});
 
     const auto found = model.foundDevices();
     ASSERT_EQ(found.size(), 2);

@@ -342,9 +342,9 @@ static void walkTheIndexPage(const QString &language) {
         EXPECT_FALSE(page.stack()->isSwitching());
         EXPECT_FALSE(page.homeLayout()->isVisible());
         EXPECT_EQ(page.host()->geometry(), page.stack()->rect());
-        EXPECT_EQ(m.manager.listener, nullptr);
+        EXPECT_EQ(m.manager.listener(), nullptr);
         vt.advanceBy(1000); // the controller joins the hub and becomes the router's listener after 1 s
-        EXPECT_NE(m.manager.listener, nullptr);
+        EXPECT_NE(m.manager.listener(), nullptr);
         EXPECT_TRUE(log.contains("setlistener "));
         vt.advanceBy(1000);
         QApplication::processEvents();
@@ -362,7 +362,7 @@ static void walkTheIndexPage(const QString &language) {
         EXPECT_EQ(page.homeLayout()->pos(), QPoint(0, 0));
         EXPECT_FALSE(page.host()->isVisible());
         EXPECT_EQ(page.host()->content(), root);
-        EXPECT_NE(m.manager.listener, nullptr);
+        EXPECT_NE(m.manager.listener(), nullptr);
         home::appShellModel().showProductPage();
         QApplication::processEvents();
         EXPECT_EQ(page.pageIndex(), 1);
@@ -375,7 +375,7 @@ static void walkTheIndexPage(const QString &language) {
         flushDeletes();
         EXPECT_EQ(page.pageIndex(), 0);
         EXPECT_FALSE(closing);
-        EXPECT_EQ(m.manager.listener, nullptr);
+        EXPECT_EQ(m.manager.listener(), nullptr);
     }
     device.detach();
     controls::ScreenScaler::instance().setWindowSize(scaleBefore);

@@ -3,9 +3,11 @@
 #include "app/links/connection_manager.h"
 #include "tests/links/link_notice_recorder.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/connection_manager_seam.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/signals_told.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
@@ -199,11 +201,11 @@ TEST(ConnectRouter, connectedDeviceIsInitialisedThroughTheListenerSteps) {
     EXPECT_EQ(f.link.vidBytes(), QByteArray::fromHex("00217a")); // the product's options were applied
     f.vt.advanceBy(0);
     EXPECT_EQ(f.controller.steps, (QStringList{"zyvoInit", "confirm", "finish", "prepare"}));
-    EXPECT_TRUE(f.cm.connected);
-    EXPECT_EQ(f.cm.connectedDeviceId, "p1");
-    EXPECT_FALSE(f.cm.busy);
-    EXPECT_FALSE(f.cm.failed);
-    EXPECT_TRUE(f.cm.initResult);
+    EXPECT_TRUE(f.cm.connected());
+    EXPECT_EQ(f.cm.connectedDeviceId(), "p1");
+    EXPECT_FALSE(f.cm.busy());
+    EXPECT_FALSE(f.cm.failed());
+    EXPECT_TRUE(f.cm.initResult());
     // The repeat filter: the same connected device starts nothing.
     f.controller.steps.clear();
     f.cm.serialPortListInit(device);
@@ -216,35 +218,36 @@ TEST(ConnectRouter, secondCallForTheSameDeviceWhileBusyReturnsAtTheRepeatFilter)
     f.controller.initDelay = 500;
     auto device = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
     f.cm.serialPortListInit(device);
-    const int generation = f.cm.generation;
+    const int generation = f.cm.generation();
     f.cm.serialPortListInit(device);
-    EXPECT_EQ(f.cm.generation, generation);
+    EXPECT_EQ(f.cm.generation(), generation);
     f.vt.advanceBy(500);
     EXPECT_EQ(f.controller.steps.count("zyvoInit"), 1);
-    EXPECT_TRUE(f.cm.connected);
+    EXPECT_TRUE(f.cm.connected());
 }
 
 TEST(ConnectRouter, unsupportedOrUnconnectedDeviceFails) {
     RouterFixture f;
     f.cm.serialPortListInit(f.usbDevice("p1", "Keyboard"));
-    EXPECT_TRUE(f.cm.failed);
-    EXPECT_FALSE(f.cm.busy);
+    EXPECT_TRUE(f.cm.failed());
+    EXPECT_FALSE(f.cm.busy());
     f.cm.serialPortListInit(f.usbDevice("p2", "ZYVO QT-40 MIDI 1", false));
-    EXPECT_TRUE(f.cm.failed);
-    EXPECT_FALSE(f.cm.busy);
+    EXPECT_TRUE(f.cm.failed());
+    EXPECT_FALSE(f.cm.busy());
     f.cm.serialPortListInit(); // no device at all
-    EXPECT_TRUE(f.cm.failed);
+    EXPECT_TRUE(f.cm.failed());
 }
 
 TEST(ConnectRouter, deviceOfAnotherProductIsIgnoredSilentlyWhileAProductIsSelected) {
     RouterFixture f;
     f.selection.current = f.registry.products()[2]; // ZRB-7K
     int notifications = 0;
-    QObject::connect(&f.cm, &ConnectionManager::changed, [&] { ++notifications; });
+    QObject::connect(&f.cm, &ConnectionManager::attemptChanged, [&] { ++notifications; });
+    QObject::connect(&f.cm, &ConnectionManager::devicesChanged, [&] { ++notifications; });
     f.cm.serialPortListInit(f.usbDevice("p1", "ZYVO QT-40 MIDI 1"));
     f.vt.advanceBy(10);
-    EXPECT_FALSE(f.cm.failed);
-    EXPECT_FALSE(f.cm.busy);
+    EXPECT_FALSE(f.cm.failed());
+    EXPECT_FALSE(f.cm.busy());
     EXPECT_EQ(notifications, 0);
 }
 
@@ -253,10 +256,10 @@ TEST(ConnectRouter, withoutListenerTheRunFailsAfterTenWaitsOf200ms) {
     testkit::LogCapture log;
     f.cm.serialPortListInit(f.usbDevice("p1", "ZYVO QT-40 MIDI 1"));
     f.vt.advanceBy(1999);
-    EXPECT_TRUE(f.cm.busy);
+    EXPECT_TRUE(f.cm.busy());
     f.vt.advanceBy(1);
-    EXPECT_FALSE(f.cm.busy);
-    EXPECT_TRUE(f.cm.failed);
+    EXPECT_FALSE(f.cm.busy());
+    EXPECT_TRUE(f.cm.failed());
     EXPECT_TRUE(log.lines().contains("serialPortListInit _listener == null"));
 }
 
@@ -266,7 +269,7 @@ TEST(ConnectRouter, listenerRegisteringDuringTheWaitIsUsed) {
     f.vt.advanceBy(700);
     f.cm.setListener(&f.controller);
     f.vt.advanceBy(100);
-    EXPECT_TRUE(f.cm.connected);
+    EXPECT_TRUE(f.cm.connected());
 }
 
 TEST(ConnectRouter, resetDuringTheListenerWaitEndsTheOldRunWithoutTouchingTheNewOne) {
@@ -277,13 +280,13 @@ TEST(ConnectRouter, resetDuringTheListenerWaitEndsTheOldRunWithoutTouchingTheNew
     f.controller.initDelay = 5000;
     f.cm.setListener(&f.controller);
     f.cm.serialPortListInit(f.usbDevice("p2", "ZYVO QT-40 MIDI 2"));
-    EXPECT_TRUE(f.cm.busy);
+    EXPECT_TRUE(f.cm.busy());
     f.vt.advanceBy(200); // the old run wakes up, sees another generation and leaves quietly
-    EXPECT_TRUE(f.cm.busy);
-    EXPECT_EQ(f.cm.pendingDeviceId, "p2");
+    EXPECT_TRUE(f.cm.busy());
+    EXPECT_EQ(f.cm.pendingDeviceId(), "p2");
     f.vt.advanceBy(5000);
-    EXPECT_TRUE(f.cm.connected);
-    EXPECT_EQ(f.cm.connectedDeviceId, "p2");
+    EXPECT_TRUE(f.cm.connected());
+    EXPECT_EQ(f.cm.connectedDeviceId(), "p2");
 }
 
 TEST(ConnectRouter, initialisationThatNeverAnswersFailsAfter30sAndDisconnects) {
@@ -294,19 +297,19 @@ TEST(ConnectRouter, initialisationThatNeverAnswersFailsAfter30sAndDisconnects) {
     f.usb.currentDevice = device;
     f.cm.serialPortListInit(device);
     f.vt.advanceBy(29999);
-    EXPECT_TRUE(f.cm.busy);
+    EXPECT_TRUE(f.cm.busy());
     f.vt.advanceBy(1);
-    EXPECT_TRUE(f.cm.failed);
-    EXPECT_FALSE(f.cm.initResult);
-    EXPECT_TRUE(f.cm.initCancel.initCancelled);
+    EXPECT_TRUE(f.cm.failed());
+    EXPECT_FALSE(f.cm.initResult());
+    EXPECT_TRUE(f.cm.initCancel().initCancelled);
     EXPECT_TRUE(f.midiClient.calls.contains("disconnect:p1"));
     f.vt.advanceBy(1000);
-    EXPECT_FALSE(f.cm.busy);
+    EXPECT_FALSE(f.cm.busy());
     EXPECT_FALSE(f.controller.steps.contains("confirm"));
     // An initialisation that answers after the router gave up leads to no confirm either.
     f.vt.advanceBy(f.controller.initDelay);
     EXPECT_FALSE(f.controller.steps.contains("confirm"));
-    EXPECT_FALSE(f.cm.busy);
+    EXPECT_FALSE(f.cm.busy());
 }
 
 TEST(ConnectRouter, confirmIsRetriedOnceAfter1500ms) {
@@ -323,8 +326,8 @@ TEST(ConnectRouter, confirmIsRetriedOnceAfter1500ms) {
         EXPECT_EQ(f.controller.steps.count("confirm"), 1);
         f.vt.advanceBy(1);
         EXPECT_EQ(f.controller.steps.count("confirm"), 2);
-        EXPECT_EQ(f.cm.connected, c.connected);
-        EXPECT_EQ(f.cm.failed, !c.connected);
+        EXPECT_EQ(f.cm.connected(), c.connected);
+        EXPECT_EQ(f.cm.failed(), !c.connected);
         EXPECT_TRUE(f.controller.steps.contains("finish"));
     }
 }
@@ -340,11 +343,11 @@ TEST(ConnectRouter, bleScanStopsAfterTheFirstSuccessOnly) {
     EXPECT_TRUE(f.ble.scanning());
     f.vt.advanceBy(1);
     EXPECT_FALSE(f.ble.scanning());
-    EXPECT_FALSE(f.cm.rescanPending);
+    EXPECT_FALSE(f.cm.rescanPending());
     f.ble.options.reset(); // the applied product options keep the BLE link from scanning
     f.ble.startScan();
     ASSERT_TRUE(f.ble.scanning());
-    f.cm.connected = false;
+    ConnectionManagerSeam::arrangeAttempt(f.cm, {});
     f.cm.serialPortListInit(f.usbDevice("p2", "ZYVO QT-40 MIDI 2"));
     f.vt.advanceBy(1000);
     EXPECT_TRUE(f.ble.scanning());
@@ -356,7 +359,7 @@ TEST(ConnectRouter, initFailWithoutAnyDeviceAnswersTrue) {
     auto run1 = [&]() -> QCoro::Task<void> { answer = co_await f.cm.initFail(); };
     auto run1Task = run1();
     EXPECT_TRUE(answer);
-    EXPECT_TRUE(f.cm.failed);
+    EXPECT_TRUE(f.cm.failed());
 }
 
 TEST(ConnectRouter, deviceChangedEventsStartTheRouterOrDropTheConnection) {
@@ -368,13 +371,13 @@ TEST(ConnectRouter, deviceChangedEventsStartTheRouterOrDropTheConnection) {
     initDeviceEvent(came, device);
     f.cm.onDeviceChanged(came);
     f.vt.advanceBy(10);
-    EXPECT_TRUE(f.cm.connected);
+    EXPECT_TRUE(f.cm.connected());
     f.selection.current = f.registry.products()[0];
     f.usb.currentDevice.reset();
     auto gone = XDeviceSendResult::usb();
     initDeviceEvent(gone, std::nullopt);
     f.cm.onDeviceChanged(gone);
-    EXPECT_FALSE(f.cm.connected);
+    EXPECT_FALSE(f.cm.connected());
     EXPECT_TRUE(f.selection.calls.contains("leave"));
 }
 
@@ -387,10 +390,10 @@ TEST(ConnectRouter, aFailedStartUpReadKeepsItsProductOpenWithTheFailureAndRememb
     f.usb.currentDevice = device;
     f.cm.serialPortListInit(device);
     f.vt.advanceBy(10);
-    EXPECT_TRUE(f.cm.failed);
-    EXPECT_FALSE(f.cm.linked);
-    ASSERT_TRUE(f.cm.failedInitDevice);
-    EXPECT_EQ(f.cm.failedInitDevice->id, "p1");
+    EXPECT_TRUE(f.cm.failed());
+    EXPECT_FALSE(f.cm.linked());
+    ASSERT_TRUE(f.cm.failedInitDevice());
+    EXPECT_EQ(f.cm.failedInitDevice()->id, "p1");
     // The failure's own disconnect: the page that shows the failure stays, and so does the failure.
     f.usb.currentDevice.reset();
     auto gone = XDeviceSendResult::usb();
@@ -398,7 +401,7 @@ TEST(ConnectRouter, aFailedStartUpReadKeepsItsProductOpenWithTheFailureAndRememb
     f.cm.onDeviceChanged(gone);
     f.vt.advanceBy(10);
     EXPECT_FALSE(f.selection.calls.contains("leave"));
-    EXPECT_TRUE(f.cm.failed);
+    EXPECT_TRUE(f.cm.failed());
     // A later drop is an ordinary one.
     f.cm.onDeviceChanged(gone);
     EXPECT_TRUE(f.selection.calls.contains("leave"));
@@ -410,22 +413,40 @@ TEST(ConnectRouter, theListenersLinkAndABackgroundFailureAreFlagsOfTheAttempt) {
     f.controller.initDelay = 100;
     auto device = f.usbDevice("p1", "ZYVO QT-40 MIDI 1");
     f.cm.serialPortListInit(device);
-    EXPECT_TRUE(f.cm.linked) << "the listener has its link while its read runs";
-    EXPECT_FALSE(f.cm.connected);
+    EXPECT_TRUE(f.cm.linked()) << "the listener has its link while its read runs";
+    EXPECT_FALSE(f.cm.connected());
     f.vt.advanceBy(200);
-    EXPECT_TRUE(f.cm.connected);
+    EXPECT_TRUE(f.cm.connected());
     int notices = 0;
-    QObject::connect(&f.cm, &ConnectionManager::changed, [&] { ++notices; });
+    QObject::connect(&f.cm, &ConnectionManager::attemptChanged, [&] { ++notices; });
     f.cm.markLoadFailed();
     f.cm.markLoadFailed();
     EXPECT_EQ(notices, 1) << "once per attempt";
-    EXPECT_TRUE(f.cm.failed);
-    EXPECT_TRUE(f.cm.loadFailureReported);
+    EXPECT_TRUE(f.cm.failed());
+    EXPECT_TRUE(f.cm.loadFailureReported());
     // A new attempt clears the record.
     f.cm.reset();
     f.cm.serialPortListInit(device);
-    EXPECT_FALSE(f.cm.loadFailureReported);
-    EXPECT_FALSE(f.cm.failed);
+    EXPECT_FALSE(f.cm.loadFailureReported());
+    EXPECT_FALSE(f.cm.failed());
+}
+
+// The attempt and the found devices are told apart, so the device list does not redraw for an attempt and
+// the connection overlay not for a list that stayed the same.
+TEST(ConnectRouter, anAttemptAndTheFoundDevicesTellTheirOwnSignals) {
+    RouterFixture f;
+    f.cm.setListener(&f.controller);
+    const testkit::NamedSignals<ConnectionManager> named = {{"attempt", &ConnectionManager::attemptChanged},
+                                                            {"devices", &ConnectionManager::devicesChanged}};
+    const std::vector<testkit::SignalCase> cases = {
+        {"a connect runs", [&] { f.cm.serialPortListInit(f.usbDevice("p1", "ZYVO QT-40 MIDI 1")); f.vt.advanceBy(200); },
+         {"attempt"}},
+        {"the lists are read again", [&] { f.cm.refreshConnectedDevices(); }, {"devices"}},
+        {"a background read fails", [&] { f.cm.markLoadFailed(); }, {"attempt"}},
+        {"the lists again, no device linked: the failure goes", [&] { f.cm.refreshConnectedDevices(); }, {"attempt", "devices"}},
+        {"the lists are emptied", [&] { f.cm.clearDeviceLists(); }, {"devices"}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(testkit::signalsTold(&f.cm, named, c.change), c.told) << c.what;
 }
 
 TEST(ConnectRouter, nothingIsConnectedByItselfUnlessSavedOrOfTheChosenProduct) {
@@ -472,7 +493,7 @@ TEST(ConnectedLists, diffListenersRunLastToFirstAndStopAtTheFirstFalse) {
     order.clear();
     f.cm.refreshConnectedDevices(); // same list: no difference, nobody called
     EXPECT_TRUE(order.isEmpty());
-    EXPECT_EQ(f.cm.usbDevices.size(), 1);
+    EXPECT_EQ(f.cm.usbDevices().size(), 1);
 }
 
 TEST(ConnectedLists, bleListShowsAConnectedScannedDeviceOnce) {
@@ -505,12 +526,12 @@ TEST(ConnectedLists, currentLinkDevicePrefersUsbAndOtgIgnoresBluetoothNamedPorts
     EXPECT_EQ(f.manager.currentLinkDevice()->id, "p1");
     f.selection.current = f.registry.products()[0];
     f.cm.judgeOTGStatus({port});
-    EXPECT_FALSE(f.cm.otgStatus);
+    EXPECT_FALSE(f.cm.otgStatus());
     f.cm.judgeOTGStatus({f.usbDevice("p2", "ZYVO QT-40 MIDI 1")});
-    EXPECT_TRUE(f.cm.otgStatus);
+    EXPECT_TRUE(f.cm.otgStatus());
     f.selection.current.reset();
     f.cm.judgeOTGStatus({f.usbDevice("p3", "ZYVO QT-40 MIDI 1")});
-    EXPECT_FALSE(f.cm.otgStatus);
+    EXPECT_FALSE(f.cm.otgStatus());
 }
 
 TEST(ConnectedLists, foundDeviceSortIsAValidOrderBringingConnectedDevicesFirst) {
@@ -604,7 +625,7 @@ TEST(StartLinks, attachesTheStartupOptionsWithEveryProductsPatternsOnceTheStartP
     page->repaint();
     f.vt.advanceBy(0);
     ASSERT_TRUE(f.transports.options);
-    EXPECT_TRUE(f.cm.bleReady);
+    EXPECT_TRUE(f.cm.bleReady());
     EXPECT_TRUE(log.contains("BlePermissionManager blue isReady"));
     EXPECT_EQ(f.transports.namePatternsSecondary, f.registry.allNamePatterns());
     EXPECT_EQ(f.link.vidBytes(), QByteArray::fromHex("4358"));

@@ -100,11 +100,11 @@ TEST_F(ModelDownloadFlow, aDownloadShowsItsDialogHoldsItsKeyThenClosesAndToastsO
         co_return true;
     });
     int notified = 0;
-    QObject::connect(&state, &ToneSiteState::changed, [&] { ++notified; });
+    QObject::connect(&state, &ToneSiteState::downloadsChanged, [&](const QString &key) { notified += key == "id:5"; });
 
     auto run = startModelDownload(state, cache, model);
-    EXPECT_TRUE(state.preparingDownloadKeys.contains("id:5"));
-    ASSERT_TRUE(state.downloadTasks.contains("id:5"));
+    EXPECT_TRUE(state.preparingDownloadKeys().contains("id:5"));
+    ASSERT_TRUE(state.downloadTasks().contains("id:5"));
     EXPECT_TRUE(dialogOpen());
     EXPECT_EQ(openDownloadDialogs(), 1);
     // A second start while the first runs does nothing: one request, one dialog.
@@ -122,8 +122,8 @@ TEST_F(ModelDownloadFlow, aDownloadShowsItsDialogHoldsItsKeyThenClosesAndToastsO
     ASSERT_TRUE(spinUntil([&] { return run.isReady(); }));
     EXPECT_FALSE(dialogOpen());
     EXPECT_EQ(openDownloadDialogs(), 0);
-    EXPECT_TRUE(state.preparingDownloadKeys.isEmpty());
-    EXPECT_TRUE(state.downloadTasks.isEmpty());
+    EXPECT_TRUE(state.preparingDownloadKeys().isEmpty());
+    EXPECT_TRUE(state.downloadTasks().isEmpty());
     EXPECT_GT(notified, 2);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(askedForDevice);
@@ -151,7 +151,7 @@ TEST_F(ModelDownloadFlow, aCacheHitShowsNoDialogSendsNoRequestAndTheDeviceLoadGe
     EXPECT_TRUE(askedForDevice);
     EXPECT_TRUE(toastText().isEmpty());
     EXPECT_EQ(server.countTo("/api/files/models/5/Plexi.nam"), 1);
-    EXPECT_TRUE(state.preparingDownloadKeys.isEmpty());
+    EXPECT_TRUE(state.preparingDownloadKeys().isEmpty());
 }
 
 TEST_F(ModelDownloadFlow, aFailedDownloadShowsTheFailedStatusFor600MsAndCachesNothing) {
@@ -171,7 +171,7 @@ TEST_F(ModelDownloadFlow, aFailedDownloadShowsTheFailedStatusFor600MsAndCachesNo
     EXPECT_FALSE(dialogOpen());
     EXPECT_FALSE(asked);
     EXPECT_EQ(openDownloadDialogs(), 0);
-    EXPECT_TRUE(state.downloadTasks.isEmpty());
+    EXPECT_TRUE(state.downloadTasks().isEmpty());
 }
 
 TEST_F(ModelDownloadFlow, aCancelledDownloadClosesItsDialogAtOnceAndFreesTheKey) {
@@ -180,13 +180,13 @@ TEST_F(ModelDownloadFlow, aCancelledDownloadClosesItsDialogAtOnceAndFreesTheKey)
     auto run = startModelDownload(state, cache, model);
     ASSERT_TRUE(spinUntil([&] { return server.countTo("/api/files/models/5/slow.nam") == 1; }));
     ASSERT_TRUE(dialogOpen());
-    ASSERT_TRUE(state.downloadTasks.value("id:5") && state.downloadTasks.value("id:5")->cancel);
+    ASSERT_TRUE(state.downloadTasks().value("id:5") && state.downloadTasks().value("id:5")->cancel);
     const qint64 cancelledAt = vt.now();
-    state.downloadTasks.value("id:5")->cancel();
+    state.downloadTasks().value("id:5")->cancel();
     ASSERT_TRUE(spinUntil([&] { return run.isReady(); }, 1));
     EXPECT_FALSE(dialogOpen());
     EXPECT_LT(vt.now() - cancelledAt, kDownloadDialogCloseDelayMs); // without the failure pause
     EXPECT_EQ(openDownloadDialogs(), 0);
-    EXPECT_TRUE(state.downloadTasks.isEmpty());
-    EXPECT_TRUE(state.preparingDownloadKeys.isEmpty());
+    EXPECT_TRUE(state.downloadTasks().isEmpty());
+    EXPECT_TRUE(state.preparingDownloadKeys().isEmpty());
 }

@@ -220,8 +220,8 @@ TEST_F(ToneDetail, theWidePageLoadsTheModelsShowsTheirGroupsAndClearsTheSelectio
 
     dialog->close();
     ASSERT_TRUE(spinUntil([&] { return run.isReady(); }));
-    EXPECT_FALSE(state->selectedTone);
-    EXPECT_TRUE(state->expandedModelKeys.isEmpty());
+    EXPECT_FALSE(state->selectedTone());
+    EXPECT_TRUE(state->expandedModelKeys().isEmpty());
 }
 
 TEST_F(ToneDetail, aFailedFetchShowsTheBannerInsteadOfTheEmptyViewAndItsRetryFetchesAgain) {
@@ -234,7 +234,7 @@ TEST_F(ToneDetail, aFailedFetchShowsTheBannerInsteadOfTheEmptyViewAndItsRetryFet
     auto run = openToneDetail(*state, tone, ToneDetailDialog::Layout::wide, actions);
     ToneDetailDialog *dialog = openDialog();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(spinUntil([&] { return !state->detailLoading; }));
+    ASSERT_TRUE(spinUntil([&] { return !state->detailLoading(); }));
     settle(50);
     ASSERT_TRUE(dialog->errorBanner());
     EXPECT_EQ(dialog->errorBanner()->message(), "Too many requests (429). Try again later.");
@@ -272,8 +272,7 @@ TEST_F(ToneDetail, wideRowActionsShowForThePointerOrATaskButTakeTapsOnlyUnderThe
     EXPECT_TRUE(downloads.isEmpty());
 
     auto task = std::make_shared<DownloadTask>();
-    state->downloadTasks.insert("id:31", task);
-    state->notifyUnlessDisposed();
+    state->storeDownloadTask("id:31", task);
     EXPECT_TRUE(row.actionsVisible());
     EXPECT_FALSE(row.actionsTakeTaps());
     EXPECT_FALSE(row.showsLoadButton());
@@ -300,15 +299,14 @@ TEST_F(ToneDetail, narrowRowsCancelARunningDownloadAndOfferLoadingOnlyToAReadyDe
     EXPECT_TRUE(row->actionsVisible());
     EXPECT_FALSE(row->showsLoadButton()); // no device
     ready = true;
-    state->notifyUnlessDisposed();
+    row->setPointerOver(true); // a touch redraws the row's actions
     EXPECT_TRUE(row->showsLoadButton());
 
     int cancels = 0;
     auto task = std::make_shared<DownloadTask>();
     task->status = DownloadStatus::queued;
     task->cancel = [&] { ++cancels; };
-    state->downloadTasks.insert("id:41", task);
-    state->notifyUnlessDisposed();
+    state->storeDownloadTask("id:41", task);
     EXPECT_TRUE(row->showsCancelButton());
     EXPECT_FALSE(row->showsLoadButton());
     settle(200);
@@ -339,7 +337,7 @@ TEST_F(ToneDetail, untrustedDetailRepliesStillBuildAPage) {
     auto run = openToneDetail(*state, tone, ToneDetailDialog::Layout::wide, actions);
     ToneDetailDialog *dialog = openDialog();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(spinUntil([&] { return !state->detailLoading; }));
+    ASSERT_TRUE(spinUntil([&] { return !state->detailLoading(); }));
     settle(50);
     EXPECT_FALSE(dialog->chipLabels().join(",").contains("× A2"));
     ASSERT_EQ(dialog->rows().size(), 2);

@@ -106,7 +106,7 @@ protected:
             n += w->inherits(className) ? 1 : 0;
         return n;
     }
-    bool downloadsIdle() const { return state->downloadTasks.isEmpty() && state->preparingDownloadKeys.isEmpty(); }
+    bool downloadsIdle() const { return state->downloadTasks().isEmpty() && state->preparingDownloadKeys().isEmpty(); }
 
     testkit::ScopedVirtualTime vt;
     QTemporaryDir dir;
@@ -210,7 +210,7 @@ void ToneSiteEntryWalk::walkWideAndNarrow(const QString &language) {
     QApplication::processEvents();
     testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_narrow_dialog") + suffix);
     auto *narrow = dialog->findChild<ToneSiteNarrowPage *>();
-    narrow->openTone(state->results->tones.first());
+    narrow->openTone(state->results()->tones.first());
     ToneDetailDialog *detail = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         detail = openDialog<ToneDetailDialog>();
@@ -245,7 +245,7 @@ void ToneSiteEntryWalk::walkToTheDevice(const QString &language) {
     QApplication::processEvents();
     testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_wide_search") + suffix);
 
-    page->openTone(state->results->tones.first());
+    page->openTone(state->results()->tones.first());
     ToneDetailDialog *detail = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         detail = openDialog<ToneDetailDialog>();
@@ -257,7 +257,7 @@ void ToneSiteEntryWalk::walkToTheDevice(const QString &language) {
     ModelRow *row = detail->rows().first();
     row->setPointerOver(true);
     // A former run may have left this model in the shared cache.
-    const QString cached = sharedModelDownloadCache().cacheFilePath(row->model(), state->selectedTone);
+    const QString cached = sharedModelDownloadCache().cacheFilePath(row->model(), state->selectedTone());
     QFile::remove(cached);
 
     // The transfer breaks off half way and goes on from the byte it got to; the server sends only the rest.
@@ -443,7 +443,7 @@ TEST_P(ToneSiteTextsInTables, theSiteWalksLookUpNoTextThatNoTableHolds) {
     vt.advanceBy(300);
     QApplication::processEvents();
     testkit::saveScreenshot(host.get(), QStringLiteral("models_tone_site_entry_wide_search_") + GetParam());
-    page->openTone(state->results->tones.first());
+    page->openTone(state->results()->tones.first());
     ToneDetailDialog *detail = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         detail = openDialog<ToneDetailDialog>();

@@ -63,7 +63,7 @@ protected:
     bool spinUntil(const std::function<bool()> &done) {
         return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, 10);
     }
-    bool idle() { return spinUntil([this] { return !state->loading; }); }
+    bool idle() { return spinUntil([this] { return !state->loading(); }); }
     void settle(int ms = 300) {
         for (int t = 0; t < ms; t += 10) {
             vt.advanceBy(10);

@@ -59,6 +59,28 @@ protected:
 
 } // namespace
 
+// The list follows the search alone: a model's download or a row opened on the detail page leaves its cards
+// as they were drawn; a new page of results draws them again.
+TEST_F(NarrowPage, onlyTheSearchRedrawsTheList) {
+    serveCatalogue(30);
+    auto first = state->search();
+    ASSERT_TRUE(idle());
+    newPage();
+    settle(50);
+    ASSERT_FALSE(page->cards().isEmpty());
+    QPointer<QWidget> card = page->cards().first();
+    ASSERT_TRUE(state->beginDownload("id:5"));
+    state->storeDownloadTask("id:5", std::make_shared<DownloadTask>());
+    state->toggleModelExpanded("id:5");
+    state->endDownload("id:5");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card) << "downloads and open rows do not redraw the list";
+    state->goToPage(2);
+    ASSERT_TRUE(idle());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(card) << "a new page of results does";
+}
+
 TEST_F(NarrowPage, aNewPageComesBackAtTheSavedPositionHeldToTheListsEnd) {
     serveCatalogue(30);
     auto first = state->search();
@@ -70,13 +92,13 @@ TEST_F(NarrowPage, aNewPageComesBackAtTheSavedPositionHeldToTheListsEnd) {
     QScrollBar *bar = page->list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 500);
     bar->setValue(500);
-    EXPECT_EQ(state->savedScrollOffset, 500);
+    EXPECT_EQ(state->savedScrollOffset(), 500);
 
     newPage(); // e.g. after navigation: same query, same place
     settle(50);
     EXPECT_EQ(page->list()->verticalScrollBar()->value(), 500);
 
-    state->savedScrollOffset = 1e7;
+    state->setSavedScrollOffset(1e7);
     newPage();
     settle(50);
     EXPECT_EQ(page->list()->verticalScrollBar()->value(), page->list()->verticalScrollBar()->maximum());
@@ -107,9 +129,9 @@ TEST_F(NarrowPage, pagingMovesToTheTopAndAFlightDisablesEveryPagerButtonAndTheSo
     EXPECT_EQ(page->cards().size(), 24); // the old list stays under the bar
     ASSERT_TRUE(idle());
     settle(300);
-    EXPECT_EQ(state->query.page, 2);
+    EXPECT_EQ(state->query().page, 2);
     EXPECT_EQ(page->list()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(state->savedScrollOffset, 0);
+    EXPECT_EQ(state->savedScrollOffset(), 0);
 
     server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "nope"}}, 401));
     auto again = state->retrySearch();
@@ -128,7 +150,7 @@ TEST_F(NarrowPage, aCardOpensTheNarrowDetailAndTheInfoButtonTheThanksDialog) {
     page->cards()[0]->tap();
     QApplication::processEvents();
     ASSERT_TRUE(layer.isOpen({}, "Tone3000DetailMobile"));
-    EXPECT_EQ(state->selectedTone->title, "Feature tone 1");
+    EXPECT_EQ(state->selectedTone()->title, "Feature tone 1");
 
     page->pressInfo();
     QApplication::processEvents();
@@ -146,7 +168,7 @@ TEST_F(NarrowPage, aCardOpensTheNarrowDetailAndTheInfoButtonTheThanksDialog) {
     EXPECT_FALSE(layer.isOpen({}, "Tone3000ThanksMobile"));
     EXPECT_TRUE(layer.isOpen({}, "Tone3000DetailMobile")); // only the thanks dialog closed
     controls::dismissDialog("Tone3000DetailMobile");
-    ASSERT_TRUE(spinUntil([&] { return !state->selectedTone; }));
+    ASSERT_TRUE(spinUntil([&] { return !state->selectedTone(); }));
 }
 
 TEST_F(NarrowPage, theFirstLoadAndTheEmptyResultShowTheSameStatesAsTheWidePage) {

@@ -38,7 +38,11 @@ protected:
         c.apiKey = "k";
         client = std::make_unique<ToneSiteClient>(c);
         state = std::make_unique<ToneSiteState>(client.get());
-        QObject::connect(state.get(), &ToneSiteState::changed, [this] { ++notified; });
+        const auto count = [this] { ++notified; };
+        QObject::connect(state.get(), &ToneSiteState::searchChanged, count);
+        QObject::connect(state.get(), &ToneSiteState::selectionChanged, count);
+        QObject::connect(state.get(), &ToneSiteState::downloadsChanged, count);
+        QObject::connect(state.get(), &ToneSiteState::expansionChanged, count);
     }
     void TearDown() override {
         server.releaseHanging();
@@ -50,7 +54,7 @@ protected:
     bool spinUntil(const std::function<bool()> &done, int stepMs = 10) {
         return testkit::waitRepliesThenAdvance(server, client.get(), vt.timers, done, stepMs);
     }
-    bool idle() { return spinUntil([this] { return !state->loading; }); }
+    bool idle() { return spinUntil([this] { return !state->loading(); }); }
     QJsonObject lastSearch() const { return server.requestsTo(kSearch).last().jsonObject(); }
 
     testkit::ScopedVirtualTime vt;
@@ -72,44 +76,44 @@ TEST_F(ToneSiteStateTest, typingWithinTheDebounceStartsOneSearchWithTheLastTextA
     EXPECT_EQ(server.countTo(kSearch), 0);
     vt.advanceBy(1);
     ASSERT_TRUE(idle());
-    ASSERT_EQ(server.countTo(kSearch), 1) << state->errorText.value_or("-").toStdString();
+    ASSERT_EQ(server.countTo(kSearch), 1) << state->errorText().value_or("-").toStdString();
     EXPECT_EQ(lastSearch().value("query_term").toString(), "plexi");
     EXPECT_EQ(lastSearch().value("page_number").toInt(), 1);
-    EXPECT_EQ(state->query.sort, ToneSort::bestMatch);
-    ASSERT_TRUE(state->results);
-    EXPECT_EQ(state->results->tones.size(), 3);
+    EXPECT_EQ(state->query().sort, ToneSort::bestMatch);
+    ASSERT_TRUE(state->results());
+    EXPECT_EQ(state->results()->tones.size(), 3);
 
-    state->searchField->setText("plexi");
+    state->searchField()->setText("plexi");
     state->clearSearchText();
-    EXPECT_TRUE(state->searchField->text().isEmpty());
+    EXPECT_TRUE(state->searchField()->text().isEmpty());
     ASSERT_TRUE(idle());
     EXPECT_EQ(server.countTo(kSearch), 2);
-    EXPECT_EQ(state->query.text, "");
-    EXPECT_EQ(state->query.sort, ToneSort::trending);
+    EXPECT_EQ(state->query().text, "");
+    EXPECT_EQ(state->query().sort, ToneSort::trending);
 }
 
 TEST_F(ToneSiteStateTest, anExplicitSortOutlivesTheTextUntilTheTextsOwnDefaultIsChosen) {
     server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
     state->submitSearchText("fuzz");
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.sort, ToneSort::bestMatch);
+    EXPECT_EQ(state->query().sort, ToneSort::bestMatch);
     state->setSort(ToneSort::newest);
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->explicitSort, ToneSort::newest);
+    EXPECT_EQ(state->explicitSort(), ToneSort::newest);
     state->clearSearchText();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.sort, ToneSort::newest);
+    EXPECT_EQ(state->query().sort, ToneSort::newest);
 
     // Back to a text; choosing its own default (best match) forgets the explicit choice.
     state->submitSearchText("fuzz");
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.sort, ToneSort::newest);
+    EXPECT_EQ(state->query().sort, ToneSort::newest);
     state->setSort(ToneSort::bestMatch);
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(state->explicitSort);
+    EXPECT_FALSE(state->explicitSort());
     state->clearSearchText();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.sort, ToneSort::trending);
+    EXPECT_EQ(state->query().sort, ToneSort::trending);
 }
 
 TEST_F(ToneSiteStateTest, choosingWhatTheQueryAlreadyHoldsStartsNoSearch) {
@@ -139,9 +143,9 @@ TEST_F(ToneSiteStateTest, choosingWhatTheQueryAlreadyHoldsStartsNoSearch) {
 
     state->resetFilters();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.gear, Gear::ampCab);
-    EXPECT_EQ(state->query.architecture, "2");
-    EXPECT_EQ(state->query.page, 1);
+    EXPECT_EQ(state->query().gear, Gear::ampCab);
+    EXPECT_EQ(state->query().architecture, "2");
+    EXPECT_EQ(state->query().page, 1);
 }
 
 // Replies told apart by what was asked (the client may use parallel connections, so arrival order is not
@@ -165,12 +169,12 @@ TEST_F(ToneSiteStateTest, aSupersededReplyIsDroppedAndOnlyTheLatestSearchClearsL
     ASSERT_TRUE(server.waitForRequests(2));
     // Paging is refused while a search runs.
     state->goToPage(2);
-    ASSERT_TRUE(spinUntil([this] { return state->results.has_value(); }));
-    EXPECT_EQ(state->results->tones[0].id, 7);
-    EXPECT_FALSE(state->loading);
+    ASSERT_TRUE(spinUntil([this] { return state->results().has_value(); }));
+    EXPECT_EQ(state->results()->tones[0].id, 7);
+    EXPECT_FALSE(state->loading());
     ASSERT_TRUE(spinUntil([&] { return older.isReady(); })); // the older reply lands last
-    EXPECT_FALSE(state->loading);
-    EXPECT_EQ(state->results->tones[0].id, 7);
+    EXPECT_FALSE(state->loading());
+    EXPECT_EQ(state->results()->tones[0].id, 7);
     EXPECT_EQ(server.countTo(kSearch), 2);
 }
 
@@ -180,10 +184,10 @@ TEST_F(ToneSiteStateTest, anOlderSearchEndingFirstLeavesLoadingOnForTheNewer) {
     ASSERT_TRUE(server.waitForRequests(1));
     state->setArchitecture("1");
     ASSERT_TRUE(spinUntil([&] { return older.isReady(); }));
-    EXPECT_TRUE(state->loading);
-    EXPECT_FALSE(state->results);
+    EXPECT_TRUE(state->loading());
+    EXPECT_FALSE(state->results());
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->results->tones[0].id, 7);
+    EXPECT_EQ(state->results()->tones[0].id, 7);
 }
 
 TEST_F(ToneSiteStateTest, failuresBecomeTheirUserTextsAndKeepTheShownList) {
@@ -193,17 +197,17 @@ TEST_F(ToneSiteStateTest, failuresBecomeTheirUserTextsAndKeepTheShownList) {
     server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "no"}}, 401));
     auto b = state->retrySearch();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->errorText, QString("API key rejected (401)."));
-    ASSERT_TRUE(state->results);
-    EXPECT_EQ(state->results->tones.size(), 3);
+    EXPECT_EQ(state->errorText(), QString("API key rejected (401)."));
+    ASSERT_TRUE(state->results());
+    EXPECT_EQ(state->results()->tones.size(), 3);
     server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "slow"}}, 429));
     auto c = state->retrySearch();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->errorText, QString("Too many requests (429). Try again later."));
+    EXPECT_EQ(state->errorText(), QString("Too many requests (429). Try again later."));
     // A search that starts clears the old failure at once.
     server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
     auto d = state->retrySearch();
-    EXPECT_FALSE(state->errorText);
+    EXPECT_FALSE(state->errorText());
     ASSERT_TRUE(idle());
 
     EXPECT_EQ(errorTextFor(std::make_exception_ptr(ToneNotFoundException(4))), "This tone is no longer available.");
@@ -230,7 +234,7 @@ TEST_F(ToneSiteStateTest, untrustedSearchRepliesNeverBreakTheStateOrThePager) {
         server.route("POST", kSearch, c.reply);
         auto run = state->retrySearch();
         ASSERT_TRUE(idle());
-        EXPECT_EQ(state->errorText.has_value(), c.expectError);
+        EXPECT_EQ(state->errorText().has_value(), c.expectError);
         const auto window = state->pageWindow(5);
         EXPECT_LE(window.size(), 9);
         for (const PageEntry &e : window)
@@ -260,31 +264,30 @@ TEST(ToneSitePageWindow, followsTheCurrentPageWithGapsAtBothEnds) {
         {10, 999, {1, gap, 6, 7, 8, 9, 10}},
         {5000000000LL, 2500000000LL, {1, gap, 2499999998LL, 2499999999LL, 2500000000LL, 2500000001LL, 2500000002LL, gap, 5000000000LL}},
     };
-    ToneSiteState s(nullptr);
-    EXPECT_TRUE(s.pageWindow(5).isEmpty()); // no results yet
+    EXPECT_TRUE(pageWindowOf(std::nullopt, 5).isEmpty()); // no results yet
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << "/" << c.current);
         TonePage page;
         page.totalPages = c.total;
         page.page = c.current;
-        s.results = page;
-        EXPECT_EQ(s.pageWindow(5), c.expected);
+        EXPECT_EQ(pageWindowOf(page, 5), c.expected);
     }
 }
 
 TEST(ToneSiteFilters, onlyTextGearAndArchitectureCountAsActiveFilters) {
     ToneSiteState s(nullptr);
     EXPECT_FALSE(s.hasActiveFilters());
-    s.query.sort = ToneSort::oldest;
-    EXPECT_FALSE(s.hasActiveFilters());
-    s.query.text = "   ";
-    EXPECT_FALSE(s.hasActiveFilters());
+    ToneQuery query = defaultToneQuery();
+    query.sort = ToneSort::oldest;
+    EXPECT_FALSE(queryHasActiveFilters(query));
+    query.text = "   ";
+    EXPECT_FALSE(queryHasActiveFilters(query));
     for (const auto &change : QList<std::function<void(ToneQuery &)>>{
              [](ToneQuery &q) { q.gear = Gear::amp; }, [](ToneQuery &q) { q.architecture = "1"; },
              [](ToneQuery &q) { q.architecture = "custom"; }, [](ToneQuery &q) { q.text = "x"; }}) {
-        s.query = defaultToneQuery();
-        change(s.query);
-        EXPECT_TRUE(s.hasActiveFilters());
+        query = defaultToneQuery();
+        change(query);
+        EXPECT_TRUE(queryHasActiveFilters(query));
     }
 }
 
@@ -295,22 +298,22 @@ TEST_F(ToneSiteStateTest, selectingAToneFetchesItsModelsOnlyWhenItAnnouncesSomeI
     ToneSummary bare;
     bare.id = 8;
     auto a = state->selectTone(bare);
-    EXPECT_FALSE(state->detailLoading);
+    EXPECT_FALSE(state->detailLoading());
     EXPECT_EQ(server.countTo(kDetail), 0);
 
     ToneSummary announced;
     announced.id = 9;
     announced.irsCount = 1;
     auto b = state->selectTone(announced);
-    EXPECT_TRUE(state->detailLoading);
+    EXPECT_TRUE(state->detailLoading());
     ASSERT_TRUE(spinUntil([&] { return b.isReady(); }));
     EXPECT_EQ(server.countTo(kDetail), 1);
-    EXPECT_FALSE(state->detailLoading);
-    ASSERT_TRUE(state->selectedTone);
-    EXPECT_EQ(state->selectedTone->models.size(), 2);
+    EXPECT_FALSE(state->detailLoading());
+    ASSERT_TRUE(state->selectedTone());
+    EXPECT_EQ(state->selectedTone()->models.size(), 2);
 
     state->clearSelection();
-    EXPECT_FALSE(state->selectedTone);
+    EXPECT_FALSE(state->selectedTone());
 }
 
 TEST_F(ToneSiteStateTest, aFailedOrLateDetailFetchKeepsTheToneAndNeverRevivesAClosedSelection) {
@@ -321,17 +324,48 @@ TEST_F(ToneSiteStateTest, aFailedOrLateDetailFetchKeepsTheToneAndNeverRevivesACl
     tone.a2ModelsCount = 1;
     auto a = state->selectTone(tone);
     ASSERT_TRUE(spinUntil([&] { return a.isReady(); }));
-    EXPECT_EQ(state->detailErrorText, QString("This tone is no longer available."));
-    EXPECT_EQ(state->selectedTone->title, "Shown");
-    EXPECT_FALSE(state->detailLoading);
+    EXPECT_EQ(state->detailErrorText(), QString("This tone is no longer available."));
+    EXPECT_EQ(state->selectedTone()->title, "Shown");
+    EXPECT_FALSE(state->detailLoading());
 
     server.route("POST", kDetail, FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", "Late"}}).after(200));
     auto retry = state->loadSelectedToneDetails();
-    EXPECT_FALSE(state->detailErrorText);
+    EXPECT_FALSE(state->detailErrorText());
     state->clearSelection(); // the dialog closed while the fetch ran
     ASSERT_TRUE(spinUntil([&] { return retry.isReady(); }));
-    EXPECT_FALSE(state->selectedTone);
-    EXPECT_FALSE(state->detailLoading);
+    EXPECT_FALSE(state->selectedTone());
+    EXPECT_FALSE(state->detailLoading());
+}
+
+// Each change tells only its own part, and a download or an opened row names its model, so that only that
+// model's row redraws.
+TEST_F(ToneSiteStateTest, eachChangeTellsOnlyItsOwnPart) {
+    QStringList told;
+    QObject::connect(state.get(), &ToneSiteState::searchChanged, [&] { told << "search"; });
+    QObject::connect(state.get(), &ToneSiteState::selectionChanged, [&] { told << "selection"; });
+    QObject::connect(state.get(), &ToneSiteState::downloadsChanged, [&](const QString &key) { told << "download " + key; });
+    QObject::connect(state.get(), &ToneSiteState::expansionChanged, [&](const QString &key) { told << "row " + key; });
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        QStringList told;
+    };
+    const std::vector<Case> cases = {
+        {"a download begins", [&] { EXPECT_TRUE(state->beginDownload("id:1")); }, {"download id:1"}},
+        {"it is begun again", [&] { EXPECT_FALSE(state->beginDownload("id:1")); }, {}},
+        {"its task", [&] { state->storeDownloadTask("id:1", std::make_shared<DownloadTask>()); }, {"download id:1"}},
+        {"it moves on", [&] { state->downloadMoved("id:1"); }, {"download id:1"}},
+        {"it ends", [&] { state->endDownload("id:1"); }, {"download id:1"}},
+        {"a row opens", [&] { state->toggleModelExpanded("id:2"); }, {"row id:2"}},
+        {"the detail closes", [&] { state->clearSelection(); }, {"selection"}},
+        {"a page is asked for", [&] { state->goToPage(3); }, {"search"}},
+    };
+    for (const Case &c : cases) {
+        told.clear();
+        c.change();
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+    EXPECT_EQ(state->query().page, 3);
 }
 
 TEST_F(ToneSiteStateTest, disposingStopsThePendingSearchAndEveryNotification) {
@@ -339,20 +373,20 @@ TEST_F(ToneSiteStateTest, disposingStopsThePendingSearchAndEveryNotification) {
     bool cancelled = false;
     auto task = std::make_shared<DownloadTask>();
     task->cancel = [&] { cancelled = true; };
-    state->downloadTasks.insert("id:1", task);
-    state->preparingDownloadKeys.insert("id:2");
+    state->storeDownloadTask("id:1", task);
+    ASSERT_TRUE(state->beginDownload("id:2"));
     state->onSearchTextChanged("x");
     state->toggleModelExpanded("id:1");
-    EXPECT_TRUE(state->expandedModelKeys.contains("id:1"));
+    EXPECT_TRUE(state->expandedModelKeys().contains("id:1"));
     state->toggleModelExpanded("id:1");
-    EXPECT_TRUE(state->expandedModelKeys.isEmpty());
+    EXPECT_TRUE(state->expandedModelKeys().isEmpty());
     const int before = notified;
     disposeToneSiteState(*state);
     vt.advanceBy(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(cancelled);
-    EXPECT_TRUE(state->downloadTasks.isEmpty());
-    EXPECT_TRUE(state->preparingDownloadKeys.isEmpty());
+    EXPECT_TRUE(state->downloadTasks().isEmpty());
+    EXPECT_TRUE(state->preparingDownloadKeys().isEmpty());
     EXPECT_EQ(server.countTo(kSearch), 0);
     state->clearSelection();
     EXPECT_EQ(notified, before);

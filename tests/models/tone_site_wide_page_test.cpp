@@ -84,7 +84,7 @@ TEST_F(WidePage, theBodyGoesFromLoadingToFailureToEmptyWithTheRightActions) {
 
     page->filterChips()[1]->tap(); // AMP HEAD
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.gear, Gear::amp);
+    EXPECT_EQ(state->query().gear, Gear::amp);
     EXPECT_EQ(page->messageView()->config().message, "Try another keyword or architecture.");
     EXPECT_TRUE(page->messageView()->hasActionButton());
     EXPECT_TRUE(page->showsClearFilters());
@@ -115,7 +115,7 @@ TEST_F(WidePage, aListWithAFailureKeepsTheListUnderTheBannerAndAFlightDisablesSo
     for (PageNumberButton *b : page->pager()->buttons()) EXPECT_FALSE(b->isEnabledButton());
     // The chips still act while a search runs (the newer search wins).
     page->filterChips()[3]->tap(); // A1
-    EXPECT_EQ(state->query.architecture, "1");
+    EXPECT_EQ(state->query().architecture, "1");
     ASSERT_TRUE(idle());
 
     server.route("POST", kSearch, FakeHttpReply::json(QJsonObject{{"message", "busy"}}, 429));
@@ -154,8 +154,8 @@ TEST_F(WidePage, theSortMenuListsTheFiveSortsAndReportsOnlyAChange) {
         if (auto *m = qobject_cast<SortMenu *>(w)) menu = m;
     menu->pick(1);
     ASSERT_TRUE(idle());
-    EXPECT_EQ(state->query.sort, ToneSort::newest);
-    EXPECT_EQ(state->explicitSort, ToneSort::newest);
+    EXPECT_EQ(state->query().sort, ToneSort::newest);
+    EXPECT_EQ(state->explicitSort(), ToneSort::newest);
     EXPECT_EQ(server.countTo(kSearch), before + 1);
     EXPECT_TRUE(sortMenuOpensUpwards(800, 40, 900, 94));
     EXPECT_FALSE(sortMenuOpensUpwards(100, 40, 900, 94));
@@ -165,7 +165,7 @@ TEST_F(WidePage, aNewListScrollsToTheTopAndReturningWithTheSameQueryKeepsTheSave
     serveCatalogue(100);
     auto first = state->search();
     ASSERT_TRUE(idle());
-    state->savedScrollOffset = 300;
+    state->setSavedScrollOffset(300);
     QPointer<ToneSiteWidePage> page = open();
     settle(50);
     QScrollBar *bar = page->list()->verticalScrollBar();
@@ -175,12 +175,12 @@ TEST_F(WidePage, aNewListScrollsToTheTopAndReturningWithTheSameQueryKeepsTheSave
     ASSERT_TRUE(idle());
     settle(300);
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(state->savedScrollOffset, 0);
+    EXPECT_EQ(state->savedScrollOffset(), 0);
 
     // Beyond the end: held at the list's maximum.
     controls::DialogLayer::instance().clearAll();
     QApplication::processEvents();
-    state->savedScrollOffset = 1e9;
+    state->setSavedScrollOffset(1e9);
     page = open();
     settle(50);
     EXPECT_EQ(page->list()->verticalScrollBar()->value(), page->list()->verticalScrollBar()->maximum());
@@ -195,7 +195,7 @@ TEST_F(WidePage, escapeClosesTheDetailFirstThenThePanelAndNothingWhileADownloadS
     QApplication::processEvents();
     auto &layer = controls::DialogLayer::instance();
     ASSERT_TRUE(layer.isOpen({}, "Tone3000Detail"));
-    ASSERT_TRUE(state->selectedTone);
+    ASSERT_TRUE(state->selectedTone());
 
     // A model download's progress dialog keeps every dialog open.
     QTemporaryDir dir;
@@ -211,13 +211,13 @@ TEST_F(WidePage, escapeClosesTheDetailFirstThenThePanelAndNothingWhileADownloadS
     page->handleEscape();
     EXPECT_TRUE(layer.isOpen({}, "Tone3000Detail"));
     EXPECT_TRUE(page);
-    state->downloadTasks.value("id:77")->cancel();
+    state->downloadTasks().value("id:77")->cancel();
     ASSERT_TRUE(spinUntil([] { return openDownloadDialogs() == 0; }));
 
     page->handleEscape();
     QApplication::processEvents();
     EXPECT_FALSE(layer.isOpen({}, "Tone3000Detail"));
-    ASSERT_TRUE(spinUntil([&] { return !state->selectedTone; }));
+    ASSERT_TRUE(spinUntil([&] { return !state->selectedTone(); }));
     EXPECT_EQ(layer.openCount(controls::DialogKind::Custom), 1);
     page->handleEscape();
     QApplication::processEvents();
@@ -235,16 +235,16 @@ TEST_F(WidePage, theSearchBoxDebouncesTypingAndItsCrossClearsTheText) {
     edit->setFocus();
     QTest::keyClicks(edit, "plexi");
     EXPECT_TRUE(page->searchField()->showsClearButton());
-    EXPECT_EQ(state->searchField->text(), "plexi");
+    EXPECT_EQ(state->searchField()->text(), "plexi");
     vt.advanceBy(400);
     ASSERT_TRUE(idle());
     EXPECT_EQ(server.countTo(kSearch), before + 1);
-    EXPECT_EQ(state->query.text, "plexi");
+    EXPECT_EQ(state->query().text, "plexi");
     EXPECT_TRUE(page->showsClearFilters());
     page->searchField()->pressClear();
     ASSERT_TRUE(idle());
     EXPECT_EQ(edit->text(), "");
-    EXPECT_EQ(state->query.text, "");
+    EXPECT_EQ(state->query().text, "");
     EXPECT_FALSE(page->searchField()->showsClearButton());
     page->findChild<SiteAttribution *>()->activateLink();
     EXPECT_EQ(siteOpened, 1);

@@ -1,6 +1,7 @@
 #include "app/record/jam_recorder_model.h"
 #include "app/record/media_jobs.h"
 #include "tests/record/record_fakes.h"
+#include "tests/support/signals_told.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -77,13 +78,13 @@ TEST_F(RecorderTest, WithoutMusicATakeStopsByItselfAt120Point2Seconds) {
     auto m = make();
     auto rec = m->onRecordButton();
     run(rec);
-    ASSERT_TRUE(m->camera.recording);
+    ASSERT_TRUE(m->camera().recording());
     writeTake();
     vt.advanceBy(120100);
-    EXPECT_TRUE(m->camera.recording);
-    EXPECT_EQ(m->elapsed, 120100000);
+    EXPECT_TRUE(m->camera().recording());
+    EXPECT_EQ(m->elapsed(), 120100000);
     vt.advanceBy(100);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     EXPECT_FALSE(m->tickRunning());
     vt.advanceBy(1000);
     ASSERT_TRUE(pushed);
@@ -101,7 +102,7 @@ TEST_F(RecorderTest, StartingDeletesAnOldTakeSoItNeverPassesAsTheNewOne) {
     run(stop);
     EXPECT_FALSE(pushed);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Recording failed")});
-    EXPECT_EQ(m->elapsed, 0);
+    EXPECT_EQ(m->elapsed(), 0);
 }
 
 TEST_F(RecorderTest, NoMediaFolderAsksToTryAgain) {
@@ -109,7 +110,7 @@ TEST_F(RecorderTest, NoMediaFolderAsksToTryAgain) {
     auto m = make();
     auto rec = m->onRecordButton();
     run(rec);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Please try again later!")});
 }
 
@@ -118,20 +119,20 @@ TEST_F(RecorderTest, WithMusicTheTakeRunsUntilTheTrackCompletes) {
     auto m = make();
     auto load = m->pickAndLoadMusic();
     run(load);
-    EXPECT_EQ(m->musicTitle, QStringLiteral("My Song"));
-    EXPECT_TRUE(m->musicLoaded);
+    EXPECT_EQ(m->musicTitle(), QStringLiteral("My Song"));
+    EXPECT_TRUE(m->musicLoaded());
     m->setPlaybackLevel(0.4);
     auto rec = m->onRecordButton();
     run(rec);
-    ASSERT_TRUE(m->camera.recording);
+    ASSERT_TRUE(m->camera().recording());
     EXPECT_EQ(players.music->seeks.last(), 0) << "the track starts from its beginning";
     EXPECT_DOUBLE_EQ(players.music->vol, 0.4);
     writeTake();
     vt.advanceBy(130000);
-    EXPECT_TRUE(m->camera.recording) << "no limit with music";
+    EXPECT_TRUE(m->camera().recording()) << "no limit with music";
     players.music->complete();
     vt.advanceBy(1000);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     ASSERT_TRUE(pushed);
     EXPECT_EQ(pushed->musicPath, music);
     EXPECT_EQ(pushed->musicDuration, std::optional<Micros>(5000000));
@@ -148,15 +149,14 @@ TEST_F(RecorderTest, AnUnplayableTrackKeepsTheTakeFromStarting) {
     auto rec = m->onRecordButton();
     run(rec);
     // The player never got ready: after about 3 s it plays anyway (it answers true).
-    EXPECT_TRUE(m->camera.recording);
+    EXPECT_TRUE(m->camera().recording());
     auto stop = m->stopRecording();
     run(stop);
     auto removed = m->removeMusic();
     run(removed);
-    EXPECT_FALSE(m->musicPath);
-    EXPECT_FALSE(m->musicDuration);
+    EXPECT_FALSE(m->musicPath());
+    EXPECT_FALSE(m->musicDuration());
     pick.reset();
-    m->musicPath = std::nullopt;
     auto play = m->playMusic(false);
     run(play);
     EXPECT_FALSE(QCoro::waitFor(play)) << "nothing picked";
@@ -167,15 +167,15 @@ TEST_F(RecorderTest, PlayAfterTheTrackCompletedStartsFromZero) {
     auto m = make();
     auto play = m->playMusic(false);
     run(play);
-    EXPECT_TRUE(m->musicPlaying);
+    EXPECT_TRUE(m->musicPlaying());
     players.music->pos = 2000000;
     players.music->complete();
-    EXPECT_TRUE(m->replayFromStart);
+    EXPECT_TRUE(m->replayFromStart());
     players.music->seeks.clear();
     auto again = m->playMusic(false);
     run(again);
     EXPECT_EQ(players.music->seeks, QList<Micros>{0});
-    EXPECT_TRUE(m->musicPlaying);
+    EXPECT_TRUE(m->musicPlaying());
 }
 
 TEST_F(RecorderTest, OutputVolumeBelowMaximumAsksOnceAndRaisesIt) {
@@ -184,16 +184,16 @@ TEST_F(RecorderTest, OutputVolumeBelowMaximumAsksOnceAndRaisesIt) {
     auto start = m->start();
     run(start);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(m->outputVolume, std::optional<double>(1.0));
+    EXPECT_EQ(m->outputVolume(), std::optional<double>(1.0));
     auto rec = m->setRecLevel(0.6);
     run(rec);
-    EXPECT_EQ(m->outputVolume, std::optional<double>(0.6));
+    EXPECT_EQ(m->outputVolume(), std::optional<double>(0.6));
     confirmMaximum = false;
     auto again = make();
     auto start2 = again->start();
     run(start2);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(again->outputVolume, std::optional<double>(0.6)) << "declined: the volume stays";
+    EXPECT_EQ(again->outputVolume(), std::optional<double>(0.6)) << "declined: the volume stays";
 }
 
 TEST_F(RecorderTest, ControlsWaitForTheActivationAndStopWhenHidden) {
@@ -202,35 +202,64 @@ TEST_F(RecorderTest, ControlsWaitForTheActivationAndStopWhenHidden) {
     EXPECT_FALSE(m->controlsMayAct());
     auto rec = m->onRecordButton();
     run(rec);
-    EXPECT_FALSE(m->camera.recording) << "ignored while not active";
+    EXPECT_FALSE(m->camera().recording()) << "ignored while not active";
     m->onPageVisible();
     vt.advanceBy(300 + 500 + 1400);
-    EXPECT_TRUE(m->previewActive);
-    EXPECT_FALSE(m->ready);
+    EXPECT_TRUE(m->previewActive());
+    EXPECT_FALSE(m->ready());
     vt.advanceBy(200);
-    EXPECT_TRUE(m->ready);
-    EXPECT_TRUE(m->camera.initialised);
+    EXPECT_TRUE(m->ready());
+    EXPECT_TRUE(m->camera().initialised());
 
     auto start = m->onRecordButton();
     run(start);
     writeTake();
     m->onAppLifecycle(AppLifecycle::paused);
     vt.advanceBy(1000);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     EXPECT_TRUE(pushed) << "leaving the app stops the take and opens the editor when the file exists";
 }
 
 TEST_F(RecorderTest, OrientationFollowsTheDominantAxis) {
     auto m = make();
     m->onAccelerometer(-9, 1, 1);
-    EXPECT_EQ(m->orientation, DeviceOrientation::landscapeRight);
+    EXPECT_EQ(m->orientation(), DeviceOrientation::landscapeRight);
     m->onAccelerometer(1, 1, 1);
-    EXPECT_EQ(m->orientation, DeviceOrientation::landscapeRight) << "no axis dominates: unchanged";
+    EXPECT_EQ(m->orientation(), DeviceOrientation::landscapeRight) << "no axis dominates: unchanged";
     m->onAccelerometer(0, -9, 1);
-    EXPECT_EQ(m->orientation, DeviceOrientation::portraitDown);
+    EXPECT_EQ(m->orientation(), DeviceOrientation::portraitDown);
     auto rec = m->onRecordButton();
     run(rec);
-    EXPECT_EQ(m->recordOrientation, DeviceOrientation::portraitDown);
+    EXPECT_EQ(m->recordOrientation(), DeviceOrientation::portraitDown);
+}
+
+// Each change tells only the signal of its own part, so a page redraws only what moved; a play position that
+// moves ten times a second wakes no part that shows the track, the levels or the take.
+TEST_F(RecorderTest, EachChangeTellsOnlyItsOwnPart) {
+    pick = music;
+    auto m = make();
+    auto load = m->pickAndLoadMusic();
+    run(load);
+    const zyvo::testkit::NamedSignals<JamRecorderModel> signalsOf = {
+        {"music", &JamRecorderModel::musicChanged},
+        {"position", &JamRecorderModel::musicPositionChanged},
+        {"levels", &JamRecorderModel::levelsChanged},
+        {"orientation", &JamRecorderModel::orientationChanged},
+        {"elapsed", &JamRecorderModel::elapsedChanged},
+        {"recording", &JamRecorderModel::recordingChanged},
+        {"activity", &JamRecorderModel::activityChanged},
+    };
+    const std::vector<zyvo::testkit::SignalCase> cases = {
+        {"the player moves on", [&] { emit players.music->positionChanged(1500000); }, {"position"}},
+        {"the playback level", [&] { m->setPlaybackLevel(0.25); }, {"levels"}},
+        {"the recording level", [&] { auto t = m->setRecLevel(0.5); run(t); }, {"levels"}},
+        {"the device turns", [&] { m->onAccelerometer(-9, 1, 1); }, {"orientation"}},
+        {"the same turn again", [&] { m->onAccelerometer(-9, 1, 1); }, {}},
+        {"the page is hidden", [&] { m->onPageHidden(); }, {"activity"}},
+        {"the track goes", [&] { auto t = m->removeMusic(); run(t); }, {"music", "position"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zyvo::testkit::signalsTold(m.get(), signalsOf, c.change), c.told) << c.what;
 }
 
 TEST(RecorderCamera, KeepsStateOnly) {
@@ -239,7 +268,7 @@ TEST(RecorderCamera, KeepsStateOnly) {
     EXPECT_FALSE(QCoro::waitFor(sw));
     auto z = c.setZoom(7);
     QCoro::waitFor(z);
-    EXPECT_EQ(c.zoomLevel, 3.0);
+    EXPECT_EQ(c.zoomLevel(), 3.0);
     QVariantMap sent;
     auto f = c.setFocusPoint(0.25, 0.5, &sent);
     QCoro::waitFor(f);
@@ -250,12 +279,12 @@ TEST(RecorderCamera, KeepsStateOnly) {
 TEST_F(RecorderTest, WithoutACameraTheRecorderSaysSoBeforeATakeStarts) {
     players.cameraPresent = false;
     auto m = make();
-    auto init = m->camera.initialise();
-    run(init);
-    EXPECT_FALSE(m->camera.cameraAvailable());
+    m->onPageVisible();
+    vt.advanceBy(300);
+    EXPECT_FALSE(m->camera().cameraAvailable());
     auto rec = m->onRecordButton();
     run(rec);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     EXPECT_FALSE(m->tickRunning());
     EXPECT_TRUE(players.cameraTakes.isEmpty());
     ASSERT_EQ(toasts.size(), 1);
@@ -267,9 +296,9 @@ TEST_F(RecorderTest, ACameraThatCannotStartEndsTheTakeAtOnceWithItsMessage) {
     auto m = make();
     auto rec = m->onRecordButton();
     run(rec);
-    EXPECT_FALSE(m->camera.recording);
+    EXPECT_FALSE(m->camera().recording());
     EXPECT_FALSE(m->tickRunning());
-    EXPECT_FALSE(m->sourceVideoPath);
+    EXPECT_FALSE(m->sourceVideoPath());
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Recording failed")});
 }
 
@@ -277,6 +306,6 @@ TEST_F(RecorderTest, TheCameraRecordsIntoTheTakesFile) {
     auto m = make();
     auto rec = m->onRecordButton();
     run(rec);
-    ASSERT_TRUE(m->camera.recording);
+    ASSERT_TRUE(m->camera().recording());
     EXPECT_EQ(players.cameraTakes, QStringList{take});
 }

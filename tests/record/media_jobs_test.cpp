@@ -444,8 +444,8 @@ TEST_F(RealEngineTest, TheWholeTakeIsSynthesizedExportedAndSavedByTheRealEngine)
     TrackEditingModel model(args, ui);
     auto load = model.loadTake();
     ASSERT_TRUE(driveReal(load, vt.timers));
-    ASSERT_EQ(model.status, 1);
-    auto mixLength = awaitTask(probeMediaDuration(*model.mixWav), 15000);
+    ASSERT_EQ(model.status(), 1);
+    auto mixLength = awaitTask(probeMediaDuration(*model.mixWav()), 15000);
     ASSERT_TRUE(mixLength && *mixLength);
     EXPECT_NEAR(double(**mixLength), 1000000.0, 60000.0) << "the mix ends with the shorter input";
     model.setFlipVertical(true);

@@ -355,7 +355,7 @@ TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
     settle(900);
     EXPECT_EQ(engine->runs.size(), 0) << "the load waits a second after the first frame";
     settle(800);
-    EXPECT_EQ(page.model().status, 1);
+    EXPECT_EQ(page.model().status(), 1);
     EXPECT_FALSE(page.statusLayer()->isVisible());
     ASSERT_EQ(page.waveformView()->peaks().size(), 2);
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:00.00"));
@@ -365,12 +365,29 @@ TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
 
     page.playButton()->click();
     settle(200);
-    EXPECT_TRUE(page.model().playing);
+    EXPECT_TRUE(page.model().playing());
     EXPECT_FALSE(page.showsPlayIcon());
     EXPECT_FALSE(page.recSlider()->isEnabled()) << "levels are locked while playing";
     page.recSlider()->setValue(50);
-    EXPECT_EQ(page.model().params.volumeOTG, 0.0);
+    EXPECT_EQ(page.model().params().volumeOTG, 0.0);
     saveScreenshot(&page, "record_track_editing_playing");
+}
+
+// The playhead redraws the time label only; the levels and the track lengths stay as they were drawn.
+TEST_F(EditingPageTest, ThePlayheadRedrawsOnlyTheTimeLabel) {
+    TrackEditingPage page(args, host.get());
+    page.resize(420, 780);
+    page.show();
+    settle(1700);
+    ASSERT_EQ(page.model().status(), 1);
+    page.recSlider()->blockSignals(true);
+    page.recSlider()->setValue(77);
+    page.recSlider()->blockSignals(false);
+    page.model().setPosition(1500000);
+    EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:01.50"));
+    EXPECT_EQ(page.recSlider()->value(), 77) << "the playhead does not redraw the levels";
+    page.model().setRecLevelDb(-2);
+    EXPECT_EQ(page.recSlider()->value(), -20);
 }
 
 TEST_F(EditingPageTest, AFailedLoadShowsTheErrorText) {
@@ -379,7 +396,7 @@ TEST_F(EditingPageTest, AFailedLoadShowsTheErrorText) {
     page.resize(420, 780);
     page.show();
     settle(1500);
-    EXPECT_EQ(page.model().status, -1);
+    EXPECT_EQ(page.model().status(), -1);
     EXPECT_TRUE(page.statusText()->isVisible());
     EXPECT_EQ(page.statusText()->text(), QStringLiteral("An unknown error occurred"));
     saveScreenshot(&page, "record_track_editing_failed");

@@ -84,17 +84,15 @@ TEST_F(RecorderPageTest, ShowsTheIdlePanelAndRecordsATakeIntoTheEditor) {
 
     page->setUsbConnected(true);
     EXPECT_FALSE(page->usbHint()->isVisible());
-    page->model().musicPath = music;
-    page->model().musicTitle = pathBaseName(music);
-    auto load = page->model().preloadMusic();
+    auto load = page->model().loadMusic(music);
     settle(50);
     EXPECT_EQ(page->musicTitleText(), QStringLiteral("A very long backing track title that scrolls"));
     page->playbackLevelSlider()->setValue(300);
-    EXPECT_DOUBLE_EQ(page->model().playbackLevel, 0.3);
+    EXPECT_DOUBLE_EQ(page->model().playbackLevel(), 0.3);
 
     page->recordButton()->click();
     settle(400);
-    ASSERT_TRUE(page->model().camera.recording);
+    ASSERT_TRUE(page->model().camera().recording());
     EXPECT_TRUE(page->recordButton()->recording());
     EXPECT_TRUE(page->elapsedLabel()->isVisible());
     EXPECT_FALSE(page->playbackLevelSlider()->isEnabled());
@@ -112,11 +110,11 @@ TEST_F(RecorderPageTest, ShowsTheIdlePanelAndRecordsATakeIntoTheEditor) {
     ASSERT_TRUE(module.editorPage());
     EXPECT_EQ(module.editorPage()->model().args().musicPath, music);
     EXPECT_DOUBLE_EQ(module.editorPage()->model().args().playbackLevel, 0.3);
-    EXPECT_FALSE(page->model().previewActive) << "covered by the editor";
+    EXPECT_FALSE(page->model().previewActive()) << "covered by the editor";
     module.popEditor();
     settle(400 + 500 + 1500);
     EXPECT_EQ(module.topRouteName(), QStringLiteral("index"));
-    EXPECT_TRUE(page->model().ready);
+    EXPECT_TRUE(page->model().ready());
 }
 
 TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
@@ -127,12 +125,37 @@ TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
     auto *page = module.recorderPage();
     page->model().onAccelerometer(-9.5, 0.3, 0.5);
     settle(400);
-    EXPECT_EQ(page->model().orientation, DeviceOrientation::landscapeRight);
+    EXPECT_EQ(page->model().orientation(), DeviceOrientation::landscapeRight);
     EXPECT_DOUBLE_EQ(page->playButton()->turns(), -0.25);
     EXPECT_DOUBLE_EQ(page->switchButton()->turns(), -0.25);
     EXPECT_FALSE(page->addRemoveLabel()->isVisible());
     saveScreenshot(&module, "record_jam_recorder_landscape");
     // The preview's start-up runs to its end while the page is still there, so nothing waits past the test.
+    settle(2000);
+}
+
+// A part of the page redraws on its own part's change only: the clock of a take does not redraw the track's
+// title or the levels, a new track does.
+TEST_F(RecorderPageTest, AChangeRedrawsOnlyItsOwnPart) {
+    RecorderModuleHost module(host.get());
+    module.resize(390, 780);
+    module.show();
+    settle(50);
+    auto *page = module.recorderPage();
+    page->addRemoveLabel()->setText(QStringLiteral("untouched"));
+    page->playbackLevelSlider()->setValue(123);
+    page->elapsedLabel()->setText(QStringLiteral("stale"));
+    page->model().onTick();
+    EXPECT_EQ(page->elapsedLabel()->text(), QStringLiteral("00:00:00")) << "0.1 s of a take";
+    page->model().onAccelerometer(-9.5, 0.3, 0.5);
+    EXPECT_EQ(page->addRemoveLabel()->text(), QStringLiteral("untouched")) << "neither the clock nor a turn redraws the track";
+    EXPECT_EQ(page->playbackLevelSlider()->value(), 123);
+    page->model().setPlaybackLevel(0.2);
+    EXPECT_EQ(page->playbackLevelSlider()->value(), 200);
+    EXPECT_EQ(page->addRemoveLabel()->text(), QStringLiteral("untouched"));
+    auto load = page->model().loadMusic(music);
+    settle(50);
+    EXPECT_EQ(page->addRemoveLabel()->text(), QStringLiteral("Remove"));
     settle(2000);
 }
 

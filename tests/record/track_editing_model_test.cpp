@@ -2,6 +2,7 @@
 #include "app/record/track_editing_model.h"
 #include "tests/record/record_fakes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/signals_told.h"
 #include "tests/support/virtual_timers.h"
 
 #include <QDir>
@@ -181,14 +182,14 @@ TEST_F(TakeTest, LoadingATakeWithMusicSynthesizesTheMixWithoutMuxing) {
     auto model = makeModel(true);
     auto load = model->loadTake();
     run(load);
-    EXPECT_EQ(model->status, 1);
+    EXPECT_EQ(model->status(), 1);
     EXPECT_EQ(ffmpegOutputs(), (QStringList{"song_low.wav", "zyvoSourceOnlyVideo.mp4", "zyvoSourceWav.wav",
                                             "zyvoExtractWav.wav", "zyvoMixWav.wav"}));
-    EXPECT_EQ(model->adjustTime, 100000) << "nothing stored: 100 ms";
-    EXPECT_EQ(model->params.mergeCutDiffDuration, std::optional<Micros>(100000));
-    EXPECT_EQ(model->audioPath, folder + QStringLiteral("/zyvoMixWav.wav"));
-    EXPECT_TRUE(model->audioLoaded);
-    EXPECT_EQ(model->sourceDuration, std::optional<Micros>(5000000));
+    EXPECT_EQ(model->adjustTime(), 100000) << "nothing stored: 100 ms";
+    EXPECT_EQ(model->params().mergeCutDiffDuration, std::optional<Micros>(100000));
+    EXPECT_EQ(model->audioPath(), folder + QStringLiteral("/zyvoMixWav.wav"));
+    EXPECT_TRUE(model->audioLoaded());
+    EXPECT_EQ(model->sourceDuration(), std::optional<Micros>(5000000));
     // Delay form, music volume -6.02 dB from the 0.5 playback level.
     const QString outWav = engine->commandsOf(MediaTool::ffmpeg)[2];
     EXPECT_TRUE(outWav.startsWith(QStringLiteral("-f lavfi -t 0.1 -i anullsrc"))) << outWav.toStdString();
@@ -201,13 +202,13 @@ TEST_F(TakeTest, ATakeWithoutMusicNeverMakesMusicFilesAndAlwaysMuxes) {
     auto model = makeModel(false);
     auto load = model->loadTake();
     run(load);
-    EXPECT_EQ(model->status, 1);
-    EXPECT_EQ(model->adjustTime, 0);
+    EXPECT_EQ(model->status(), 1);
+    EXPECT_EQ(model->adjustTime(), 0);
     EXPECT_EQ(ffmpegOutputs(), (QStringList{"zyvoExtractWav.wav", "zyvoSourceOnlyVideo.mp4", "zyvoOutputMov.mp4"}));
-    EXPECT_EQ(model->mixWav, model->otgWav);
-    EXPECT_EQ(model->outputVideo, folder + QStringLiteral("/zyvoOutputMov.mp4"));
+    EXPECT_EQ(model->mixWav(), model->otgWav());
+    EXPECT_EQ(model->outputVideo(), folder + QStringLiteral("/zyvoOutputMov.mp4"));
     EXPECT_EQ(players.videosMade, 1);
-    EXPECT_FALSE(model->needsMux);
+    EXPECT_FALSE(model->needsMux());
 }
 
 TEST_F(TakeTest, StoredCutIsLimitedToTheVideosLength) {
@@ -216,8 +217,8 @@ TEST_F(TakeTest, StoredCutIsLimitedToTheVideosLength) {
     auto model = makeModel(true);
     auto load = model->loadTake();
     run(load);
-    EXPECT_EQ(model->adjustTime, 5000000);
-    EXPECT_TRUE(model->adjustNegative);
+    EXPECT_EQ(model->adjustTime(), 5000000);
+    EXPECT_TRUE(model->adjustNegative());
     EXPECT_TRUE(engine->commandsOf(MediaTool::ffmpeg)[2].contains(QStringLiteral("-ss 00:00:05.000")));
 }
 
@@ -227,15 +228,15 @@ TEST_F(TakeTest, AFailedJobOrNoDurationLeavesThePageFailed) {
     zyvo::testkit::LogCapture log;
     auto load = model->loadTake();
     run(load);
-    EXPECT_EQ(model->status, -1);
+    EXPECT_EQ(model->status(), -1);
     EXPECT_TRUE(log.contains(QStringLiteral("合成失败: Invalid data")));
-    EXPECT_TRUE(mergeParamsEqual(model->lastSynthParams, model->params)) << "the snapshot is set on failure too";
+    EXPECT_TRUE(mergeParamsEqual(model->lastSynthParams(), model->params())) << "the snapshot is set on failure too";
 
     engine->probeOutput = QStringLiteral("garbage");
     auto other = makeModel(true);
     auto load2 = other->loadTake();
     run(load2);
-    EXPECT_EQ(other->status, -1);
+    EXPECT_EQ(other->status(), -1);
 }
 
 TEST_F(TakeTest, UnknownMediaFolderFailsTheLoadInsteadOfEscaping) {
@@ -243,7 +244,7 @@ TEST_F(TakeTest, UnknownMediaFolderFailsTheLoadInsteadOfEscaping) {
     auto model = makeModel(false);
     auto load = model->loadTake();
     run(load);
-    EXPECT_EQ(model->status, -1);
+    EXPECT_EQ(model->status(), -1);
 }
 
 TEST_F(TakeTest, PlayPauseTwiceDoesNotSynthesizeAgain) {
@@ -253,11 +254,11 @@ TEST_F(TakeTest, PlayPauseTwiceDoesNotSynthesizeAgain) {
     const int runs = engine->ffmpegRuns();
     auto first = model->togglePreview();
     run(first);
-    EXPECT_TRUE(model->playing);
+    EXPECT_TRUE(model->playing());
     EXPECT_EQ(players.music->plays, 1);
     auto second = model->togglePreview();
     run(second);
-    EXPECT_FALSE(model->playing);
+    EXPECT_FALSE(model->playing());
     EXPECT_EQ(players.music->pauses, 1);
     EXPECT_EQ(engine->ffmpegRuns(), runs);
     EXPECT_TRUE(toasts.isEmpty());
@@ -273,7 +274,7 @@ TEST_F(TakeTest, ChangedLevelsSynthesizeAgainBeforePlaying) {
     run(play);
     EXPECT_EQ(engine->ffmpegRuns(), runs + 4) << "the low-rate copy is kept";
     EXPECT_TRUE(engine->commandsOf(MediaTool::ffmpeg).last().contains(QStringLiteral("zyvoMixWav")));
-    EXPECT_TRUE(model->playing);
+    EXPECT_TRUE(model->playing());
 }
 
 TEST_F(TakeTest, FailedSynthesisOnPlayShowsItsToast) {
@@ -285,7 +286,7 @@ TEST_F(TakeTest, FailedSynthesisOnPlayShowsItsToast) {
     auto play = model->togglePreview();
     run(play);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Synthesis failed!")});
-    EXPECT_FALSE(model->lastSynthParams.has_value());
+    EXPECT_FALSE(model->lastSynthParams().has_value());
 }
 
 TEST_F(TakeTest, APlayerThatNeverGetsReadyStillPlaysAfterAboutThreeSeconds) {
@@ -293,7 +294,7 @@ TEST_F(TakeTest, APlayerThatNeverGetsReadyStillPlaysAfterAboutThreeSeconds) {
     auto model = makeModel(true);
     auto load = model->loadTake();
     run(load);
-    EXPECT_FALSE(model->audioLoaded);
+    EXPECT_FALSE(model->audioLoaded());
     const qint64 start = vt.now();
     auto play = model->playPreviewAudio(true);
     run(play);
@@ -314,6 +315,28 @@ TEST_F(TakeTest, PlayAfterTheMixCompletedStartsFromZero) {
     run(again);
     EXPECT_EQ(players.music->seeks.last(), 0);
     EXPECT_EQ(players.music->plays, 2);
+}
+
+// A change tells only the signal of the part it changes: the playhead and the player's position (many a
+// second while the preview plays) wake only the time label, a level only the sliders.
+TEST_F(TakeTest, EachChangeTellsOnlyItsOwnPart) {
+    auto model = makeModel(true);
+    const zyvo::testkit::NamedSignals<TrackEditingModel> named = {
+        {"status", &TrackEditingModel::statusChanged},     {"playback", &TrackEditingModel::playbackChanged},
+        {"position", &TrackEditingModel::positionChanged}, {"tracks", &TrackEditingModel::tracksChanged},
+        {"levels", &TrackEditingModel::levelsChanged},     {"preview", &TrackEditingModel::previewChanged},
+    };
+    const std::vector<zyvo::testkit::SignalCase> cases = {
+        {"the take loads", [&] { auto load = model->loadTake(); run(load); }, {"playback", "position", "status", "tracks"}},
+        {"the playhead moves", [&] { model->setPosition(700000); }, {"position"}},
+        {"the player moves on", [&] { emit players.music->positionChanged(1200000); }, {"position"}},
+        {"the recording level", [&] { model->setRecLevelDb(-3); }, {"levels"}},
+        {"the same level again", [&] { model->setRecLevelDb(-3); }, {}},
+        {"the playback level", [&] { model->setPlaybackLevelDb(2); }, {"levels"}},
+        {"a flip", [&] { model->setFlipHorizontal(true); }, {"preview"}},
+        {"the preview plays", [&] { auto play = model->togglePreview(); run(play); }, {"playback", "position"}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(zyvo::testkit::signalsTold(model.get(), named, c.change), c.told) << c.what;
 }
 
 TEST_F(TakeTest, SavingTwiceWithoutChangesReusesTheExport) {
@@ -337,7 +360,7 @@ TEST_F(TakeTest, SavingTwiceWithoutChangesReusesTheExport) {
     EXPECT_TRUE(percents.contains(20)) << "1 s of a 5 s take";
     EXPECT_TRUE(percents.contains(100)) << "limited to 100";
     EXPECT_EQ(progressHidden, 1);
-    EXPECT_FALSE(model->saving);
+    EXPECT_FALSE(model->saving());
 
     const int runs = engine->ffmpegRuns();
     auto again = model->saveTakeToGallery();
@@ -380,7 +403,7 @@ TEST_F(TakeTest, EditsExportWithTheirFilters) {
     model->setFlipHorizontal(true);
     model->setRotationTurns(1);
     model->setRotationTurns(2);
-    EXPECT_EQ(model->editOps, (std::vector<VideoEditOp>{VideoEditOp::hflip, VideoEditOp::rotateTo180}));
+    EXPECT_EQ(model->editOps(), (std::vector<VideoEditOp>{VideoEditOp::hflip, VideoEditOp::rotateTo180}));
     auto save = model->saveTakeToGallery();
     run(save);
     const QString cmd = engine->commandsOf(MediaTool::ffmpeg).last();
@@ -418,5 +441,5 @@ TEST_F(TakeTest, SavingWhileInTheBackgroundAsksToReturn) {
     run(save);
     EXPECT_EQ(toasts.last(), QStringLiteral("Please return to the app to save the video."));
     EXPECT_TRUE(gallery->saved.isEmpty());
-    EXPECT_FALSE(model->saving);
+    EXPECT_FALSE(model->saving());
 }

@@ -99,8 +99,8 @@ QCoro::Task<void> runCategoryFilter(QPointer<CloudLibraryController> library, co
 } // namespace
 
 void openCategoryFilter(CloudLibraryController &library) {
-    if (!library.categoryTree) return;
-    const auto groups = categoryTagGroups(*library.categoryTree);
+    if (!library.categoryTree()) return;
+    const auto groups = categoryTagGroups(*library.categoryTree());
     if (!groups) return;
     QList<CloudLabelGroup> tagGroups;
     for (const CategoryNode &group : *groups) {
@@ -108,7 +108,7 @@ void openCategoryFilter(CloudLibraryController &library) {
         for (const CategoryNode &child : group.children) g.labels << std::make_pair(child.id, child.name);
         tagGroups << g;
     }
-    auto future = showCloudCategoryDialog(tagGroups, library.selectedCategoryIds);
+    auto future = showCloudCategoryDialog(tagGroups, library.selectedCategoryIds());
     if (!future) return;
     runCategoryFilter(QPointer<CloudLibraryController>(&library), future);
 }
@@ -175,7 +175,7 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
         (tab == 0 ? m_publicView : m_ownView) = view;
         m_stack->addWidget(view);
     }
-    m_stack->setCurrentIndex(qBound(0, library.currentTabIndex, 1));
+    m_stack->setCurrentIndex(qBound(0, library.currentTabIndex(), 1));
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -225,9 +225,16 @@ CloudHomePage::CloudHomePage(CloudLibraryController &library, Layout layout, boo
         outer->addWidget(page);
     }
 
-    connect(&library, &CloudLibraryController::changed, this, &CloudHomePage::refresh);
-    connect(&library.searchText, &ObservableText::changed, this, &CloudHomePage::refresh);
-    if (CloudAccountModel *account = appAccountModel()) connect(account, &CloudAccountModel::changed, this, &CloudHomePage::refresh);
+    // Each part redraws on its own signal; the library's own change (a sign-out) redraws the user.
+    connect(&library, &CloudLibraryController::queryChanged, this, &CloudHomePage::refreshQuery);
+    connect(&library.searchText(), &ObservableText::changed, this, &CloudHomePage::refreshQuery);
+    connect(&library, &CloudLibraryController::tabChanged, this, [this] {
+        if (m_library) m_stack->setCurrentIndex(qBound(0, m_library->currentTabIndex(), 1));
+        refreshTabs();
+    });
+    connect(&library, &CloudLibraryController::categoryTreeChanged, this, &CloudHomePage::refreshCategories);
+    connect(&library, &CloudLibraryController::changed, this, &CloudHomePage::refreshUser);
+    if (CloudAccountModel *account = appAccountModel()) connect(account, &CloudAccountModel::changed, this, &CloudHomePage::refreshUser);
     refresh();
 }
 
@@ -362,7 +369,7 @@ QWidget *CloudHomePage::buildToolbar() {
     m_search = new QLineEdit(field);
     m_search->setObjectName(QStringLiteral("cloudSearchField"));
     m_search->setPlaceholderText(localText("Search presets"));
-    m_search->setText(m_library->searchField.text());
+    m_search->setText(m_library->searchField().text());
     m_search->setStyleSheet(QStringLiteral("QLineEdit { color: white; font-weight: bold; background: transparent; border: none;"
                                            " font-size: %1px; selection-background-color: rgba(152, 232, 232, 102); }")
                                 .arg(font));
@@ -384,7 +391,7 @@ QWidget *CloudHomePage::buildToolbar() {
     QPointer<CloudLibraryController> lib(m_library);
     connect(m_search, &QLineEdit::textEdited, this, [lib](const QString &text) {
         if (!lib) return;
-        lib->searchField.setText(text);
+        lib->setSearchFieldText(text);
         setCloudSearchText(*lib, text);
     });
     connect(m_search, &QLineEdit::returnPressed, this, [lib] { if (lib) engine::launch(refreshCloudLists(*lib)); });
@@ -474,16 +481,26 @@ int CloudHomePage::currentTab() const { return m_stack->currentIndex(); }
 
 void CloudHomePage::setCurrentTab(int index) {
     index = qBound(0, index, 1);
-    if (m_library) m_library->currentTabIndex = index;
+    if (m_library) m_library->setCurrentTabIndex(index);
     m_stack->setCurrentIndex(index);
-    refresh();
+    refreshTabs();
 }
 
 void CloudHomePage::refresh() {
+    refreshTabs();
+    refreshQuery();
+    refreshUser();
+    refreshCategories();
+}
+
+void CloudHomePage::refreshTabs() {
+    const int tabFont = qMax(12, controls::sp(m_layout == Layout::panel ? 100 : 50));
+    for (int i = 0; i < 2; ++i) m_tabs[i]->setStyleSheet(tabStyle(i == currentTab(), tabFont));
+}
+
+void CloudHomePage::refreshQuery() {
     if (!m_library) return;
     const bool panel = m_layout == Layout::panel;
-    const int tabFont = qMax(12, controls::sp(panel ? 100 : 50));
-    for (int i = 0; i < 2; ++i) m_tabs[i]->setStyleSheet(tabStyle(i == currentTab(), tabFont));
     const ChipSelection s = chipSelection(*m_library);
     const bool selected[4] = {s.all, s.downloads, s.likes, s.myLikes};
     const int font = qMax(11, controls::sp(panel ? 36 : 42));
@@ -493,7 +510,7 @@ void CloudHomePage::refresh() {
     }
     m_filter->setStyleSheet(QStringLiteral("QToolButton { color: black; background: %1; border: none; border-radius: %2px;"
                                            " padding: %3px %4px; font-weight: bold; font-size: %5px; }")
-                                .arg(QLatin1String(m_library->selectedCategoryIds.isEmpty() ? kGrey : kTeal))
+                                .arg(QLatin1String(m_library->selectedCategoryIds().isEmpty() ? kGrey : kTeal))
                                 .arg(u(panel ? 10 : 20))
                                 .arg(u(8))
                                 .arg(u(20))
@@ -506,8 +523,12 @@ void CloudHomePage::refresh() {
         const int textWidth = QFontMetrics(f).horizontalAdvance(m_filter->text()) + 2 * u(20) + 4;
         m_filter->setMinimumWidth(std::max(u(panel ? 160 : 240), textWidth));
     }
-    m_clear->setVisible(!m_library->searchText.value().isEmpty());
+    m_clear->setVisible(!m_library->searchText().value().isEmpty());
+}
 
+void CloudHomePage::refreshUser() {
+    if (!m_library) return;
+    const bool panel = m_layout == Layout::panel;
     QString name;
     if (CloudAccountModel *account = appAccountModel(); account && account->signedIn()) {
         if (account->userInfo()) name = account->userInfo()->name;
@@ -523,9 +544,12 @@ void CloudHomePage::refresh() {
                                       .arg(u(20))
                                       .arg(qMax(11, controls::sp(30))));
     m_user->setMaximumWidth(u(800));
+}
 
+void CloudHomePage::refreshCategories() {
+    if (!m_library) return;
     // Without a tree the filter has nothing to offer: say so rather than leave the button mute.
-    if (!m_library->categoryTree || !categoryTagGroups(*m_library->categoryTree)) {
+    if (!m_library->categoryTree() || !categoryTagGroups(*m_library->categoryTree())) {
         m_categoryState->setText(localText("Categories are not available"));
         m_categoryState->show();
         m_filter->setEnabled(false);

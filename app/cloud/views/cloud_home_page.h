@@ -59,6 +59,10 @@ public:
 
     // Rebuilds the parts that follow the controller: chips, filter colour, user, clear button.
     void refresh();
+    void refreshTabs();
+    void refreshQuery();
+    void refreshUser();
+    void refreshCategories();
     // Never more than the size it is held to: the dialog layer places its content by the hint.
     QSize sizeHint() const override;
 

@@ -273,7 +273,7 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
                                .arg(u(16)).arg(u(30)));
     m_model->setMinimumHeight(u(100));
     modelName->addWidget(section(l10n("Model"), false, m_model), 1);
-    m_name = field(state.nameInput, l10n("Please enter a preset name"), 1, std::nullopt);
+    m_name = field(state.nameInput(), &CloudPresetFormState::setName, l10n("Please enter a preset name"), 1, std::nullopt);
     m_name->setObjectName(QStringLiteral("nameField"));
     modelName->addWidget(section(l10n("Name"), true, m_name), 2);
     col->addLayout(modelName);
@@ -326,19 +326,21 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     col->addWidget(section(l10n("Categories"), true, categories));
 
     // 3. Description.
-    m_describe = field(state.describeInput, l10n("Describe the preset"), 8, CloudPresetFormState::kDescribeLimit);
+    m_describe = field(state.describeInput(), &CloudPresetFormState::setDescribe, l10n("Describe the preset"), 8,
+                       CloudPresetFormState::kDescribeLimit);
     m_describe->setObjectName(QStringLiteral("describeField"));
     col->addWidget(section(l10n("Description"), true, m_describe, &m_describeCount));
     const auto count = [this](int n) { m_describeCount->setText(QStringLiteral("(%1/%2)").arg(n).arg(CloudPresetFormState::kDescribeLimit)); };
-    count(state.describeLength.value());
-    connect(&state.describeLength, &ObservableInt::changed, m_describeCount, count);
+    count(state.describeLength().value());
+    connect(&state.describeLength(), &ObservableInt::changed, m_describeCount, count);
 
     // 4. Song, band and musicians.
     auto *trio = new QHBoxLayout;
     trio->setSpacing(u(40));
-    trio->addWidget(section(l10n("Song"), false, field(state.songInput, l10n("Song name"), 1, std::nullopt)), 1);
-    trio->addWidget(section(l10n("Band"), false, field(state.bandInput, l10n("Band name"), 1, std::nullopt)), 1);
-    trio->addWidget(section(l10n("Musicians"), false, field(state.musiciansInput, l10n("Musician names"), 1, std::nullopt)), 1);
+    trio->addWidget(section(l10n("Song"), false, field(state.songInput(), &CloudPresetFormState::setSong, l10n("Song name"), 1, std::nullopt)), 1);
+    trio->addWidget(section(l10n("Band"), false, field(state.bandInput(), &CloudPresetFormState::setBand, l10n("Band name"), 1, std::nullopt)), 1);
+    trio->addWidget(section(l10n("Musicians"), false, field(state.musiciansInput(), &CloudPresetFormState::setMusicians, l10n("Musician names"), 1,
+                                                                 std::nullopt)), 1);
     col->addLayout(trio);
 
     // 5. Labels.
@@ -386,7 +388,7 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     m_pictureClose = close;
     pcl->addWidget(box);
     pictureRow->addWidget(pictureColumn, 3);
-    auto *video = field(state.videoLinkInput, QStringLiteral("---"), 1, std::nullopt);
+    auto *video = field(state.videoLinkInput(), &CloudPresetFormState::setVideoLink, QStringLiteral("---"), 1, std::nullopt);
     video->setObjectName(QStringLiteral("videoField"));
     auto *videoSection = section(l10n("Video link"), false, video);
     auto *videoColumn = new QVBoxLayout;
@@ -395,8 +397,14 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     pictureRow->addLayout(videoColumn, 2);
     col->addLayout(pictureRow);
 
-    connect(&state, &CloudPresetFormState::changed, this, &PresetUploadForm::refresh);
-    refresh();
+    connect(&state, &CloudPresetFormState::contentChanged, this, &PresetUploadForm::refreshContent);
+    connect(&state, &CloudPresetFormState::categoriesChanged, this, &PresetUploadForm::rebuildCategories);
+    connect(&state, &CloudPresetFormState::labelsChanged, this, &PresetUploadForm::rebuildLabels);
+    connect(&state, &CloudPresetFormState::pictureChanged, this, &PresetUploadForm::refreshPicture);
+    refreshContent();
+    rebuildCategories();
+    rebuildLabels();
+    refreshPicture();
 }
 
 QWidget *PresetUploadForm::section(const QString &title, bool required, QWidget *content, QLabel **extra) {
@@ -419,7 +427,8 @@ QWidget *PresetUploadForm::section(const QString &title, bool required, QWidget 
     return w;
 }
 
-controls::TextInputBox *PresetUploadForm::field(TextController &input, const QString &hint, int lines, std::optional<int> limit) {
+controls::TextInputBox *PresetUploadForm::field(const TextController &input, void (CloudPresetFormState::*store)(const QString &),
+                                                const QString &hint, int lines, std::optional<int> limit) {
     controls::TextInputBoxConfig config;
     config.maxLines = lines;
     config.hintText = hint;
@@ -428,9 +437,10 @@ controls::TextInputBox *PresetUploadForm::field(TextController &input, const QSt
     config.initialText = input.text();
     config.background = kBox;
     config.textStyle = controls::TextStyle{Qt::white, double(qMax(8, controls::sp(40))), 400};
-    TextController *target = &input;
-    config.onChanged = [target](const QString &t) {
-        if (t != target->text()) target->setText(t);
+    const TextController *target = &input;
+    QPointer<CloudPresetFormState> state(m_state);
+    config.onChanged = [state, target, store](const QString &t) {
+        if (state && t != target->text()) (state.data()->*store)(t);
     };
     auto *box = new controls::TextInputBox(config, this);
     box->setMinimumHeight(lines > 1 ? u(46) * lines + u(60) : u(100));
@@ -456,16 +466,13 @@ void PresetUploadForm::tapChoosePreset() {
     }(m_state);
 }
 
-void PresetUploadForm::refresh() {
+void PresetUploadForm::refreshContent() {
     if (!m_state) return;
     m_model->setText(m_state->modelDisplayText());
-    const bool problem = !m_state->editing() && m_state->contentProblem.has_value();
-    m_presetNotice->setText(problem ? *m_state->contentProblem : QString());
+    const bool problem = !m_state->editing() && m_state->contentProblem().has_value();
+    m_presetNotice->setText(problem ? *m_state->contentProblem() : QString());
     m_presetNotice->setVisible(problem);
     m_choosePreset->setVisible(m_state->canChooseOtherPreset());
-    rebuildCategories();
-    rebuildLabels();
-    refreshPicture();
 }
 
 void PresetUploadForm::rebuildCategories() {
@@ -492,8 +499,8 @@ void PresetUploadForm::rebuildLabels() {
         if (own) chip->onRemove = [self, label] { if (self) self->tapRemoveLabel(label); };
         flow->add(chip);
     };
-    for (const LabelItemModel &label : m_state->offeredLabels) addChip(label, false);
-    for (const LabelItemModel &label : m_state->ownLabels) addChip(label, true);
+    for (const LabelItemModel &label : m_state->offeredLabels()) addChip(label, false);
+    for (const LabelItemModel &label : m_state->ownLabels()) addChip(label, true);
     m_addShown = m_state->canAddOwnLabel();
     if (m_addShown) {
         auto *add = new FormChip(QStringLiteral("+ ") + l10n("Add label"), false, false, flow);
@@ -504,8 +511,8 @@ void PresetUploadForm::rebuildLabels() {
 }
 
 static QString storedPictureAddress(const CloudPresetFormState &state) {
-    if (!state.pictureKey || state.pictureKey->isEmpty()) return {};
-    const QString &key = *state.pictureKey;
+    if (!state.pictureKey() || state.pictureKey()->isEmpty()) return {};
+    const QString &key = *state.pictureKey();
     if (key.startsWith(QStringLiteral("http")) || key.startsWith(QLatin1Char('/'))) return key;
     CloudLibraryController *library = state.library();
     if (!library) return {};
@@ -562,19 +569,21 @@ bool PresetUploadForm::showsStoredPicture() const { return m_storedArrived && !m
 void PresetUploadForm::refreshPicture() {
     const int width = qMax(u(600), m_pictureBox->width() - u(24));
     const QSize area(width, int(width / kPictureAspect));
-    if (!m_state->pictureKey || m_state->pictureKey->isEmpty() || m_state->pictureBytes) {
+    const auto &key = m_state->pictureKey();
+    const auto &bytes = m_state->pictureBytes();
+    if (!key || key->isEmpty() || bytes) {
         // Whatever the stored picture was, it is no longer the one to show.
         if (m_stored) m_stored->deleteLater();
         m_stored = nullptr;
         m_storedSource.clear();
         m_storedArrived = false;
     }
-    if (m_state->pictureBytes) {
+    if (bytes) {
         QImage image;
-        image.loadFromData(*m_state->pictureBytes);
+        image.loadFromData(*bytes);
         m_picture->setPixmap(QPixmap::fromImage(image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         m_pictureHint->hide();
-    } else if (m_state->pictureKey && !m_state->pictureKey->isEmpty()) {
+    } else if (key && !key->isEmpty()) {
         showStoredPicture(area);
     } else {
         m_picture->setPixmap(controls::assetPixmap(
@@ -590,8 +599,8 @@ void PresetUploadForm::refreshPicture() {
 void PresetUploadForm::tapCategories() {
     if (!m_state || !chooseCategories) return;
     QList<CloudLabelGroup> groups;
-    if (CloudLibraryController *library = m_state->library(); library && library->categoryTree) {
-        for (const CategoryNode &group : categoryTagGroups(*library->categoryTree).value_or(QList<CategoryNode>{})) {
+    if (CloudLibraryController *library = m_state->library(); library && library->categoryTree()) {
+        for (const CategoryNode &group : categoryTagGroups(*library->categoryTree()).value_or(QList<CategoryNode>{})) {
             CloudLabelGroup g{group.name, {}};
             for (const CategoryNode &child : group.children) g.labels << std::make_pair(child.id, child.name);
             groups << g;
@@ -746,7 +755,7 @@ PresetUploadDialog::PresetUploadDialog(CloudPresetFormArgs args, CloudLibraryCon
     m_scroll->setWidget(holder);
     QPointer<CloudPresetFormState> st(m_state);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [st](int v) {
-        if (st) st->scrollPosition = v;
+        if (st) st->setScrollPosition(v);
     });
     col->addWidget(m_scroll, 1);
 

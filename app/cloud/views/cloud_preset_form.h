@@ -73,13 +73,16 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void refresh();
+    // Each part of the form redraws on its own signal of the state.
+    void refreshContent();
     void rebuildLabels();
     void rebuildCategories();
     void refreshPicture();
     void showStoredPicture(QSize area);
     QWidget *section(const QString &title, bool required, QWidget *content, QLabel **extra = nullptr);
-    controls::TextInputBox *field(TextController &input, const QString &hint, int lines, std::optional<int> limit);
+    // A text box that shows the input and stores what is typed through the state's update.
+    controls::TextInputBox *field(const TextController &input, void (CloudPresetFormState::*store)(const QString &),
+                                  const QString &hint, int lines, std::optional<int> limit);
 
     QPointer<CloudPresetFormState> m_state;
     QLabel *m_model = nullptr;

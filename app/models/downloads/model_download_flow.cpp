@@ -62,9 +62,7 @@ QCoro::Task<void> closeDownloadDialog(std::shared_ptr<DownloadDialog> dialog, in
 
 QCoro::Task<void> startModelDownload(ToneSiteState &state, ModelDownloadCache &cache, ToneModel model, bool forDevice) {
     const QString key = model.modelKey();
-    if (state.downloadTasks.contains(key) || state.preparingDownloadKeys.contains(key)) co_return;
-    state.preparingDownloadKeys.insert(key);
-    state.notifyUnlessDisposed();
+    if (!state.beginDownload(key)) co_return;
 
     QPointer<ToneSiteState> page(&state);
     auto dialog = std::make_shared<DownloadDialog>();
@@ -75,24 +73,21 @@ QCoro::Task<void> startModelDownload(ToneSiteState &state, ModelDownloadCache &c
     progress->setPercent(0);
     progress->setDetail(model.name);
 
-    auto onProgress = [dialog, page](const DownloadProgress &p) {
+    auto onProgress = [dialog, page, key](const DownloadProgress &p) {
         if (dialog->state) {
             dialog->state->setPercent(p.percent);
             dialog->state->setMode(int(p.status));
         }
-        if (page) page->notifyUnlessDisposed();
+        if (page) page->downloadMoved(key);
     };
     auto onTask = [dialog, page, key](const DownloadTaskPtr &task) {
-        if (page) {
-            page->downloadTasks.insert(key, task);
-            page->notifyUnlessDisposed();
-        }
+        if (page) page->storeDownloadTask(key, task);
         showDownloadDialog(*dialog);
     };
 
     int status = int(DownloadDialogStatus::starting);
     try {
-        auto fetch = cache.fetchModel(model, page ? page->selectedTone : std::nullopt, onProgress, onTask);
+        auto fetch = cache.fetchModel(model, page ? page->selectedTone() : std::nullopt, onProgress, onTask);
         const DownloadResult result = co_await fetch;
         if (result.cancelled) {
             auto close = closeDownloadDialog(dialog);
@@ -125,11 +120,7 @@ QCoro::Task<void> startModelDownload(ToneSiteState &state, ModelDownloadCache &c
     auto close = closeDownloadDialog(dialog, status == int(DownloadDialogStatus::failed) ? kDownloadDialogCloseDelayMs : 0);
     co_await close;
     if (!dialog->shown) delete progress;
-    if (page) {
-        page->preparingDownloadKeys.remove(key);
-        page->downloadTasks.remove(key);
-        page->notifyUnlessDisposed();
-    }
+    if (page) page->endDownload(key);
 }
 
 QCoro::Task<void> loadModelToDevice(ToneSiteState &state, ModelDownloadCache &cache, ToneModel model) {

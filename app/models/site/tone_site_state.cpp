@@ -49,43 +49,47 @@ ToneQuery defaultToneQuery() {
 }
 
 ToneSiteState::ToneSiteState(ToneSiteClient *client, QObject *parent)
-    : QObject(parent), repository(client ? *client : ToneSiteClient::instance()),
-      searchField(new SearchFieldController) {
-    searchField->setParent(this);
+    : QObject(parent), m_repository(client ? *client : ToneSiteClient::instance()),
+      m_searchField(new SearchFieldController) {
+    m_searchField->setParent(this);
 }
 
-ToneSiteState::~ToneSiteState() { debounceTimer.cancel(); }
+ToneSiteState::~ToneSiteState() { m_debounceTimer.cancel(); }
 
-void ToneSiteState::notifyUnlessDisposed() {
-    if (!m_disposed) emit changed();
+void ToneSiteState::tellSearch() {
+    if (!m_disposed) emit searchChanged();
+}
+
+void ToneSiteState::tellSelection() {
+    if (!m_disposed) emit selectionChanged();
 }
 
 QCoro::Task<void> ToneSiteState::search(std::optional<ToneQuery> newQuery) {
-    const ToneQuery q = newQuery ? *newQuery : query;
-    query = q;
-    const qint64 generation = ++requestGeneration;
-    loading = true;
-    errorText.reset();
-    notifyUnlessDisposed();
+    const ToneQuery q = newQuery ? *newQuery : m_query;
+    m_query = q;
+    const qint64 generation = ++m_requestGeneration;
+    m_loading = true;
+    m_errorText.reset();
+    tellSearch();
 
     QPointer<ToneSiteState> self(this);
     std::optional<TonePage> page;
     std::optional<QString> failure;
     try {
-        auto request = repository.searchTones(q);
+        auto request = m_repository.searchTones(q);
         page = co_await request;
     } catch (...) {
         failure = errorTextFor(std::current_exception());
     }
-    if (!self || requestGeneration != generation) co_return;
+    if (!self || m_requestGeneration != generation) co_return;
     if (page) {
-        results = std::move(*page);
+        m_results = std::move(*page);
     } else if (failure) {
         engine::zlog(QStringLiteral("searchTones error: ") + *failure);
-        errorText = *failure;
+        m_errorText = *failure;
     }
-    loading = false;
-    notifyUnlessDisposed();
+    m_loading = false;
+    tellSearch();
 }
 
 QCoro::Task<void> ToneSiteState::retrySearch() {
@@ -99,71 +103,75 @@ void ToneSiteState::startSearch(ToneQuery q) {
 }
 
 ToneSort ToneSiteState::effectiveSort(const QString &text) const {
-    return models::effectiveSort(explicitSort, text);
+    return models::effectiveSort(m_explicitSort, text);
 }
 
 ToneQuery ToneSiteState::textQuery(const QString &text) const {
     const QString trimmed = text.trimmed();
-    return copyQuery(query, 1, trimmed, std::nullopt, effectiveSort(trimmed));
+    return copyQuery(m_query, 1, trimmed, std::nullopt, effectiveSort(trimmed));
 }
 
 void ToneSiteState::onSearchTextChanged(const QString &text) {
-    debounceTimer.cancel();
+    m_debounceTimer.cancel();
     QPointer<ToneSiteState> self(this);
-    debounceTimer = engine::timers().singleShot(kSearchDebounceMs, this, [self, text] {
+    m_debounceTimer = engine::timers().singleShot(kSearchDebounceMs, this, [self, text] {
         if (self) self->startSearch(self->textQuery(text));
     });
 }
 
 void ToneSiteState::submitSearchText(const QString &text) {
-    debounceTimer.cancel();
+    m_debounceTimer.cancel();
     startSearch(textQuery(text));
 }
 
 void ToneSiteState::clearSearchText() {
-    debounceTimer.cancel();
-    searchField->clear();
-    startSearch(copyQuery(query, 1, QString(), std::nullopt, effectiveSort(QString())));
+    m_debounceTimer.cancel();
+    m_searchField->clear();
+    startSearch(copyQuery(m_query, 1, QString(), std::nullopt, effectiveSort(QString())));
 }
 
 void ToneSiteState::setSort(ToneSort sort) {
-    if (sort == query.sort) return;
-    const ToneSort textDefault = query.text.trimmed().isEmpty() ? ToneSort::trending : ToneSort::bestMatch;
-    if (sort == textDefault) explicitSort.reset();
-    else explicitSort = sort;
-    startSearch(copyQuery(query, 1, std::nullopt, std::nullopt, sort));
+    if (sort == m_query.sort) return;
+    const ToneSort textDefault = m_query.text.trimmed().isEmpty() ? ToneSort::trending : ToneSort::bestMatch;
+    if (sort == textDefault) m_explicitSort.reset();
+    else m_explicitSort = sort;
+    startSearch(copyQuery(m_query, 1, std::nullopt, std::nullopt, sort));
 }
 
 void ToneSiteState::setGear(Gear gear) {
-    if (gear == query.gear) return;
-    startSearch(copyQuery(query, 1, std::nullopt, gear));
+    if (gear == m_query.gear) return;
+    startSearch(copyQuery(m_query, 1, std::nullopt, gear));
 }
 
 void ToneSiteState::setArchitecture(const QString &architecture) {
-    if (architecture == query.architecture) return;
-    startSearch(copyQuery(query, 1, std::nullopt, std::nullopt, std::nullopt, architecture));
+    if (architecture == m_query.architecture) return;
+    startSearch(copyQuery(m_query, 1, std::nullopt, std::nullopt, std::nullopt, architecture));
 }
 
 void ToneSiteState::goToPage(qint64 page) {
-    if (loading || page == query.page) return;
-    debounceTimer.cancel();
-    startSearch(copyQuery(query, page));
+    if (m_loading || page == m_query.page) return;
+    m_debounceTimer.cancel();
+    startSearch(copyQuery(m_query, page));
 }
 
 void ToneSiteState::resetFilters() {
-    debounceTimer.cancel();
-    explicitSort.reset();
-    searchField->clear();
+    m_debounceTimer.cancel();
+    m_explicitSort.reset();
+    m_searchField->clear();
     startSearch(defaultToneQuery());
 }
 
-bool ToneSiteState::hasActiveFilters() const {
+bool ToneSiteState::hasActiveFilters() const { return queryHasActiveFilters(m_query); }
+
+bool queryHasActiveFilters(const ToneQuery &query) {
     if (!query.text.trimmed().isEmpty()) return true;
     if (query.gear != Gear::ampCab) return true;
     return query.architecture != QLatin1String("2");
 }
 
-QList<PageEntry> ToneSiteState::pageWindow(int width) const {
+QList<PageEntry> ToneSiteState::pageWindow(int width) const { return pageWindowOf(m_results, width); }
+
+QList<PageEntry> pageWindowOf(const std::optional<TonePage> &results, int width) {
     QList<PageEntry> out;
     // Counts from the site are untrusted: a negative or absurd page never makes the window run away.
     const qint64 total = results ? std::max<qint64>(results->totalPages, 0) : 1;
@@ -188,17 +196,17 @@ QList<PageEntry> ToneSiteState::pageWindow(int width) const {
 }
 
 QString ToneSiteState::queryKey() const {
-    return QStringList{query.text, wireText(query.gear), query.architecture, QString::fromLatin1(sortMemberName(query.sort)),
-                       QString::number(query.page)}
+    return QStringList{m_query.text, wireText(m_query.gear), m_query.architecture, QString::fromLatin1(sortMemberName(m_query.sort)),
+                       QString::number(m_query.page)}
         .join(QLatin1Char('|'));
 }
 
 QCoro::Task<void> ToneSiteState::selectTone(ToneSummary tone) {
     const bool fetch = announcesModels(tone) && tone.models.isEmpty();
-    selectedTone = std::move(tone);
-    detailErrorText.reset();
-    detailLoading = fetch;
-    notifyUnlessDisposed();
+    m_selectedTone = std::move(tone);
+    m_detailErrorText.reset();
+    m_detailLoading = fetch;
+    tellSelection();
     if (fetch) {
         auto load = loadSelectedToneDetails();
         co_await load;
@@ -206,16 +214,16 @@ QCoro::Task<void> ToneSiteState::selectTone(ToneSummary tone) {
 }
 
 QCoro::Task<void> ToneSiteState::loadSelectedToneDetails() {
-    if (!selectedTone) co_return;
-    const qint64 toneId = selectedTone->id;
-    detailLoading = true;
-    detailErrorText.reset();
-    notifyUnlessDisposed();
+    if (!m_selectedTone) co_return;
+    const qint64 toneId = m_selectedTone->id;
+    m_detailLoading = true;
+    m_detailErrorText.reset();
+    tellSelection();
     QPointer<ToneSiteState> self(this);
     std::optional<ToneSummary> received;
     std::optional<QString> failure;
     try {
-        auto request = repository.getToneWithModels(toneId);
+        auto request = m_repository.getToneWithModels(toneId);
         received = co_await request;
     } catch (...) {
         failure = errorTextFor(std::current_exception());
@@ -223,38 +231,63 @@ QCoro::Task<void> ToneSiteState::loadSelectedToneDetails() {
     if (!self) co_return;
     // The dialog may have closed (or another tone been opened) while the fetch ran: its answer belongs to
     // that tone only.
-    if (selectedTone && selectedTone->id == toneId) {
-        if (received) selectedTone = std::move(*received);
-        else if (failure) detailErrorText = *failure;
-        detailLoading = false;
+    if (m_selectedTone && m_selectedTone->id == toneId) {
+        if (received) m_selectedTone = std::move(*received);
+        else if (failure) m_detailErrorText = *failure;
+        m_detailLoading = false;
     }
     if (failure) engine::zlog(QStringLiteral("getToneWithModels error: ") + *failure);
-    notifyUnlessDisposed();
+    tellSelection();
 }
 
 void ToneSiteState::clearSelection() {
-    selectedTone.reset();
-    detailErrorText.reset();
-    detailLoading = false;
-    notifyUnlessDisposed();
+    m_selectedTone.reset();
+    m_detailErrorText.reset();
+    m_detailLoading = false;
+    tellSelection();
 }
 
 void ToneSiteState::toggleModelExpanded(const QString &modelKey) {
-    if (expandedModelKeys.contains(modelKey)) expandedModelKeys.remove(modelKey);
-    else expandedModelKeys.insert(modelKey);
-    notifyUnlessDisposed();
+    if (m_expandedModelKeys.contains(modelKey)) m_expandedModelKeys.remove(modelKey);
+    else m_expandedModelKeys.insert(modelKey);
+    if (!m_disposed) emit expansionChanged(modelKey);
+}
+
+bool ToneSiteState::beginDownload(const QString &modelKey) {
+    if (m_downloadTasks.contains(modelKey) || m_preparingDownloadKeys.contains(modelKey)) return false;
+    m_preparingDownloadKeys.insert(modelKey);
+    downloadMoved(modelKey);
+    return true;
+}
+
+void ToneSiteState::storeDownloadTask(const QString &modelKey, DownloadTaskPtr task) {
+    m_downloadTasks.insert(modelKey, std::move(task));
+    downloadMoved(modelKey);
+}
+
+void ToneSiteState::downloadMoved(const QString &modelKey) {
+    if (!m_disposed) emit downloadsChanged(modelKey);
+}
+
+void ToneSiteState::endDownload(const QString &modelKey) {
+    m_preparingDownloadKeys.remove(modelKey);
+    m_downloadTasks.remove(modelKey);
+    downloadMoved(modelKey);
 }
 
 void ToneSiteState::dispose() {
-    debounceTimer.cancel();
-    const auto tasks = downloadTasks;
+    m_debounceTimer.cancel();
+    const auto tasks = m_downloadTasks;
     for (const DownloadTaskPtr &t : tasks) {
         if (t && t->cancel) t->cancel();
     }
-    downloadTasks.clear();
-    preparingDownloadKeys.clear();
+    m_downloadTasks.clear();
+    m_preparingDownloadKeys.clear();
     m_disposed = true;
-    disconnect(this, &ToneSiteState::changed, nullptr, nullptr);
+    disconnect(this, &ToneSiteState::searchChanged, nullptr, nullptr);
+    disconnect(this, &ToneSiteState::selectionChanged, nullptr, nullptr);
+    disconnect(this, &ToneSiteState::downloadsChanged, nullptr, nullptr);
+    disconnect(this, &ToneSiteState::expansionChanged, nullptr, nullptr);
 }
 
 void disposeToneSiteState(ToneSiteState &state) { state.dispose(); }

@@ -38,10 +38,14 @@ ToneQuery defaultToneQuery();
 
 // One entry of the pager's page window: a page number, or a gap (none).
 using PageEntry = std::optional<qint64>;
+// The pager's window of pages around the current one of the results (none for a single page).
+QList<PageEntry> pageWindowOf(const std::optional<TonePage> &results, int width);
+// Whether the query narrows the search: a text, a gear other than amp and cab, an architecture other than 2.
+bool queryHasActiveFilters(const ToneQuery &query);
 
 // The page state of the tone site: the search with its paging, filters and failures, the tone whose
-// detail page is open, and the model downloads (by `ToneModel::modelKey`). One serves the whole run; the
-// screens listen to `changed` and rebuild.
+// detail page is open, and the model downloads (by `ToneModel::modelKey`). One serves the whole run; each
+// screen listens to the signal of the part it shows.
 class ToneSiteState : public QObject {
     Q_OBJECT
 public:
@@ -52,24 +56,24 @@ public:
     explicit ToneSiteState(ToneSiteClient *client = nullptr, QObject *parent = nullptr);
     ~ToneSiteState() override;
 
-    ToneRepository repository;
-    double savedScrollOffset = 0;
-    SearchFieldController *searchField = nullptr;
-    QSet<QString> expandedModelKeys;
+    // Where the list was scrolled when a page left it; the page that comes back scrolls there once.
+    double savedScrollOffset() const { return m_savedScrollOffset; }
+    void setSavedScrollOffset(double offset) { m_savedScrollOffset = offset; }
+    // The search box's text (the box edits it; the search follows through the debounce).
+    SearchFieldController *searchField() const { return m_searchField; }
+    const QSet<QString> &expandedModelKeys() const { return m_expandedModelKeys; }
     // Running model downloads; a row's cancel goes through the task's own cancel.
-    QMap<QString, DownloadTaskPtr> downloadTasks;
+    const QMap<QString, DownloadTaskPtr> &downloadTasks() const { return m_downloadTasks; }
     // Keys whose download has started but has no task yet (a cache lookup, or the queueing itself).
-    QSet<QString> preparingDownloadKeys;
-    ToneQuery query = defaultToneQuery();
-    std::optional<ToneSort> explicitSort;
-    std::optional<TonePage> results;
-    bool loading = false;
-    std::optional<QString> errorText;
-    qint64 requestGeneration = 0;
-    engine::TimerHandle debounceTimer;
-    std::optional<ToneSummary> selectedTone;
-    bool detailLoading = false;
-    std::optional<QString> detailErrorText;
+    const QSet<QString> &preparingDownloadKeys() const { return m_preparingDownloadKeys; }
+    const ToneQuery &query() const { return m_query; }
+    const std::optional<ToneSort> &explicitSort() const { return m_explicitSort; }
+    const std::optional<TonePage> &results() const { return m_results; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString> &errorText() const { return m_errorText; }
+    const std::optional<ToneSummary> &selectedTone() const { return m_selectedTone; }
+    bool detailLoading() const { return m_detailLoading; }
+    const std::optional<QString> &detailErrorText() const { return m_detailErrorText; }
 
     // Starts a search with the query (the current one when none); the latest search started owns the
     // results, the error and the loading flag. Never throws.
@@ -101,17 +105,49 @@ public:
     // Adds the key when absent, removes it when present; then notifies.
     void toggleModelExpanded(const QString &modelKey);
 
+    // The downloads' named updates, each telling `downloadsChanged` with the model's key. A download that
+    // runs or is being prepared is not begun again (false).
+    bool beginDownload(const QString &modelKey);
+    void storeDownloadTask(const QString &modelKey, DownloadTaskPtr task);
+    // The task's status or progress moved (or it was asked to cancel).
+    void downloadMoved(const QString &modelKey);
+    void endDownload(const QString &modelKey);
+
     bool isDisposed() const { return m_disposed; }
-    void notifyUnlessDisposed();
     // Stops the pending search, cancels every download, empties both download collections and stops
     // notifying.
     void dispose();
 
 signals:
-    void changed();
+    // The search: the query, its results, the loading flag, the failure.
+    void searchChanged();
+    // The tone whose detail page is open, its loading and its failure.
+    void selectionChanged();
+    // One model's download began, moved or ended.
+    void downloadsChanged(const QString &modelKey);
+    // One model's row opened or closed.
+    void expansionChanged(const QString &modelKey);
 
 private:
     ToneQuery textQuery(const QString &text) const;
+    void tellSearch();
+    void tellSelection();
+    ToneRepository m_repository;
+    double m_savedScrollOffset = 0;
+    SearchFieldController *m_searchField = nullptr;
+    QSet<QString> m_expandedModelKeys;
+    QMap<QString, DownloadTaskPtr> m_downloadTasks;
+    QSet<QString> m_preparingDownloadKeys;
+    ToneQuery m_query = defaultToneQuery();
+    std::optional<ToneSort> m_explicitSort;
+    std::optional<TonePage> m_results;
+    bool m_loading = false;
+    std::optional<QString> m_errorText;
+    qint64 m_requestGeneration = 0;
+    engine::TimerHandle m_debounceTimer;
+    std::optional<ToneSummary> m_selectedTone;
+    bool m_detailLoading = false;
+    std::optional<QString> m_detailErrorText;
     bool m_disposed = false;
 };
 

@@ -128,10 +128,10 @@ bool deviceReadyForModels() {
 void setDeviceReadinessCheck(std::function<bool()> check) { readinessCheck() = std::move(check); }
 
 void cancelModelDownload(ToneSiteState &state, const ToneModel &model) {
-    const DownloadTaskPtr task = state.downloadTasks.value(model.modelKey());
+    const DownloadTaskPtr task = state.downloadTasks().value(model.modelKey());
     if (!taskIsActive(task)) return;
     if (task->cancel) task->cancel();
-    state.notifyUnlessDisposed();
+    state.downloadMoved(model.modelKey());
 }
 
 // ---- TrainingDetailsCard ----
@@ -267,16 +267,21 @@ ModelRow::ModelRow(ToneSiteState &state, ToneModel model, ModelRowLayout layout,
     holder->setContentsMargins(badgeSide + len(18, s), 0, 0, 0);
     outer->addWidget(m_cardHolder);
 
-    connect(&state, &ToneSiteState::changed, this, [this] { refresh(); });
+    // The row follows its own model's key only.
+    const auto mine = [this](const QString &key) {
+        if (key == modelKey()) refresh();
+    };
+    connect(&state, &ToneSiteState::downloadsChanged, this, mine);
+    connect(&state, &ToneSiteState::expansionChanged, this, mine);
     refresh();
     if (m_expand) static_cast<ExpandToggle *>(m_expand)->turnTo(isExpanded(), false);
 }
 
 QStringList ModelRow::chipTexts() const { return m_chips; }
 
-bool ModelRow::isExpanded() const { return m_state && m_state->expandedModelKeys.contains(modelKey()); }
+bool ModelRow::isExpanded() const { return m_state && m_state->expandedModelKeys().contains(modelKey()); }
 
-bool ModelRow::hasTask() const { return m_state && m_state->downloadTasks.contains(modelKey()) && m_state->downloadTasks.value(modelKey()); }
+bool ModelRow::hasTask() const { return m_state && m_state->downloadTasks().value(modelKey()) != nullptr; }
 
 bool ModelRow::actionsVisible() const {
     if (m_layout == ModelRowLayout::narrow) return true;

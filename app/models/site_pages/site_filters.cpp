@@ -63,7 +63,7 @@ ToneSearchField::ToneSearchField(ToneSiteState &state, double scale, QWidget *pa
     m_edit->setFont(siteFont(26, scale));
     m_edit->setPlaceholderText(siteText(QStringLiteral("Search tones, creators, tags…")));
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; selection-background-color: rgba(68,213,180,0.35); }"));
-    m_edit->setText(state.searchField->text());
+    m_edit->setText(state.searchField()->text());
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
     QPointer<ToneSearchField> self(this);
@@ -75,14 +75,14 @@ ToneSearchField::ToneSearchField(ToneSiteState &state, double scale, QWidget *pa
     setFixedHeight(len(80, scale));
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_state) return;
-        m_state->searchField->setText(text);
+        m_state->searchField()->setText(text);
         m_state->onSearchTextChanged(text);
         syncClear();
     });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         if (m_state) m_state->submitSearchText(m_edit->text());
     });
-    connect(state.searchField, &SearchFieldController::textChanged, this, [this](const QString &text) {
+    connect(state.searchField(), &SearchFieldController::textChanged, this, [this](const QString &text) {
         if (m_edit->text() != text) m_edit->setText(text);
         syncClear();
     });
@@ -297,7 +297,7 @@ QWidget *makeFilterChipRow(ToneSiteState &state, double scale, int gap, int divi
     row->setSpacing(archGap);
     QPointer<ToneSiteState> page(&state);
     auto gearChip = [&](const QString &text, Gear g) {
-        row->addWidget(new FilterChip(text, state.query.gear == g, [page, g] { if (page) page->setGear(g); }, scale, box));
+        row->addWidget(new FilterChip(text, state.query().gear == g, [page, g] { if (page) page->setGear(g); }, scale, box));
     };
     gearChip(QStringLiteral("AMP+CAB"), Gear::ampCab);
     gearChip(QStringLiteral("AMP HEAD"), Gear::amp);
@@ -313,7 +313,7 @@ QWidget *makeFilterChipRow(ToneSiteState &state, double scale, int gap, int divi
                                                   {siteText(QStringLiteral("Custom")), QStringLiteral("custom")}};
     for (const auto &[text, value] : archs) {
         const QString v = value;
-        row->addWidget(new FilterChip(text, state.query.architecture == v, [page, v] { if (page) page->setArchitecture(v); }, scale, box));
+        row->addWidget(new FilterChip(text, state.query().architecture == v, [page, v] { if (page) page->setArchitecture(v); }, scale, box));
     }
     row->addStretch(1);
     return box;
@@ -323,9 +323,9 @@ QWidget *makeFilterChipRow(ToneSiteState &state, double scale, int gap, int divi
 
 TonePager::TonePager(ToneSiteState &state, double buttonSize, int gap, bool withLabel, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tonePager"));
-    const qint64 total = std::max<qint64>(state.results ? state.results->totalPages : 1, 1);
-    const qint64 page = std::clamp<qint64>(state.results ? state.results->page : 1, 1, total);
-    const bool idle = !state.loading;
+    const qint64 total = std::max<qint64>(state.results() ? state.results()->totalPages : 1, 1);
+    const qint64 page = std::clamp<qint64>(state.results() ? state.results()->page : 1, 1, total);
+    const bool idle = !state.loading();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(gap);

@@ -185,7 +185,7 @@ ToneDetailDialog::ToneDetailDialog(ToneSiteState &state, Layout layout, ModelRow
     controls::installDesktopDragScroll(m_scroll);
     controls::installStyledScrollbar(m_scroll->verticalScrollBar());
     col->addWidget(m_scroll, 1);
-    connect(&state, &ToneSiteState::changed, this, [this] { rebuild(); });
+    connect(&state, &ToneSiteState::selectionChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -209,14 +209,14 @@ ExpandableDescription *ToneDetailDialog::description() const {
 }
 
 QString ToneDetailDialog::signature() const {
-    if (!m_state || !m_state->selectedTone) return QStringLiteral("none");
-    const ToneSummary &t = *m_state->selectedTone;
+    if (!m_state || !m_state->selectedTone()) return QStringLiteral("none");
+    const ToneSummary &t = *m_state->selectedTone();
     QStringList keys;
     for (const ToneModel &m : t.models) keys << m.modelKey();
     return QStringList{QString::number(t.id), t.title, t.description, QString::number(t.downloadsCount),
                        QString::number(t.favoritesCount), QString::number(t.modelsCount), keys.join(QLatin1Char(',')),
-                       m_state->detailLoading ? QStringLiteral("L") : QStringLiteral("-"),
-                       m_state->detailErrorText.value_or(QStringLiteral("~"))}
+                       m_state->detailLoading() ? QStringLiteral("L") : QStringLiteral("-"),
+                       m_state->detailErrorText().value_or(QStringLiteral("~"))}
         .join(QChar(0x1F));
 }
 
@@ -233,20 +233,20 @@ void ToneDetailDialog::rebuild() {
     col->setContentsMargins(0, 0, len(8), 0);
     const double s = scale();
     col->setSpacing(len(24, s));
-    if (m_state && m_state->selectedTone) {
-        const ToneSummary tone = *m_state->selectedTone;
+    if (m_state && m_state->selectedTone()) {
+        const ToneSummary tone = *m_state->selectedTone();
         m_title->setText(tone.title);
         col->addWidget(buildHero(tone));
-        if (m_state->detailErrorText) {
+        if (m_state->detailErrorText()) {
             QPointer<ToneSiteState> state = m_state;
-            col->addWidget(new ErrorBanner(*m_state->detailErrorText, [state] {
+            col->addWidget(new ErrorBanner(*m_state->detailErrorText(), [state] {
                 if (state) auto run = state->loadSelectedToneDetails();
             }, s));
         }
         if (QWidget *models = buildModels(tone)) col->addWidget(models);
     }
     col->addStretch(1);
-    if (!m_state || !m_state->selectedTone) {
+    if (!m_state || !m_state->selectedTone()) {
         // The header keeps the page's own title while nothing is selected.
         m_title->setText(siteText(QStringLiteral("Tone details")));
     }
@@ -363,8 +363,8 @@ QWidget *ToneDetailDialog::buildModels(const ToneSummary &tone) {
         }
         return box;
     }
-    if (!m_state->detailLoading && m_state->detailErrorText) return nullptr;
-    if (!m_state->detailLoading) {
+    if (!m_state->detailLoading() && m_state->detailErrorText()) return nullptr;
+    if (!m_state->detailLoading()) {
         m_sectionKind = QStringLiteral("empty");
         return new StateMessageView(StateMessageConfig{siteText(QStringLiteral("No downloadable models")),
                                                        siteText(QStringLiteral("This tone has no published files yet.")),

@@ -54,23 +54,23 @@ ToneListView fillToneList(QVBoxLayout *col, ToneSiteState &state, double scale,
     auto retry = [page] {
         if (page) auto run = page->retrySearch();
     };
-    if (!state.results) {
-        if (state.loading) {
+    if (!state.results()) {
+        if (state.loading()) {
             col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Loading tones")),
                                                                    siteText(QStringLiteral("Fetching the latest TONE3000 catalog.")),
                                                                    SiteIcon::equaliser, std::nullopt, {}, true, scale}));
             return ToneListView::loading;
         }
-        if (state.errorText) {
-            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Could not load tones")), *state.errorText,
+        if (state.errorText()) {
+            col->addWidget(new StateMessageView(StateMessageConfig{siteText(QStringLiteral("Could not load tones")), *state.errorText(),
                                                                    SiteIcon::cloudOff, siteText(QStringLiteral("Try again")), retry, false, scale}));
             return ToneListView::failed;
         }
         return ToneListView::nothing;
     }
-    if (!state.results->tones.isEmpty()) {
-        if (state.errorText) col->addWidget(new ErrorBanner(*state.errorText, retry, scale));
-        for (const ToneSummary &tone : state.results->tones) col->addWidget(makeCard(tone));
+    if (!state.results()->tones.isEmpty()) {
+        if (state.errorText()) col->addWidget(new ErrorBanner(*state.errorText(), retry, scale));
+        for (const ToneSummary &tone : state.results()->tones) col->addWidget(makeCard(tone));
         return ToneListView::list;
     }
     const bool filtered = state.hasActiveFilters();

@@ -158,13 +158,13 @@ ToneSiteNarrowPage::ToneSiteNarrowPage(ToneSiteState &state, ModelRowActions row
     m_scroll = newResultScroll(this);
     // The list's position lives in the page state, so a new page comes back where the user left it.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_state && !m_building) m_state->savedScrollOffset = value;
+        if (m_state && !m_building) m_state->setSavedScrollOffset(value);
     });
     col->addWidget(m_scroll, 1);
     m_pagerHolder = newHolder(this, false);
     col->addWidget(m_pagerHolder);
 
-    connect(&state, &ToneSiteState::changed, this, [this] { rebuild(); });
+    connect(&state, &ToneSiteState::searchChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -186,14 +186,14 @@ void ToneSiteNarrowPage::rebuild() {
     ToneSiteState &state = *m_state;
     const double s = kNarrowScale;
     clearHolder(m_countHolder);
-    if (state.results) {
-        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results->total)), s);
+    if (state.results()) {
+        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results()->total)), s);
         pill->setObjectName(QStringLiteral("countPill"));
         m_countHolder->layout()->addWidget(pill);
     }
     clearHolder(m_controlsHolder);
     QPointer<ToneSiteState> page(&state);
-    auto *sort = new SortButton(state.query.sort, !state.loading, [page](ToneSort v) { if (page) page->setSort(v); }, s);
+    auto *sort = new SortButton(state.query().sort, !state.loading(), [page](ToneSort v) { if (page) page->setSort(v); }, s);
     sort->setFixedWidth(len(600));
     m_controlsHolder->layout()->addWidget(sort);
     if (state.hasActiveFilters()) {
@@ -204,7 +204,7 @@ void ToneSiteNarrowPage::rebuild() {
     }
     clearHolder(m_chipsHolder);
     m_chipsHolder->layout()->addWidget(makeFilterChipRow(state, s, len(28), len(56), len(16)));
-    m_progress->setVisible(state.loading);
+    m_progress->setVisible(state.loading());
     rebuildBody();
 }
 
@@ -224,7 +224,7 @@ void ToneSiteNarrowPage::rebuildBody() {
             if (self) self->openTone(tone);
         });
     });
-    if (m_view == ToneListView::list && state.results->totalPages > 1)
+    if (m_view == ToneListView::list && state.results()->totalPages > 1)
         m_pagerHolder->layout()->addWidget(new TonePager(state, 96, len(16), false));
     col->addStretch(1);
     delete m_scroll->takeWidget();
@@ -239,8 +239,8 @@ void ToneSiteNarrowPage::followScroll() {
     QPointer<ToneSiteNarrowPage> self(this);
     if (!m_lastKey) {
         m_lastKey = key;
-        if (m_restorePending && m_state->savedScrollOffset > 0) {
-            const double offset = m_state->savedScrollOffset;
+        if (m_restorePending && m_state->savedScrollOffset() > 0) {
+            const double offset = m_state->savedScrollOffset();
             engine::timers().singleShot(0, this, [self, offset] {
                 if (!self || !self->m_scroll->widget()) return;
                 QScrollBar *bar = self->m_scroll->verticalScrollBar();
@@ -255,7 +255,7 @@ void ToneSiteNarrowPage::followScroll() {
     if (*m_lastKey == key) return;
     m_lastKey = key;
     m_restorePending = false;
-    m_state->savedScrollOffset = 0;
+    m_state->setSavedScrollOffset(0);
     const quint64 generation = ++m_scrollGeneration;
     easeListToTop(m_scroll, [self, generation] { return self && self->m_scrollGeneration == generation; });
 }

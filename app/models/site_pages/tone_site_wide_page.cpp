@@ -84,7 +84,7 @@ ToneSiteWidePage::ToneSiteWidePage(ToneSiteState &state, ModelRowActions rowActi
     col->addWidget(new SiteAttribution(1.0, this));
 
     qApp->installEventFilter(this);
-    connect(&state, &ToneSiteState::changed, this, [this] { rebuild(); });
+    connect(&state, &ToneSiteState::searchChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -130,14 +130,14 @@ void ToneSiteWidePage::rebuildHeader() {
     if (!m_state) return;
     ToneSiteState &state = *m_state;
     clearHolder(m_countHolder);
-    if (state.results) {
-        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results->total)));
+    if (state.results()) {
+        auto *pill = new CountPill(siteText(QStringLiteral("{0} tones"), formatCount(state.results()->total)));
         pill->setObjectName(QStringLiteral("countPill"));
         m_countHolder->layout()->addWidget(pill);
     }
     clearHolder(m_headerHolder);
     QPointer<ToneSiteState> page(&state);
-    auto *sort = new SortButton(state.query.sort, !state.loading, [page](ToneSort s) { if (page) page->setSort(s); }, 1.0);
+    auto *sort = new SortButton(state.query().sort, !state.loading(), [page](ToneSort s) { if (page) page->setSort(s); }, 1.0);
     sort->setFixedWidth(len(380));
     m_headerHolder->layout()->addWidget(sort);
     if (state.hasActiveFilters()) {
@@ -148,7 +148,7 @@ void ToneSiteWidePage::rebuildHeader() {
     }
     clearHolder(m_chipsHolder);
     m_chipsHolder->layout()->addWidget(makeFilterChipRow(state, 1.0, len(28), len(48), len(14)));
-    m_loadingLine->setVisible(state.loading);
+    m_loadingLine->setVisible(state.loading());
 }
 
 void ToneSiteWidePage::rebuildBody() {
@@ -166,7 +166,7 @@ void ToneSiteWidePage::rebuildBody() {
             if (self) self->openTone(tone);
         });
     });
-    if (m_view == ToneListView::list && state.results->totalPages > 1)
+    if (m_view == ToneListView::list && state.results()->totalPages > 1)
         m_pagerHolder->layout()->addWidget(new TonePager(state, 64, len(10), true));
     col->addStretch(1);
     delete m_scroll->takeWidget();
@@ -180,11 +180,11 @@ void ToneSiteWidePage::followScroll() {
     QPointer<ToneSiteWidePage> self(this);
     if (!m_lastKey) {
         m_lastKey = key;
-        if (m_state->savedScrollOffset > 0) {
+        if (m_state->savedScrollOffset() > 0) {
             m_restore = engine::timers().singleShot(0, this, [self] {
                 if (!self || !self->m_state) return;
                 QScrollBar *bar = self->m_scroll->verticalScrollBar();
-                bar->setValue(int(std::clamp<double>(self->m_state->savedScrollOffset, 0, bar->maximum())));
+                bar->setValue(int(std::clamp<double>(self->m_state->savedScrollOffset(), 0, bar->maximum())));
             });
         }
         return;
@@ -192,7 +192,7 @@ void ToneSiteWidePage::followScroll() {
     if (*m_lastKey == key) return;
     m_lastKey = key;
     m_restore.cancel();
-    m_state->savedScrollOffset = 0;
+    m_state->setSavedScrollOffset(0);
     const quint64 generation = ++m_scrollGeneration;
     easeListToTop(m_scroll, [self, generation] { return self && self->m_scrollGeneration == generation; });
 }
