@@ -803,7 +803,7 @@ TEST(DeviceListFollowsPorts, aPortPresentAtStartOrPluggedLaterIsListedWithoutASc
     f.manager.attach(copyLinkOptions(startupLinkOptions(), std::nullopt, f.registry.allNamePatterns()));
     auto listed = [&f] {
         QStringList ids;
-        for (const auto &d : f.cm.usbDevices) ids << d.id;
+        for (const auto &d : f.cm.usbDevices()) ids << d.id;
         return ids;
     };
     EXPECT_TRUE(listed().isEmpty());
@@ -849,5 +849,5 @@ TEST(DeviceListFollowsPorts, optionsThatAskForItConnectTheFirstMatchingPortWhenI
     f.midiClient.unplug("zvk");
     f.vt.advanceBy(UsbMidiLink::kSetupDebounceMs + 1500);
     EXPECT_FALSE(f.usb.currentDevice);
-    for (const auto &d : f.cm.usbDevices) EXPECT_NE(d.id, "zvk");
+    for (const auto &d : f.cm.usbDevices()) EXPECT_NE(d.id, "zvk");
 }

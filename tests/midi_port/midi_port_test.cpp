@@ -259,7 +259,7 @@ TEST_F(MidiPort, aDeviceThatComesAfterTheLinkIsAttachedIsListedWithoutAScanAndGo
     manager.attach(o);
     const QString port = QStringLiteral("ZYVO ZVK-5A MIDI 1");
     auto listed = [&] {
-        return std::any_of(cm.usbDevices.begin(), cm.usbDevices.end(), [&](const XDeviceInfo &d) { return d.name == port; });
+        return std::any_of(cm.usbDevices().begin(), cm.usbDevices().end(), [&](const XDeviceInfo &d) { return d.name == port; });
     };
     // The link's first look at the ports, with nothing plugged in yet.
     ASSERT_TRUE(testkit::spinUntil([&] { return editor.events.contains("deviceListChanged"); }, 5000));
