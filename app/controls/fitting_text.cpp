@@ -405,13 +405,12 @@ void ExpandableText::buildLink() {
     placeLink();
 }
 
-QStringList ExpandableText::linesAt(int width, int limit) const {
+QStringList elidedTextLines(const QString &source, const QFont &font, int width, int limit) {
     QStringList out;
-    if (m_config.text.isEmpty() || width <= 0) return out;
+    if (source.isEmpty() || width <= 0) return out;
     // Hard line breaks of the text stay line breaks.
-    const QString text = QString(m_config.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    const QFont f = textStyle().font();
-    QTextLayout layout(text, f);
+    const QString text = QString(source).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
@@ -424,18 +423,21 @@ QStringList ExpandableText::linesAt(int width, int limit) const {
         spans.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
-    const QFontMetrics fm(f);
+    const QFontMetrics fm(font);
     for (int i = 0; i < spans.size(); ++i) {
-        const QString own = text.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed();
         if (limit > 0 && i == limit - 1 && spans.size() > limit) {
             // The last line takes the rest with its line breaks gone, cut with an ellipsis where it is too
             // long; a rest that fits shows whole.
             out.append(fm.elidedText(text.mid(spans[i].first).simplified(), Qt::ElideRight, width));
             break;
         }
-        out.append(own);
+        out.append(text.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed());
     }
     return out;
+}
+
+QStringList ExpandableText::linesAt(int width, int limit) const {
+    return elidedTextLines(m_config.text, textStyle().font(), width, limit);
 }
 
 int ExpandableText::neededLines(int width) const { return int(linesAt(width, 0).size()); }

@@ -114,6 +114,10 @@ private:
 
 enum class TrimMode { length, line, word };
 
+// The lines a text takes at a width (its own line breaks kept), at most `limit` of them (0: all): the last
+// one takes the rest of the text and ends in an ellipsis where that is too long for it.
+QStringList elidedTextLines(const QString &text, const QFont &font, int width, int limit);
+
 // Where the toggle of an expandable text sits.
 enum class ExpandLink {
     // "... more" at the end of the folded text, "less" at the end of the whole text.
