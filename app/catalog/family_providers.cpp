@@ -1,5 +1,7 @@
 #include "app/catalog/family_providers.h"
 
+#include "app/codec/codec_errors.h"
+
 namespace zyvo::catalog {
 
 std::unique_ptr<StompCatalogueState> newStompCatalogue() { return StompCatalogueState::create(); }
@@ -12,19 +14,18 @@ std::unique_ptr<FamilyTheme> newStompTheme() { return std::make_unique<FamilyThe
 std::unique_ptr<Rb7kCatalogueState> newRb7kCatalogue() { return std::make_unique<Rb7kCatalogueState>(); }
 std::unique_ptr<FamilyTheme> newRb7kTheme() { return std::make_unique<FamilyTheme>(); }
 
-QList<Rb7kCabRecord> rb7kCabRecords(const QStringList &names) {
-    QList<Rb7kCabRecord> out;
-    for (int i = 0; i < names.size(); ++i) out.append(Rb7kCabRecord{i, names[i]});
-    return out;
-}
-
 void initRb7kCatalogue(Rb7kControllerCatalogue &c) {
     fillRb7kCatalogue(c.sets);
     if (c.entries.isEmpty()) c.entries = rb7kBlockEntries(c.iconFolder);
     c.currentEntry = c.entries.value(0);
     c.currentIndex = 0;
     if (c.currentEntry && c.sets.setFor(c.currentEntry->type)) c.selectedSet = c.currentEntry->type;
-    if (c.cabRecords.isEmpty()) c.cabRecords = rb7kCabRecords(c.cabNames);
+    try {
+        c.cabRecords.records(c.cabNames);
+    } catch (const codec::LengthMismatchError &e) {
+        // A name too long for its 32 bytes leaves the list empty, to be built again on the next call.
+        engine::zlog(QStringLiteral("cab records error: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 FamilyRootSpec rb7kAppRoot() { return FamilyRootSpec{}; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/chain_blocks.h"
+#include "app/catalog/rb7k_cab_names.h"
 #include "app/catalog/rb7k_models.h"
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/frame/operation_result.h"
@@ -88,14 +89,6 @@ struct TapTempo {
     double resetGap = 1.7;
 };
 
-// One cabinet record of the second family: its position as id and its name.
-struct Rb7kCabRecord {
-    int id = 0;
-    QString name;
-    bool operator==(const Rb7kCabRecord &) const = default;
-};
-QList<Rb7kCabRecord> rb7kCabRecords(const QStringList &names);
-
 // The second family's controller catalogue at creation: the nine sets filled, its block entries built
 // and the first entry current with its set selected.
 struct Rb7kControllerCatalogue {
@@ -106,7 +99,8 @@ struct Rb7kControllerCatalogue {
     int currentIndex = 0;
     Rb7kBlockType selectedSet = Rb7kBlockType::ng;
     QStringList cabNames = rb7kCabNames();
-    QList<Rb7kCabRecord> cabRecords;
+    // The cabinet records (position and 32 name bytes), built from the names once.
+    Rb7kCabNameStore cabRecords;
 };
 void initRb7kCatalogue(Rb7kControllerCatalogue &catalogue);
 

@@ -4,6 +4,7 @@
 #include "app/catalog/shared_preset_page_hooks.h"
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
+#include "app/controls/view_helpers.h"
 #include "app/frame/service_registry.h"
 
 #include "app/controls/dialog_layer.h"
@@ -293,9 +294,8 @@ QCoro::Task<void> CloudPresetListView::openDetail(int index) {
     m_openIndex = index;
     rebuild();
     if (m_config.form == PresetListForm::page) {
-        auto &layer = controls::DialogLayer::instance();
         const QString tag = QString::fromLatin1(kDetailTag);
-        if (layer.isOpen({}, tag)) layer.dismiss(tag);
+        if (controls::isCustomOrAttachedDialogOpen(tag)) controls::dismissDialog(tag);
     }
     if (m_config.openDetail) {
         auto show = m_config.openDetail(preset, m_config.ownPresets, download);

@@ -1,6 +1,7 @@
 #include "app/controls/family_app_view.h"
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/view_helpers.h"
 #include "app/frame/l10n.h"
 #include "app/frame/view_behaviours.h"
 
@@ -142,8 +143,8 @@ void FamilyAppView::dispose() {
         closer();
     } else {
         auto &layer = controls::DialogLayer::instance();
-        if (layer.isOpen({}, QStringLiteral("FactoryResetDialog")))
-            layer.dismiss(QStringLiteral("FactoryResetDialog"), true, controls::CloseKind::All);
+        if (controls::isCustomOrAttachedDialogOpen(QStringLiteral("FactoryResetDialog")))
+            controls::dismissDialog(QStringLiteral("FactoryResetDialog"), true, controls::CloseKind::All);
         for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Custom); ++guard) {}
         for (int guard = 0; guard < 64 && layer.dismiss({}, false, controls::CloseKind::Attach); ++guard) {}
         layer.dismiss({}, false, controls::CloseKind::Toast);

@@ -1,6 +1,7 @@
 #include "app/controls/fitting_text.h"
 
 #include "app/controls/family_controls.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/stepped_animation.h"
 
@@ -135,7 +136,7 @@ void BoundedText::paintEvent(QPaintEvent *) {
     QPainter p(this);
     TextStyle st = m_style;
     st.size = chosenFontSize().value_or(m_min);
-    p.setFont(st.font(font()));
+    p.setFont(st.font());
     p.setPen(st.colour);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
@@ -317,14 +318,184 @@ std::optional<QString> foldByLines(const QString &text, const TextStyle &style, 
 
 } // namespace expandable
 
+// The link of the below-link forms: its text, and while it changes the old text fading out under the new.
+class ExpandLinkLabel : public QWidget {
+public:
+    ExpandLinkLabel(QFont font, QColor colour, std::function<void()> tapped, QWidget *parent)
+        : QWidget(parent), m_font(std::move(font)), m_colour(colour), m_tapped(std::move(tapped)) {
+        setObjectName(QStringLiteral("expandLink"));
+    }
+    QString text() const { return m_text; }
+    void setText(const QString &text, int fadeMs) {
+        if (text == m_text) return;
+        m_previous = m_text;
+        m_text = text;
+        m_fade = fadeMs > 0 && !m_previous.isEmpty() ? 0.0 : 1.0;
+        const quint64 gen = ++m_gen;
+        if (m_fade < 1.0) {
+            QPointer<ExpandLinkLabel> self(this);
+            runSteppedAnimation(this, fadeMs, 8, [self, gen] { return self && self->m_gen == gen; }, [self](double t) {
+                self->m_fade = t;
+                self->update();
+            });
+        }
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(m_font);
+        return {std::max(fm.horizontalAdvance(m_text), fm.horizontalAdvance(m_previous)), fm.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_colour);
+        if (m_fade < 1.0) {
+            p.setOpacity(1.0 - m_fade);
+            p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_previous);
+        }
+        p.setOpacity(m_fade);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_tapped) m_tapped();
+    }
+
+private:
+    QFont m_font;
+    QColor m_colour;
+    std::function<void()> m_tapped;
+    QString m_text;
+    QString m_previous;
+    double m_fade = 1.0;
+    quint64 m_gen = 0;
+};
+
 ExpandableText::ExpandableText(ExpandableTextConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true);
+    if (linkBelow()) buildLink();
 }
 
 void ExpandableText::setConfig(ExpandableTextConfig config) {
     m_config = std::move(config);
     m_cacheWidth = -1;
+    delete m_link;
+    m_link = nullptr;
+    m_animatedTextHeight.reset();
+    if (linkBelow()) buildLink();
+    updateGeometry();
+    update();
+}
+
+void ExpandableText::buildLink() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    QPointer<ExpandableText> self(this);
+    const TextStyle st = moreStyle();
+    auto *link = new ExpandLinkLabel(st.font(), st.colour, [self] {
+        if (self) self->tapToggle();
+    }, this);
+    if (m_config.link == ExpandLink::below) ClickRegion::attach(link);
+    link->setText(m_expanded ? m_config.lessLabel : m_config.moreLabel, 0);
+    m_link = link;
+    placeLink();
+}
+
+QStringList elidedTextLines(const QString &source, const QFont &font, int width, int limit) {
+    QStringList out;
+    if (source.isEmpty() || width <= 0) return out;
+    // Hard line breaks of the text stay line breaks.
+    const QString text = QString(source).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QList<QPair<int, int>> spans;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    const QFontMetrics fm(font);
+    for (int i = 0; i < spans.size(); ++i) {
+        if (limit > 0 && i == limit - 1 && spans.size() > limit) {
+            // The last line takes the rest with its line breaks gone, cut with an ellipsis where it is too
+            // long; a rest that fits shows whole.
+            out.append(fm.elidedText(text.mid(spans[i].first).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        out.append(text.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed());
+    }
+    return out;
+}
+
+QStringList ExpandableText::linesAt(int width, int limit) const {
+    return elidedTextLines(m_config.text, textStyle().font(), width, limit);
+}
+
+int ExpandableText::neededLines(int width) const { return int(linesAt(width, 0).size()); }
+
+bool ExpandableText::overflows(int width) const { return width > 0 && neededLines(width) > m_config.trimLines; }
+
+bool ExpandableText::linkShownFor(int width, bool expanded) const {
+    if (m_config.link == ExpandLink::below && expanded) return true;
+    return overflows(width);
+}
+
+int ExpandableText::textHeightFor(int width, bool expanded) const {
+    const int lines = int(linesAt(width, expanded ? 0 : m_config.trimLines).size());
+    return QFontMetrics(textStyle().font()).lineSpacing() * lines;
+}
+
+QStringList ExpandableText::visibleLines() const {
+    // While the text grows or shrinks it is drawn whole and cut at the moving edge.
+    return linesAt(width(), m_expanded || m_animatedTextHeight ? 0 : m_config.trimLines);
+}
+
+bool ExpandableText::showsLink() const { return m_link && !m_link->isHidden(); }
+
+QString ExpandableText::linkText() const { return m_link ? static_cast<ExpandLinkLabel *>(m_link)->text() : QString(); }
+
+void ExpandableText::placeLink() {
+    if (!m_link) return;
+    const bool shown = linkShownFor(width(), m_expanded);
+    m_link->setHidden(!shown);
+    if (!shown) return;
+    const int top = m_animatedTextHeight.value_or(textHeightFor(width(), m_expanded)) + m_config.linkGap;
+    const QSize hint = m_link->sizeHint();
+    m_link->setGeometry(0, top, std::min(hint.width(), std::max(width(), 1)), hint.height());
+}
+
+void ExpandableText::toggleBelow() {
+    const int w = width();
+    const int before = m_animatedTextHeight.value_or(textHeightFor(w, m_expanded));
+    m_expanded = !m_expanded;
+    const int after = textHeightFor(w, m_expanded);
+    static_cast<ExpandLinkLabel *>(m_link)->setText(m_expanded ? m_config.lessLabel : m_config.moreLabel,
+                                                    m_config.link == ExpandLink::below ? 160 : 0);
+    m_animatedTextHeight = before;
+    const quint64 gen = ++m_fadeGen;
+    QPointer<ExpandableText> self(this);
+    runSteppedAnimation(this, m_config.durationMs, 10, [self, gen] { return self && gen == self->m_fadeGen; },
+                        [self, before, after](double t) {
+                            if (t >= 1.0) {
+                                self->m_animatedTextHeight.reset();
+                            } else {
+                                const double e = cubicBezierEase(0.645, 0.045, 0.355, 1.0, t);
+                                self->m_animatedTextHeight = int(std::lround(before + (after - before) * e));
+                            }
+                            self->placeLink();
+                            self->updateGeometry();
+                            self->update();
+                        });
+    placeLink();
     updateGeometry();
     update();
 }
@@ -362,10 +533,12 @@ std::optional<QString> ExpandableText::folded(int width) const {
 }
 
 bool ExpandableText::needsFold() const {
+    if (linkBelow()) return overflows(width());
     return folded(width()).has_value();
 }
 
 QString ExpandableText::shownText() const {
+    if (linkBelow()) return visibleLines().join(QLatin1Char('\n'));
     const auto f = folded(width());
     if (!f) return m_config.text;
     if (m_expanded) return m_config.text + ' ' + m_config.lessLabel;
@@ -377,6 +550,10 @@ QString ExpandableText::accessibleToggleLabel() const {
 }
 
 void ExpandableText::tapToggle() {
+    if (linkBelow()) {
+        if (showsLink()) toggleBelow();
+        return;
+    }
     if (!needsFold()) return;
     m_expanded = !m_expanded;
     m_fade = 0;
@@ -405,6 +582,11 @@ QString ExpandableText::html(int width) const {
 }
 
 int ExpandableText::heightForWidth(int w) const {
+    if (linkBelow()) {
+        const int text = m_animatedTextHeight.value_or(textHeightFor(w, m_expanded));
+        if (!linkShownFor(w, m_expanded)) return text;
+        return text + m_config.linkGap + m_link->sizeHint().height() + m_config.linkMarginBelow;
+    }
     QTextDocument doc;
     doc.setDocumentMargin(0);
     doc.setHtml(html(w));
@@ -418,11 +600,27 @@ QSize ExpandableText::sizeHint() const {
 }
 
 void ExpandableText::resizeEvent(QResizeEvent *) {
+    placeLink();
     updateGeometry();
 }
 
 void ExpandableText::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    if (linkBelow()) {
+        const QFont f = textStyle().font();
+        const int step = QFontMetrics(f).lineSpacing();
+        const int textHeight = m_animatedTextHeight.value_or(textHeightFor(width(), m_expanded));
+        p.setClipRect(QRect(0, 0, width(), textHeight));
+        p.setFont(f);
+        p.setPen(textStyle().colour);
+        int y = 0;
+        for (const QString &line : visibleLines()) {
+            if (y >= textHeight) break;
+            p.drawText(QRect(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += step;
+        }
+        return;
+    }
     p.setOpacity(m_fade);
     QTextDocument doc;
     doc.setDocumentMargin(0);
@@ -433,6 +631,8 @@ void ExpandableText::paintEvent(QPaintEvent *) {
 }
 
 void ExpandableText::mouseReleaseEvent(QMouseEvent *e) {
+    // Below the text only the link reacts.
+    if (linkBelow()) return;
     // Only the label reacts: it sits at the end of the shown text.
     QTextDocument doc;
     doc.setDocumentMargin(0);

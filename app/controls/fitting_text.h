@@ -114,6 +114,22 @@ private:
 
 enum class TrimMode { length, line, word };
 
+// The lines a text takes at a width (its own line breaks kept), at most `limit` of them (0: all): the last
+// one takes the rest of the text and ends in an ellipsis where that is too long for it.
+QStringList elidedTextLines(const QString &text, const QFont &font, int width, int limit);
+
+// Where the toggle of an expandable text sits.
+enum class ExpandLink {
+    // "... more" at the end of the folded text, "less" at the end of the whole text.
+    inlineEnd,
+    // A link on its own line below the text, with the hand cursor, its two texts cross-fading over 160 ms;
+    // shown while expanded, and while collapsed when the text needs more than its lines.
+    below,
+    // A link below the text with a margin above and below, no cursor change and no fade; shown whenever
+    // the text needs more than its lines.
+    belowPlain,
+};
+
 struct ExpandableTextConfig {
     QString text;
     std::optional<TextStyle> style;
@@ -127,6 +143,11 @@ struct ExpandableTextConfig {
     int trimWords = 50;
     QString delimiter = QStringLiteral("...");
     int durationMs = 200;
+    ExpandLink link = ExpandLink::inlineEnd;
+    // Below-link forms: the gap between text and link, and (plain form) the margin under the link, in
+    // pixels. The line limit is `trimLines`; the collapsed text ends its last line with an ellipsis.
+    int linkGap = 2;
+    int linkMarginBelow = 0;
 };
 
 namespace expandable {
@@ -137,7 +158,8 @@ std::optional<QString> foldByLines(const QString &text, const TextStyle &style, 
                                    const QString &tail, int width, int lines);
 } // namespace expandable
 
-// A long text folded with "... more"; the label unfolds it, "less" folds it again.
+// A long text folded with "... more"; the label unfolds it, "less" folds it again. In the below-link forms
+// the text shows at most its lines, the last one ending in an ellipsis, with the link on a line of its own.
 class ExpandableText : public QWidget {
     Q_OBJECT
 public:
@@ -152,17 +174,34 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
 
+    // Below-link forms: whether the link shows, what it reads, and the lines the text draws now.
+    bool showsLink() const;
+    QString linkText() const;
+    QWidget *linkWidget() const { return m_link; }
+    QStringList visibleLines() const;
+    // Lines the whole text needs at the width.
+    int neededLines(int width) const;
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    bool linkBelow() const { return m_config.link != ExpandLink::inlineEnd; }
     TextStyle textStyle() const;
     TextStyle moreStyle() const;
     TextStyle lessStyle() const;
     std::optional<QString> folded(int width) const;
     QString html(int width) const;
+    // Below-link forms.
+    void buildLink();
+    bool overflows(int width) const;
+    bool linkShownFor(int width, bool expanded) const;
+    QStringList linesAt(int width, int limit) const;
+    int textHeightFor(int width, bool expanded) const;
+    void placeLink();
+    void toggleBelow();
     ExpandableTextConfig m_config;
     bool m_expanded = false;
     mutable int m_cacheWidth = -1;
@@ -170,6 +209,9 @@ private:
     mutable std::optional<QString> m_cacheFold;
     double m_fade = 1;
     quint64 m_fadeGen = 0;
+    QWidget *m_link = nullptr;
+    // The text's height while it grows or shrinks (none at rest).
+    std::optional<int> m_animatedTextHeight;
 };
 
 } // namespace zyvo::controls

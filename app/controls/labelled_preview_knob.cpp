@@ -131,7 +131,7 @@ RotaryKnobConfig LabelledPreviewKnob::knobConfig() const {
 }
 
 bool LabelledPreviewKnob::previewOpen() {
-    return DialogLayer::instance().isOpen({}, QString::fromLatin1(kPreviewTag));
+    return isCustomOrAttachedDialogOpen(QString::fromLatin1(kPreviewTag));
 }
 
 void LabelledPreviewKnob::openPreview() {

@@ -2,6 +2,7 @@
 
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/view_helpers.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -31,8 +32,8 @@ protected:
 
 SliderChartPreview::SliderChartPreview(bool showPreview, int previewHeight, Hooks hooks, QObject *parent)
     : QObject(parent), m_showPreview(showPreview), m_previewHeight(previewHeight), m_hooks(std::move(hooks)) {
-    if (!m_hooks.isOpen) m_hooks.isOpen = [] { return DialogLayer::instance().isOpen({}, kChartsPreviewTag); };
-    if (!m_hooks.close) m_hooks.close = [] { DialogLayer::instance().dismiss(kChartsPreviewTag); };
+    if (!m_hooks.isOpen) m_hooks.isOpen = [] { return isCustomOrAttachedDialogOpen(kChartsPreviewTag); };
+    if (!m_hooks.close) m_hooks.close = [] { dismissDialog(kChartsPreviewTag); };
     if (!m_hooks.open) {
         auto build = m_hooks.previewView;
         m_hooks.open = [build](int height, std::function<void()> closed) {

@@ -7,11 +7,6 @@
 
 namespace zyvo::ir {
 
-IrCrcNameRecord::IrCrcNameRecord() {
-    addFields({&crc, &name});
-    computeLayout();
-}
-
 QByteArray irNameRecordBytes(const QByteArray &nameBlock) {
     IrCrcNameRecord record;
     record.crc.setValue(1);

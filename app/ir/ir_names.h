@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/codec/device_records.h"
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
 
@@ -23,12 +24,10 @@ enum class IrFamily { Qt40, Rb7k, Stomp };
 // are factory cabinets.
 constexpr int irFirstUserSlot(IrFamily family) { return family == IrFamily::Rb7k ? 50 : 60; }
 
-// The CRC and name of one user IR slot (36 bytes); the slot it was read for is kept beside the fields.
-class IrCrcNameRecord : public codec::StructNode {
+// The CRC and name of one user IR slot (the 36-byte cabinet and IR list record); the slot it was read for
+// is kept beside the fields.
+class IrCrcNameRecord : public codec::CabCrcNameRecord {
 public:
-    IrCrcNameRecord();
-    codec::Uint32Field crc{0};
-    codec::ByteBlockField name{32};
     int slot = -1;
     static constexpr int kSize = 36;
     QString typeName() const override { return QStringLiteral("IrCrcNameRecord"); }

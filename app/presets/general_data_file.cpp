@@ -1,5 +1,6 @@
 #include "app/presets/general_data_file.h"
 #include "app/frame/file_writes.h"
+#include "app/frame/helpers.h"
 
 #include "app/frame/json_text.h"
 #include "app/codec/byte_utils.h"
@@ -84,10 +85,10 @@ QString sealingText(const QString &productCode) {
 }
 
 QByteArray computeCheckValue(const QByteArray &fileBytes, const QString &sealText) {
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    if (fileBytes.size() > kSealedFrom) md5.addData(QByteArrayView(fileBytes.constData() + kSealedFrom, fileBytes.size() - kSealedFrom));
-    md5.addData(sealText.toLatin1());
-    return md5.result();
+    const QByteArray sealed = fileBytes.size() > kSealedFrom
+                                  ? QByteArray::fromRawData(fileBytes.constData() + kSealedFrom, fileBytes.size() - kSealedFrom)
+                                  : QByteArray();
+    return frame::md5OfConcatenation(sealed, sealText.toLatin1());
 }
 
 std::unique_ptr<GeneralDataWriter> GeneralDataWriter::open(const QString &path, qint64 packedVersion,

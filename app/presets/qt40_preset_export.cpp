@@ -217,7 +217,7 @@ QCoro::Task<std::unique_ptr<PresetExportDataQt40>> buildExportDataQt40(control::
                 weights = *header->blackBoxData;
             } else {
                 if (progress.update)
-                    progress.update(QStringLiteral("Image: ") + header->slotName() + QStringLiteral(" / (0%)"),
+                    progress.update(control::uploadProgressText(control::UploadKind::CaptureImage, header->slotName(), 0, 1),
                                     progressValue(done, total));
                 auto downloading = downloadAmp ? downloadAmp(index) : downloadQt40UserAmp(controller, at);
                 const auto fetched = co_await downloading;

@@ -1,5 +1,6 @@
 #include "app/presets/qt40_preset_import.h"
 
+#include "app/catalog/legacy_stomp_records.h"
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/qt40_commands.h"
@@ -202,7 +203,8 @@ QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &co
                     // Each IR shows its own share while its samples go out.
                     const QString name = codec::bytesToText(ir.name.data());
                     auto sent = [showStep, left, name](int package, int count) {
-                        showStep(irLoadProgressText(left, name, package, count));
+                        showStep(left ? catalog::leftIrUploadProgressText(name, package, count)
+                                      : catalog::rightIrUploadProgressText(name, package, count));
                     };
                     auto writing = ir::sendIrSamples(*link, ir::IrFamily::Qt40, index - kQt40FirstUserIrSlot, samples, sent);
                     bool ok = co_await writing;

@@ -127,12 +127,6 @@ void addUnique(QList<int> &pending, int value) {
     if (!pending.contains(value)) pending << value;
 }
 
-QString irLoadProgressText(bool left, const QString &name, qint64 done, qint64 total) {
-    const double share = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 1.0;
-    return (left ? QStringLiteral("L-IR: ") : QStringLiteral("R-IR: ")) + name + QStringLiteral(" / ") +
-           QString::number(int(std::floor(share * 100.0 + 1e-9))) + QLatin1Char('%');
-}
-
 int bundleProgressPercent(int n, int total) {
     // With one step or none there is nothing to divide by: the bundle is as good as done.
     if (total <= 1) return 100;

@@ -74,8 +74,6 @@ void shareSceneAndTapBlocks(catalog::Qt40PresetGroup &group, int currentScene);
 // Adds `value` to `pending` unless it is there already.
 void addUnique(QList<int> &pending, int value);
 
-// "L-IR: <name> / 42%" (or "R-IR: ..."): done / total clamped to 0..1, cut to a whole percent.
-QString irLoadProgressText(bool left, const QString &name, qint64 done, qint64 total);
 // The bundle progress of call n (0-based) of total: ceil((n + 1) / (total - 1) * 100) in 0..100.
 int bundleProgressPercent(int n, int total);
 

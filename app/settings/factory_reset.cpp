@@ -76,8 +76,7 @@ template <class C> void onStatus(C &controller, const QByteArray &data, int inde
 } // namespace
 
 bool isFactoryResetDialogOpen() {
-    return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach},
-                                                    kFactoryResetDialogTag);
+    return controls::isCustomOrAttachedDialogOpen(kFactoryResetDialogTag);
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller) {

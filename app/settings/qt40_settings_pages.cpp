@@ -4,6 +4,7 @@
 #include "app/controls/fader_scale.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
+#include "app/controls/spinning_action_button.h"
 #include "app/frame/app_environment.h"
 #include "app/frame/l10n.h"
 #include "app/frame/version.h"
@@ -567,7 +568,10 @@ QWidget *Qt40OtherSettingsPanel::openLanguageList() {
     }
     const QPoint top = m_language->mapToGlobal(QPoint(0, 0));
     const QWidget *win = window();
-    const bool below = !win || top.y() - win->mapToGlobal(QPoint(0, 0)).y() < win->height() / 2;
+    // The device pages' sided rule: below an item in the upper half of the window, else above it.
+    const auto side = win ? controls::sidedChoicePlacement(double(top.y() - win->mapToGlobal(QPoint(0, 0)).y()), double(win->height()))
+                          : std::nullopt;
+    const bool below = !side || side->alignmentY > 0;
     menu->popup(below ? top + QPoint(0, m_language->height() + 24) : top - QPoint(0, menu->sizeHint().height() + 20));
     return menu;
 }

@@ -3,6 +3,7 @@
 #include "app/controls/control_layer.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_app_view.h"
+#include "app/controls/view_helpers.h"
 #include "app/settings/factory_reset.h"
 #include "app/frame/back_navigation.h"
 #include "app/frame/error_zone.h"
@@ -194,15 +195,14 @@ bool RootView::eventFilter(QObject *watched, QEvent *event) {
 namespace {
 // The error zone and the Escape key close overlays through the control library's dialog layer.
 void connectOverlayHooks() {
-    using controls::DialogKind;
     using controls::DialogLayer;
     auto &h = overlayHooks();
     h.dismissLoadingOverlay = [] { DialogLayer::instance().closeLoadingOverlay(); };
     h.isLoadingOverlayShown = [] { return DialogLayer::instance().isLoadingShown(); };
-    h.isDialogShown = [](const QString &tag) { return DialogLayer::instance().isOpen({}, tag); };
+    h.isDialogShown = [](const QString &tag) { return controls::isCustomOrAttachedDialogOpen(tag); };
     // Tagged loading dialogs are permanent: the error zone must force them closed or they would stay up.
     h.dismissDialog = [](const QString &tag) { DialogLayer::instance().dismiss(tag, true, controls::CloseKind::Custom); };
-    h.hasOpenDialog = [] { return DialogLayer::instance().isOpen({DialogKind::Custom, DialogKind::Attach}); };
+    h.hasOpenDialog = [] { return controls::isCustomOrAttachedDialogOpen(); };
     // A dialog that blocks the back action (the factory reset dialog) stays; a permanent one is not stepped over.
     h.dismissTopDialog = [] { DialogLayer::instance().handleBack(); };
 }

@@ -4,6 +4,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/control/rb7k_commands.h"
 #include "app/control/stomp_commands.h"
+#include "app/controls/view_helpers.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tuner_state.h"
@@ -84,10 +85,8 @@ void disposeGlobalSwitchPage(control::Qt40Commands *controller) {
 }
 
 void disposeCtrlExpDialog(control::Qt40Commands *controller) {
-    auto &layer = controls::DialogLayer::instance();
     const QString tag = QStringLiteral("_CtrlExpAttachDialog");
-    if (layer.isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag))
-        layer.dismiss(tag, false, controls::CloseKind::All);
+    if (controls::isCustomOrAttachedDialogOpen(tag)) controls::dismissDialog(tag, false, controls::CloseKind::All);
     if (controller) controller->setPresetExtraParam(10, 0);
 }
 

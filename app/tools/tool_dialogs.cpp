@@ -1,4 +1,5 @@
 #include "app/tools/tool_dialogs.h"
+#include "app/controls/view_helpers.h"
 
 #include <map>
 #include <utility>
@@ -38,7 +39,7 @@ frame::ServiceRegistry *toolDialogRegistry(frame::FamilySlot family) {
 }
 
 bool isToolDialogOpen(const QString &tag) {
-    return controls::DialogLayer::instance().isOpen({controls::DialogKind::Custom, controls::DialogKind::Attach}, tag);
+    return controls::isCustomOrAttachedDialogOpen(tag);
 }
 
 controls::DialogFuturePtr openToolDialog(const QString &tag, frame::FamilySlot family) {

@@ -69,12 +69,22 @@ TEST(FamilyProviders, NewObjectsStartAsTheFamilyRootsProvideThem) {
     EXPECT_EQ(rb.currentEntry->type, Rb7kBlockType::ng);
     EXPECT_EQ(rb.selectedSet, Rb7kBlockType::ng);
     EXPECT_EQ(rb.sets.amp.models.size(), 70);
-    ASSERT_EQ(rb.cabRecords.size(), 50);
-    EXPECT_EQ(rb.cabRecords[49], (Rb7kCabRecord{49, QStringLiteral("AGL DP 810")}));
+    ASSERT_EQ(rb.cabRecords.stored().size(), 50u);
+    EXPECT_EQ(rb.cabRecords.stored()[49]->id.value(), 49);
+    EXPECT_EQ(rb.cabRecords.stored()[49]->nameText(), QStringLiteral("AGL DP 810"));
+    EXPECT_EQ(rb.cabRecords.stored()[49]->name.data().size(), 32);
     // Cabinet records are built only when none exist yet.
-    rb.cabRecords = {Rb7kCabRecord{0, QStringLiteral("KEPT")}};
+    const auto *first = rb.cabRecords.stored()[0].get();
     initRb7kCatalogue(rb);
-    EXPECT_EQ(rb.cabRecords.size(), 1);
+    EXPECT_EQ(rb.cabRecords.stored()[0].get(), first);
+    // A name too long for its bytes leaves the list empty (the start goes on) and a later call builds it.
+    Rb7kControllerCatalogue tooLong;
+    tooLong.cabNames = {QStringLiteral("A"), QString(33, QLatin1Char('x'))};
+    initRb7kCatalogue(tooLong);
+    EXPECT_TRUE(tooLong.cabRecords.isEmpty());
+    tooLong.cabNames = {QStringLiteral("A")};
+    initRb7kCatalogue(tooLong);
+    EXPECT_EQ(tooLong.cabRecords.stored().size(), 1u);
 
     TapTempo tap;
     EXPECT_NEAR(tap.longestInterval, 1.1973, 1e-4);

@@ -100,6 +100,15 @@ TEST(LegacyStomp, ProgressTextsShowWholePercentages) {
     EXPECT_EQ(rightIrUploadProgressText(QStringLiteral("CAB"), 10, 10), QStringLiteral("R-IR: CAB / 100%"));
     EXPECT_EQ(leftIrUploadProgressText(QStringLiteral("CAB"), 12, 10), QStringLiteral("L-IR: CAB / 100%"));
     EXPECT_EQ(leftIrUploadProgressText(QStringLiteral("CAB"), 29, 100), QStringLiteral("L-IR: CAB / 29%"));
+    // The share of the QT-40 bundle import's IR sends, cut (never rounded) to a whole percent.
+    const struct {
+        qint64 sent, total;
+        const char *left;
+    } shares[] = {{0, 4, "L-IR: CAB / 0%"}, {1, 3, "L-IR: CAB / 33%"}, {2, 3, "L-IR: CAB / 66%"}, {4, 4, "L-IR: CAB / 100%"},
+                  {9, 4, "L-IR: CAB / 100%"}};
+    for (const auto &c : shares)
+        EXPECT_EQ(leftIrUploadProgressText(QStringLiteral("CAB"), c.sent, c.total), QString::fromLatin1(c.left)) << c.sent;
+    EXPECT_EQ(rightIrUploadProgressText(QStringLiteral("X"), 1, 2), QStringLiteral("R-IR: X / 50%"));
     EXPECT_EQ(modelUploadProgressText(QStringLiteral("MY AMP"), 1, 3), QStringLiteral("MY AMP 33%"));
     EXPECT_EQ(uploadPercent(-5, 10), 0);
     EXPECT_EQ(uploadPercent(0, 0), 100);

@@ -80,8 +80,8 @@ TEST(Rb7kControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
     ASSERT_TRUE(state->catalogue.currentEntry);
     EXPECT_EQ(state->catalogue.currentIndex, 0);
     EXPECT_EQ(state->catalogue.selectedSet, state->catalogue.currentEntry->type);
-    ASSERT_EQ(state->catalogue.cabRecords.size(), 50);
-    EXPECT_EQ(state->catalogue.cabRecords[49].id, 49);
+    ASSERT_EQ(state->catalogue.cabRecords.stored().size(), 50u);
+    EXPECT_EQ(state->catalogue.cabRecords.stored()[49]->id.value(), 49);
     // The capture slots are shown in the controller's own catalogue.
     EXPECT_EQ(c.modelCatalogue(), &state->catalogue.sets);
 }

@@ -3,6 +3,7 @@
 #include "app/controls/family_controls.h"
 #include "app/controls/fitting_text.h"
 #include "app/controls/frosted_panel.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/image_view.h"
 #include "app/controls/pickers.h"
 #include "app/controls/pinned_section_header.h"
@@ -447,6 +448,83 @@ TEST(ExpandableTextView, FoldModes) {
     EXPECT_TRUE(e.isExpanded()) << "a new text keeps the unfolded state";
     e.tapToggle();
     EXPECT_FALSE(e.isExpanded());
+}
+
+// The two below-link forms over the same texts: a text of exactly its three lines has no link in either
+// form; a longer one folds to three lines ending in an ellipsis, and its link toggles it. The hand-cursor
+// form keeps its link while expanded; the plain form shows it whenever the text needs more lines.
+TEST(ExpandableTextView, LinkBelowTheTextInBothForms) {
+    ScopedVirtualTime vt;
+    const TextStyle style{Qt::white, 14, 400};
+    const int step = QFontMetrics(style.font()).lineSpacing();
+    const struct {
+        ExpandLink form;
+        bool handCursor;
+        int gap, marginBelow;
+    } forms[] = {{ExpandLink::below, true, 2, 0}, {ExpandLink::belowPlain, false, 6, 6}};
+    for (const auto &f : forms) {
+        SCOPED_TRACE(int(f.form));
+        ExpandableTextConfig c;
+        c.style = style;
+        c.moreLabel = "Show more";
+        c.lessLabel = "Show less";
+        c.trimLines = 3;
+        c.link = f.form;
+        c.linkGap = f.gap;
+        c.linkMarginBelow = f.marginBelow;
+        c.text = "one\ntwo\nthree";
+        ExpandableText three(c);
+        three.resize(300, 100);
+        three.show();
+        EXPECT_EQ(three.neededLines(300), 3);
+        EXPECT_FALSE(three.showsLink());
+        EXPECT_EQ(three.heightForWidth(300), 3 * step);
+        three.tapToggle();
+        EXPECT_FALSE(three.isExpanded()) << "no link, nothing to toggle";
+
+        // Lines cut by breaks: the last shown line takes the rest when it fits there; a wrapped rest that
+        // does not fit ends in an ellipsis.
+        c.text = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+        ExpandableText wrapped(c);
+        wrapped.resize(120, 200);
+        wrapped.show();
+        ASSERT_GT(wrapped.neededLines(120), 3);
+        EXPECT_EQ(wrapped.visibleLines().size(), 3);
+        EXPECT_TRUE(wrapped.visibleLines().last().endsWith(QChar(0x2026))) << wrapped.shownText().toStdString();
+        EXPECT_TRUE(wrapped.showsLink());
+
+        c.text = "one\ntwo\nthree\nfour\nfive";
+        ExpandableText e(c);
+        e.resize(300, 200);
+        e.show();
+        ASSERT_TRUE(e.showsLink());
+        EXPECT_EQ(e.linkText(), "Show more");
+        EXPECT_EQ(e.visibleLines(), (QStringList{"one", "two", "three four five"}));
+        EXPECT_EQ(e.linkWidget()->y(), 3 * step + f.gap);
+        EXPECT_EQ(e.heightForWidth(300), 3 * step + f.gap + e.linkWidget()->sizeHint().height() + f.marginBelow);
+        EXPECT_EQ(ClickRegion::of(e.linkWidget()) != nullptr, f.handCursor);
+
+        // A tap on the link: the text grows over 200 ms, then shows all five lines.
+        press(e.linkWidget(), QPointF(4, 4));
+        release(e.linkWidget(), QPointF(4, 4));
+        EXPECT_TRUE(e.isExpanded());
+        vt.advanceBy(100);
+        const int midway = e.heightForWidth(300) - f.gap - e.linkWidget()->sizeHint().height() - f.marginBelow;
+        EXPECT_GT(midway, 3 * step);
+        EXPECT_LT(midway, 5 * step);
+        vt.advanceBy(200);
+        EXPECT_EQ(e.visibleLines(), (QStringList{"one", "two", "three", "four", "five"}));
+        ASSERT_TRUE(e.showsLink()) << "the link stays while expanded in both forms";
+        EXPECT_EQ(e.linkText(), "Show less");
+        EXPECT_EQ(e.linkWidget()->y(), 5 * step + f.gap);
+
+        press(e.linkWidget(), QPointF(4, 4));
+        release(e.linkWidget(), QPointF(4, 4));
+        vt.advanceBy(300);
+        EXPECT_FALSE(e.isExpanded());
+        EXPECT_EQ(e.linkText(), "Show more");
+        EXPECT_EQ(e.visibleLines().size(), 3);
+    }
 }
 
 TEST(FitTextView, ReplacementWhenMoreThanTwoLines) {

@@ -3,6 +3,7 @@
 // layouts; over the loopback fake server on virtual time, with screenshots.
 
 #include "app/controls/dialog_layer.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/screen_scaler.h"
 #include "app/models/site/site_addresses.h"
 #include "app/models/site_pages/model_groups.h"
@@ -241,12 +242,12 @@ TEST_F(ToneDetail, aFailedFetchShowsTheBannerInsteadOfTheEmptyViewAndItsRetryFet
     EXPECT_EQ(dialog->modelsSectionKind(), "none");
     EXPECT_EQ(dialog->headerTitle(), "Shown while failing");
     ASSERT_TRUE(dialog->description());
-    EXPECT_TRUE(dialog->description()->showsToggle());
-    EXPECT_EQ(dialog->description()->toggleText(), "Show more");
-    dialog->description()->toggle();
+    EXPECT_TRUE(dialog->description()->showsLink());
+    EXPECT_EQ(dialog->description()->linkText(), "Show more");
+    dialog->description()->tapToggle();
     settle(250);
     EXPECT_TRUE(dialog->description()->isExpanded());
-    EXPECT_EQ(dialog->description()->toggleText(), "Show less"); // the wide page keeps its link
+    EXPECT_EQ(dialog->description()->linkText(), "Show less"); // the wide page keeps its link
     testkit::saveScreenshot(host.get(), "models_tone_detail_failed");
 
     server.route("POST", "/rest/v1/rpc/get_tone_with_models", FakeHttpReply::json(QJsonObject{{"id", 9}, {"title", "Shown while failing"}}));

@@ -77,12 +77,6 @@ TEST(Qt40TransferLists, smallUtilities) {
     addUnique(pending, 2);
     EXPECT_EQ(pending, (QList<int>{1, 2}));
 
-    const struct {
-        qint64 done, total;
-        const char *text;
-    } progress[] = {{0, 4, "L-IR: CAB / 0%"}, {1, 3, "L-IR: CAB / 33%"}, {4, 4, "L-IR: CAB / 100%"}, {9, 4, "L-IR: CAB / 100%"}};
-    for (const auto &c : progress) EXPECT_EQ(irLoadProgressText(true, "CAB", c.done, c.total), c.text) << c.done;
-    EXPECT_EQ(irLoadProgressText(false, "X", 1, 2), "R-IR: X / 50%");
     EXPECT_EQ(bundleProgressPercent(0, 5), 25);
     EXPECT_EQ(bundleProgressPercent(4, 5), 100);
     EXPECT_EQ(bundleProgressPercent(0, 1), 100);

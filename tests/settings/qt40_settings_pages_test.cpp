@@ -270,6 +270,16 @@ TEST(Qt40OtherSettingsPage, RowsStandLeftForZeroAndSendTheirCodes) {
     EXPECT_EQ(lines[3], "v1.0.5");
     rig.shot("qt40_other_page");
 
+    // The language list opens below the chooser while the chooser sits in the window's upper half, else
+    // above it.
+    QWidget *list = other->openLanguageList();
+    ASSERT_TRUE(list);
+    const QPoint chooser = other->languageButton()->mapToGlobal(QPoint(0, 0));
+    const QWidget *win = other->window();
+    const bool upper = chooser.y() - win->mapToGlobal(QPoint(0, 0)).y() < win->height() / 2.0;
+    EXPECT_EQ(list->mapToGlobal(QPoint(0, 0)).y() > chooser.y(), upper) << chooser.y() << " in " << win->height();
+    list->close();
+
     other->row(2)->toggle()->tap(); // row C to the left
     EXPECT_EQ(rig.sent(), (Pairs{{86, 55}, {87, 0}}));
     EXPECT_EQ(rig.at(kGeneralAt + 7), 0);

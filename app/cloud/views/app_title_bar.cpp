@@ -14,6 +14,7 @@
 #include "app/controls/styles.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/controls/timed_animation.h"
+#include "app/controls/view_helpers.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"
 #include "engine/tasks.h"
@@ -173,7 +174,7 @@ void LanguageMenuButton::openMenu() {
     auto &layer = controls::DialogLayer::instance();
     QWidget *host = layer.host();
     if (!host || !isVisible() || width() <= 0) return;
-    if (layer.isOpen({}, kPopupTag)) return;
+    if (controls::isCustomOrAttachedDialogOpen(kPopupTag)) return;
     const QPoint topLeft = mapTo(host->window(), QPoint(0, 0));
     const QPoint inHost = host->mapFrom(host->window(), topLeft);
     const auto placement = languageListPlacement(inHost.y(), height(), host->height(), controls::w(24), controls::w(20),

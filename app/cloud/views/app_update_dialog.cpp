@@ -7,6 +7,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"
+#include "app/controls/view_helpers.h"
 #include "app/controls/view_parts.h"
 #include "app/controls/web_view.h"
 #include "app/frame/l10n.h"
@@ -406,7 +407,7 @@ void VersionHistoryDialog::rebuild() {
 }
 
 void openVersionHistoryDialog(VersionHistoryDialog::Loader loader) {
-    if (controls::DialogLayer::instance().isOpen({}, kVersionHistoryDialogTag)) return;
+    if (controls::isCustomOrAttachedDialogOpen(kVersionHistoryDialogTag)) return;
     showAppDialog(new VersionHistoryDialog(std::move(loader)), kVersionHistoryDialogTag);
 }
 

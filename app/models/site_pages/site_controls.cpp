@@ -1,4 +1,5 @@
 #include "app/models/site_pages/site_controls.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/loading_view.h"
@@ -94,33 +95,9 @@ void ElidedLabel::setMaxLines(int lines) {
 }
 
 QStringList ElidedLabel::layoutLines(int width, int limit) const {
-    QStringList out;
-    if (m_text.isEmpty() || width <= 0) return out;
-    // Hard line breaks of the text stay line breaks.
-    const QString text = QString(m_text).replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, m_font);
-    QTextOption opt;
-    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opt);
-    layout.beginLayout();
-    QList<QPair<int, int>> spans;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        spans.append({line.textStart(), line.textLength()});
-    }
-    layout.endLayout();
-    const QFontMetrics fm(m_font);
-    for (int i = 0; i < spans.size(); ++i) {
-        if (limit > 0 && i == limit - 1 && spans.size() > limit) {
-            out.append(fm.elidedText(text.mid(spans[i].first).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        out.append(text.mid(spans[i].first, spans[i].second).remove(QChar::LineSeparator).trimmed());
-    }
+    QStringList out = controls::elidedTextLines(m_text, m_font, width, limit);
     // A single line too long for the width (no break opportunity) still ends in an ellipsis.
-    if (limit == 1 && out.size() == 1) out[0] = fm.elidedText(m_text, Qt::ElideRight, width);
+    if (limit == 1 && out.size() == 1) out[0] = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width);
     return out;
 }
 

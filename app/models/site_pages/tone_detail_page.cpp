@@ -1,4 +1,5 @@
 #include "app/models/site_pages/tone_detail_page.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/models/site_pages/live_children.h"
@@ -73,78 +74,22 @@ void SiteLogo::paintEvent(QPaintEvent *) {
     p.drawText(QRectF(h * 0.95, 0, width() - h * 0.95, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("TONE3000"));
 }
 
-// ---- ExpandableDescription ----
-
-ExpandableDescription::ExpandableDescription(QString text, double scale, bool keepLinkWhileExpanded, QWidget *parent)
-    : QWidget(parent), m_keepLink(keepLinkWhileExpanded), m_scale(scale) {
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(len(8, scale));
-    m_text = new ElidedLabel(std::move(text), siteFont(25, scale), QColor(0xC8, 0xC8, 0xC8), 3, this);
-    m_text->setObjectName(QStringLiteral("descriptionText"));
-    col->addWidget(m_text);
-    struct Link : QLabel {
-        std::function<void()> fn;
-        void mousePressEvent(QMouseEvent *) override {
-            if (fn) fn();
-        }
-    };
-    auto *link = new Link;
-    link->setParent(this);
-    link->setTextFormat(Qt::PlainText);
-    link->setFont(siteFont(24, scale, 600));
-    QPalette pal = link->palette();
-    pal.setColor(QPalette::WindowText, kAccent);
-    link->setPalette(pal);
-    controls::ClickRegion::attach(link);
-    QPointer<ExpandableDescription> self(this);
-    link->fn = [self] {
-        if (self) self->toggle();
-    };
-    link->setObjectName(QStringLiteral("descriptionToggle"));
-    m_link = link;
-    col->addWidget(link, 0, Qt::AlignLeft);
-    updateToggle();
-}
-
-bool ExpandableDescription::showsToggle() const { return !m_link->isHidden(); }
-
-QString ExpandableDescription::toggleText() const { return static_cast<QLabel *>(m_link)->text(); }
-
-void ExpandableDescription::toggle() {
-    const int before = m_text->height();
-    m_expanded = !m_expanded;
-    m_text->setMaxLines(m_expanded ? 100000 : 3);
-    const int after = m_text->heightForWidth(std::max(m_text->width(), 1));
-    updateToggle();
-    // Grow or shrink over 200 ms, easing in and out.
-    QPointer<ElidedLabel> text(m_text);
-    m_text->setFixedHeight(before);
-    controls::runSteppedAnimation(
-        this, 200, 10, [text] { return bool(text); },
-        [text, before, after](double t) {
-            if (!text) return;
-            const double e = QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(t);
-            if (t >= 1.0) {
-                text->setMinimumHeight(0);
-                text->setMaximumHeight(QWIDGETSIZE_MAX);
-            } else {
-                text->setFixedHeight(int(before + (after - before) * e));
-            }
-        });
-}
-
-void ExpandableDescription::resizeEvent(QResizeEvent *e) {
-    QWidget::resizeEvent(e);
-    updateToggle();
-}
-
-void ExpandableDescription::updateToggle() {
-    const int width = m_text->width() > 0 ? m_text->width() : this->width();
-    const bool needsMore = width > 0 && m_text->neededLines(width) > 3;
-    const bool show = needsMore && (!m_expanded || m_keepLink);
-    static_cast<QLabel *>(m_link)->setText(siteText(m_expanded ? QStringLiteral("Show less") : QStringLiteral("Show more")));
-    m_link->setVisible(show);
+// The description below the hero's numbers: at most three lines, with its show-more link below. The wide
+// page's link takes the hand cursor and fades between its texts; the narrow page's is the plain form.
+static controls::ExpandableText *descriptionView(const QString &text, double scale, bool wide, QWidget *parent) {
+    controls::ExpandableTextConfig config;
+    config.text = text;
+    config.style = controls::TextStyle{QColor(0xC8, 0xC8, 0xC8), double(textSize(25, scale)), 400};
+    config.moreStyle = controls::TextStyle{kAccent, double(textSize(24, scale)), 600};
+    config.moreLabel = siteText(QStringLiteral("Show more"));
+    config.lessLabel = siteText(QStringLiteral("Show less"));
+    config.trimLines = 3;
+    config.link = wide ? controls::ExpandLink::below : controls::ExpandLink::belowPlain;
+    config.linkGap = len(wide ? 2 : 6, scale);
+    config.linkMarginBelow = wide ? 0 : len(6, scale);
+    auto *view = new controls::ExpandableText(std::move(config), parent);
+    view->setObjectName(QStringLiteral("description"));
+    return view;
 }
 
 // ---- ToneDetailDialog ----
@@ -204,8 +149,8 @@ ErrorBanner *ToneDetailDialog::errorBanner() const {
     return m_scroll->widget() ? m_scroll->widget()->findChild<ErrorBanner *>() : nullptr;
 }
 
-ExpandableDescription *ToneDetailDialog::description() const {
-    return m_scroll->widget() ? m_scroll->widget()->findChild<ExpandableDescription *>() : nullptr;
+controls::ExpandableText *ToneDetailDialog::description() const {
+    return m_scroll->widget() ? m_scroll->widget()->findChild<controls::ExpandableText *>(QStringLiteral("description")) : nullptr;
 }
 
 QString ToneDetailDialog::signature() const {
@@ -318,7 +263,7 @@ QWidget *ToneDetailDialog::buildHero(const ToneSummary &tone) {
     col->addWidget(stats);
 
     const QString desc = oneLineDescription(tone.description).isEmpty() ? QString() : tone.description.trimmed();
-    if (!desc.isEmpty()) col->addWidget(new ExpandableDescription(desc, s, wide, hero));
+    if (!desc.isEmpty()) col->addWidget(descriptionView(desc, s, wide, hero));
     col->addStretch(1);
 
     if (wide) {

@@ -10,6 +10,10 @@
 
 class QScrollArea;
 
+namespace zyvo::controls {
+class ExpandableText;
+}
+
 namespace zyvo::models::site {
 
 inline constexpr const char *kDetailTagWide = "Tone3000Detail";
@@ -23,28 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-};
-
-// A description of at most three lines with a show-more / show-less link when it needs more.
-class ExpandableDescription : public QWidget {
-    Q_OBJECT
-public:
-    ExpandableDescription(QString text, double scale, bool keepLinkWhileExpanded, QWidget *parent = nullptr);
-    bool isExpanded() const { return m_expanded; }
-    bool showsToggle() const;
-    QString toggleText() const;
-    void toggle();
-
-protected:
-    void resizeEvent(QResizeEvent *) override;
-
-private:
-    void updateToggle();
-    ElidedLabel *m_text;
-    QWidget *m_link;
-    bool m_expanded = false;
-    bool m_keepLink;
-    double m_scale;
 };
 
 // The detail page of the selected tone, one per layout; it follows the page state and rebuilds what
@@ -63,7 +45,7 @@ public:
     // "loading", "empty", "groups" or "none".
     QString modelsSectionKind() const;
     ErrorBanner *errorBanner() const;
-    ExpandableDescription *description() const;
+    controls::ExpandableText *description() const;
     QScrollArea *body() const { return m_scroll; }
     void close();
 

@@ -107,13 +107,12 @@ bool ToneSiteWidePage::eventFilter(QObject *watched, QEvent *event) {
 
 void ToneSiteWidePage::handleEscape() {
     if (openDownloadDialogs() > 0) return;
-    auto &layer = controls::DialogLayer::instance();
     const QString detail = QString::fromLatin1(kDetailTagWide);
-    if (layer.isOpen({}, detail)) {
-        layer.dismiss(detail);
+    if (controls::isCustomOrAttachedDialogOpen(detail)) {
+        controls::dismissDialog(detail);
         return;
     }
-    layer.dismiss();
+    controls::dismissDialog();
 }
 
 void ToneSiteWidePage::openTone(const ToneSummary &tone) {
