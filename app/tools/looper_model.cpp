@@ -101,12 +101,10 @@ public:
         if (!m_c) return;
         if (field == 3) m_c->setLooperParams(3, std::nullopt, std::nullopt, value);
         else if (field == 5) m_c->setLooperParams(5, std::nullopt, std::nullopt, std::nullopt, value);
-        m_c->refreshPresetState();
     }
     void setLevel(int percent) override {
         if (!m_c) return;
         m_c->setLooperParams(1, std::nullopt, percent);
-        m_c->refreshPresetState();
     }
     void enableOnOpen() override {
         // Only a looper that is off is switched on (control change 88 = 0, then 89 = 1).
