@@ -124,7 +124,11 @@ QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     if (n == Qt40Cc::presetBank || n == Qt40Cc::presetInBank) {
         auto selecting = applyPresetHalf(n, stamped);
         co_await selecting;
+        co_return;
     }
+    // The first halves of the other pairs are kept with their arrival time.
+    for (const auto &pairing : qt40CcPairings())
+        if (pairing.setBy == n) entry(pairing.entry) = stamped;
 
     switch (n) {
     case Qt40Cc::scene:
@@ -137,11 +141,6 @@ QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
             c.commands().selectChainItem(*slot, false, {}, true);
         }
         break;
-    case Qt40Cc::selectBlockSlot:
-        entry(E::blockOnOff) = stamped;
-        entry(E::blockParams) = stamped;
-        entry(E::blockModel) = stamped;
-        break;
     case Qt40Cc::blockOnOff:
         if (const auto slot = valueWithin(E::blockOnOff, now)) {
             if (*slot > kMaxOnOffSlot) {
@@ -152,8 +151,6 @@ QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         }
         break;
     case Qt40Cc::selectChainItem: c.commands().selectChainItem(v, false); break;
-    case Qt40Cc::settingsAddress: entry(E::setting) = stamped; break;
-    case Qt40Cc::tunerCode: entry(E::tuner) = stamped; break;
     case Qt40Cc::tunerValue: {
         auto storing = applyTuner(v, now);
         co_await storing;
@@ -163,16 +160,13 @@ QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         // The code stays: the device may send several values for one code.
         if (const auto code = valueWithin(E::setting, now)) applySetting(*code, v);
         break;
-    case Qt40Cc::looperCode: entry(E::looper) = stamped; break;
     case Qt40Cc::looperValue:
         if (const auto field = valueWithin(E::looper, now)) applyLooper(*field, v);
         entry(E::looper).reset();
         break;
-    case Qt40Cc::presetExtraItem: entry(E::extraItem) = stamped; break;
     case Qt40Cc::presetExtraValue:
         if (const auto item = valueWithin(E::extraItem, now)) applyExtraItem(*item, v);
         break;
-    case Qt40Cc::globalSwitchItem: entry(E::onOffItem) = stamped; break;
     case Qt40Cc::globalSwitchValue:
         if (const auto item = valueWithin(E::onOffItem, now)) {
             if (*item < 16) c.storeSwitchItem(*item, v);
