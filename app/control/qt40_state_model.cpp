@@ -532,7 +532,7 @@ void Qt40StateModel::storeSettingsByte(int field, int byte, int value) {
 }
 
 void Qt40StateModel::setFactoryResetState(int state) {
-    factoryResetState = state;
+    storeFactoryResetState(state);
     refreshPresetEditFlags(StatePart::Settings);
 }
 

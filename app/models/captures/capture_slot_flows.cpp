@@ -76,8 +76,6 @@ void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::Bla
         entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
-        if (c.model().modelCatalogue() && modelIndex < c.model().modelCatalogue()->amp.models.size())
-            c.model().modelCatalogue()->amp.models[modelIndex].name = entry.name;
     }
     c.storeCaptureSlotNames(names);
 }
