@@ -104,7 +104,12 @@ QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, in
         auto sending = setTuner(controller.model().link(), record.get());
         result = co_await sending;
         if (!c) co_return result;
-        if (result.ok) c->storeTunerRecord(asked);
+        // Only the switch is the write's: a field the device reported meanwhile stays.
+        if (result.ok) {
+            std::array<int, 5> held = c->model().tunerRecord();
+            held[0] = value;
+            c->storeTunerRecord(held);
+        }
     }
     c->refreshLooperState();
     co_return result;
