@@ -43,6 +43,6 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink
 // Up to `tries` version requests 200 ms apart on the controller's link: the firmware text of the first reply
 // whose device text is not empty and whose firmware text is a version; none after the last failed try or when
 // the controller goes away.
-QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries);
+QCoro::Task<std::optional<QString>> readFirmwareText(const FamilyController &controller, int tries);
 
 } // namespace zyvo::control

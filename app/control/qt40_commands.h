@@ -20,7 +20,7 @@ public:
     const Qt40StateModel &model() const { return m_model; }
     // The family-neutral part of the model (the link and the change notification) that the tools shared by
     // every family take; it holds none of the QT-40 state.
-    FamilyController &familyPart() { return m_model; }
+    const FamilyController &familyPart() const { return m_model; }
 
     using GlobalSetting = Qt40StateModel::GlobalSetting;
     static constexpr int kChannel = Qt40StateModel::kChannel;
