@@ -142,13 +142,7 @@ QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
         }
         break;
     case Qt40Cc::blockOnOff:
-        if (const auto slot = valueWithin(E::blockOnOff, now)) {
-            if (*slot > kMaxOnOffSlot) {
-                logLine("Error TeCctableEnum.CC_MODULEENABLE Index 越界 错误", QString());
-                co_return;
-            }
-            m_deferredOnOff = std::make_pair(*slot, v ? 1 : 0);
-        }
+        if (const auto slot = valueWithin(E::blockOnOff, now)) deferBlockOnOff(*slot, v);
         break;
     case Qt40Cc::selectChainItem: c.commands().selectChainItem(v, false); break;
     case Qt40Cc::tunerValue: {
@@ -238,6 +232,11 @@ QCoro::Task<void> Qt40DeviceCcHandler::applyTuner(int v, qint64 now) {
     }
     auto storing = m_controller.commands().setTunerParams2(f, false, false);
     co_await storing;
+}
+
+void Qt40DeviceCcHandler::deferBlockOnOff(int slot, int v) {
+    if (slot > kMaxOnOffSlot) logLine("Error TeCctableEnum.CC_MODULEENABLE Index 越界 错误", QString());
+    else m_deferredOnOff = std::make_pair(slot, v ? 1 : 0);
 }
 
 void Qt40DeviceCcHandler::applyExtraItem(int item, int v) {

@@ -95,6 +95,7 @@ private:
     QCoro::Task<void> applyPresetHalf(int cc, const std::pair<qint64, QByteArray> &stamped);
     QCoro::Task<void> applyTuner(int value, qint64 now);
     void applyExtraItem(int item, int value);
+    void deferBlockOnOff(int slot, int value);
     void applySetting(int code, int value);
     void applyLooper(int field, int value);
     void applyStompSwitch(int value);
