@@ -56,6 +56,7 @@ constexpr int kRb7kUserAmpSlots = 20;
 struct Rb7kCatalogue {
     Rb7kBlockModelSet ng, cmp, efx, amp, eq, mod, sr, dly, rvb;
     Rb7kBlockModelSet *setFor(Rb7kBlockType type);
+    const Rb7kBlockModelSet *setFor(Rb7kBlockType type) const { return const_cast<Rb7kCatalogue *>(this)->setFor(type); }
 };
 void fillRb7kCatalogue(Rb7kCatalogue &catalogue);
 

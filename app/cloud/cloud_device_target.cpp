@@ -120,8 +120,8 @@ QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurr
     co_return co_await run;
 }
 
-CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
-    static std::map<const control::FamilyController *, std::pair<QPointer<control::FamilyController>, std::unique_ptr<CloudDeviceTarget>>> targets;
+CloudDeviceTarget *cloudTargetFor(const control::FamilyController *controller) {
+    static std::map<const control::FamilyController *, std::pair<QPointer<const control::FamilyController>, std::unique_ptr<CloudDeviceTarget>>> targets;
     // Targets of controllers that have gone are dropped before a new one can reuse their address.
     for (auto it = targets.begin(); it != targets.end();) {
         if (!it->second.first) it = targets.erase(it);
@@ -146,7 +146,7 @@ CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     const links::ProductPtr product = links::ProductRegistry::shared().findDescriptorByCode(model);
     if (!product) return nullptr;
     // Each open family with its controller and the product code that controller plays.
-    control::FamilyController *found = nullptr;
+    const control::FamilyController *found = nullptr;
     if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
         auto *c = control::findCreatedQt40Commands(*first);
         if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = &c->familyPart();

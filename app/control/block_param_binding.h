@@ -34,7 +34,7 @@ class BlockParamSource {
 public:
     virtual ~BlockParamSource() = default;
     // The controller whose changed() tells that a value may have changed.
-    virtual FamilyController *controller() const = 0;
+    virtual const FamilyController *controller() const = 0;
     // None when the current preset has no such block or parameter.
     virtual std::optional<int> value(BlockParamAddress address) const = 0;
     virtual BlockParamRange range(BlockParamAddress address) const = 0;

@@ -32,7 +32,7 @@ void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers
 
 } // namespace
 
-void Qt40Controller::cancelOwnTimers() { m_extrasTimer.cancel(); }
+void Qt40Controller::cancelOwnTimers() { m_commands.cancelTimers(); }
 void StompController::cancelOwnTimers() { m_selectTimer.cancel(); }
 
 TeardownPeers appTeardownPeers() {

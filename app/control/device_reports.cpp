@@ -35,7 +35,7 @@ private:
     Handler m_handler;
 };
 
-DeviceReportSubscription::DeviceReportSubscription(FamilyController &controller, Handler handler) {
+DeviceReportSubscription::DeviceReportSubscription(const FamilyController &controller, Handler handler) {
     if (auto *link = controller.link()) m_listener = std::make_unique<Listener>(*link, std::move(handler));
 }
 

@@ -28,7 +28,7 @@ struct DeviceReport {
 class DeviceReportSubscription {
 public:
     using Handler = std::function<void(const DeviceReport &)>;
-    DeviceReportSubscription(FamilyController &controller, Handler handler);
+    DeviceReportSubscription(const FamilyController &controller, Handler handler);
     ~DeviceReportSubscription();
     DeviceReportSubscription(const DeviceReportSubscription &) = delete;
     DeviceReportSubscription &operator=(const DeviceReportSubscription &) = delete;

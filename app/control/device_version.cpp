@@ -63,8 +63,8 @@ std::optional<QString> foreignDeviceText(const QString &deviceText, const QStrin
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries) {
-    QPointer<FamilyController> guard(&controller);
+QCoro::Task<std::optional<QString>> readFirmwareText(const FamilyController &controller, int tries) {
+    QPointer<const FamilyController> guard(&controller);
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (!guard) co_return std::nullopt;
         auto reading = getVersion(guard->link());
@@ -75,7 +75,8 @@ QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controlle
             const QString firmware = record->firmwareText();
             if (!device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) co_return firmware;
         }
-        if (attempt + 1 < tries) co_await engine::timers().sleep(200, &controller);
+        // The wait only watches the controller's lifetime.
+        if (attempt + 1 < tries) co_await engine::timers().sleep(200, const_cast<FamilyController *>(&controller));
     }
     co_return std::nullopt;
 }

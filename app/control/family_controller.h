@@ -103,8 +103,10 @@ public:
     const PresetModifiedRecord &presetModified() const { return m_modified; }
     const LooperStatus &looperStatus() const { return m_looper; }
 
-    // The device's factory reset as it reported it: 1 in progress, 2 finished, anything else none.
-    int factoryResetState = 0;
+    // The device's factory reset as it reported it: 1 in progress, 2 finished, anything else none. Stored by
+    // the family's commands as the reports tell it.
+    int factoryResetState() const { return m_factoryResetState; }
+    void storeFactoryResetState(int state) { m_factoryResetState = state; }
 
 signals:
     void changed();
@@ -127,6 +129,7 @@ protected:
     }
     links::ProtocolLink *m_link = nullptr;
     bool m_disposed = false;
+    int m_factoryResetState = 0;
     PresetModifiedRecord m_modified;
     LooperStatus m_looper;
 };

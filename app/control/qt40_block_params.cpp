@@ -20,7 +20,7 @@ bool validAddress(BlockParamAddress a) {
 
 } // namespace
 
-FamilyController *Qt40BlockParams::controller() const { return &m_controller.familyPart(); }
+const FamilyController *Qt40BlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<catalog::ModelParam> Qt40BlockParams::catalogueParam(BlockParamAddress a) const {
     auto *p = m_controller.model().currentBankPreset();

@@ -20,7 +20,7 @@ public:
 
     std::optional<catalog::ModelParam> catalogueParam(BlockParamAddress address) const;
 
-    FamilyController *controller() const override;
+    const FamilyController *controller() const override;
     std::optional<int> value(BlockParamAddress address) const override;
     BlockParamRange range(BlockParamAddress address) const override;
     QString text(BlockParamAddress address, int value) const override;

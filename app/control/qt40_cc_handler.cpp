@@ -96,177 +96,158 @@ QCoro::Task<void> Qt40DeviceCcHandler::handleDeviceControlChange(QByteArray mess
     // nothing may touch it any more.
     const bool locked = co_await m_lock.lock();
     if (!locked || !alive) co_return;
-    // What the message changed that the command it went through has not told yet; after an error, anything.
-    std::optional<Told> untold;
+    // Every update a message goes through tells its own part; after an error, anything may have changed.
     bool failed = false;
     try {
         auto applying = apply(message, arrived);
-        untold = co_await applying;
+        co_await applying;
     } catch (const std::exception &e) {
         logLine("onChangeValue error ", errorText(e));
         failed = true;
     }
     if (!alive) co_return;
     if (failed) m_controller.refreshPresetEditFlags();
-    else if (untold) m_controller.refreshPresetEditFlags(*untold);
     const auto onOff = std::exchange(m_deferredOnOff, std::nullopt);
     m_lock.unlock();
     if (onOff) m_controller.applyReportedBlockEnabled(onOff->first, onOff->second);
 }
 
-QCoro::Task<std::optional<Qt40DeviceCcHandler::Told>> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
+QCoro::Task<void> Qt40DeviceCcHandler::apply(QByteArray message, qint64 now) {
     if (message.size() < 3) throw std::out_of_range("RangeError: a control change has three bytes");
-    const QPointer<QObject> alive = m_alive;
     Qt40Controller &c = m_controller;
     const int n = quint8(message[1]);
     const int v = quint8(message[2]);
     const auto stamped = std::make_pair(now, message);
-    // The commands a report goes through tell what they changed; what changes here directly is told at the end.
-    std::optional<Told> untold;
 
     if (n == Qt40Cc::blockModel) c.commands().setCurrentBlockModel(v);
-
-    if (n >= Qt40Cc::firstBlockParam && n <= Qt40Cc::presetBank) {
-        if (const auto slot = valueWithin(E::blockParams, now)) {
-            const int param = n - Qt40Cc::firstBlockParam;
-            // A block record holds 15 parameters; the numbers past them would land in the next block.
-            if (param < Qt40Cc::blockParamCount) c.commands().setBlockParam(param, v, *slot, false);
-        }
-        const auto current = c.hasDeviceState() ? std::optional<int>(int(c.deviceState()->blockSlot.value())) : std::nullopt;
-        if (current && *current >= 0 && *current < c.chain().size() &&
-            (n == Qt40Cc::firstBlockParam || n == Qt40Cc::blockParam(Qt40Cc::cabIrParam))) {
-            const auto type = c.chain()[*current].type;
-            // The name fields tell their own change; the block's parameters were told by the write above.
-            if (type == Qt40BlockType::cab || type == Qt40BlockType::amp) {
-                c.refreshCabIrTextFieldQt40(true, std::nullopt, false);
-                c.refreshCabIrTextFieldQt40(false, std::nullopt, false);
-            }
-        }
-    }
-
+    if (n >= Qt40Cc::firstBlockParam && n <= Qt40Cc::presetBank) applyBlockParam(n, v, now);
     if (n == Qt40Cc::presetBank || n == Qt40Cc::presetInBank) {
-        const bool bankLast = n == Qt40Cc::presetBank;
-        entry(bankLast ? E::bank : E::slotInBank) = stamped;
-        const Entry &other = entry(bankLast ? E::slotInBank : E::bank);
-        const int otherNumber = bankLast ? Qt40Cc::presetInBank : Qt40Cc::presetBank;
-        if (other && quint8(other->second.at(1)) == otherNumber &&
-            withinCcWindow(now, other->first, qt40CcPairing(bankLast ? E::slotInBank : E::bank).windowMs)) {
-            const int bank = quint8(entry(E::bank)->second.at(2));
-            const int slot = quint8(entry(E::slotInBank)->second.at(2));
-            entry(E::bank).reset();
-            entry(E::slotInBank).reset();
-            const int number = bank * 3 + slot;
-            // A slot outside A..C or a number past the last preset names no preset: nothing is selected.
-            if (slot <= 2 && number < Qt40Controller::kPresetTotal) {
-                auto selecting = c.commands().setPresetIndex(number, false, !bankLast);
-                co_await selecting;
-                if (!alive) co_return std::nullopt;
-                if (c.hasDeviceState()) c.commands().selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
-                c.commands().selectScene(0, false);
-            }
-        }
+        auto selecting = applyPresetHalf(n, stamped);
+        co_await selecting;
+        co_return;
     }
+    // The first halves of the other pairs are kept with their arrival time.
+    for (const auto &pairing : qt40CcPairings())
+        if (pairing.setBy == n) entry(pairing.entry) = stamped;
 
     switch (n) {
     case Qt40Cc::scene:
         if (v <= 2) c.commands().selectScene(v, false);
         break;
-    case Qt40Cc::presetLevel:
-        if (auto *p = c.editableBankPreset()) p->level.setValue(v);
-        c.showPresetLevelDb();
-        untold = StatePart::Preset;
-        break;
+    case Qt40Cc::presetLevel: c.storePresetLevel(v); break;
     case Qt40Cc::reportedBlockModel:
-        if (const auto slot = valueWithin(E::blockModel, now)) {
-            if (*slot >= catalog::kQt40BlockCount) break;
-            auto *p = c.editableBankPreset();
-            if (p) setBlockByte(*p, *slot, Qt40BlockByte::model, v);
-            c.buildChainFromPreset(p);
+        if (const auto slot = valueWithin(E::blockModel, now); slot && *slot < catalog::kQt40BlockCount) {
+            c.storeBlockModel(*slot, v);
             c.commands().selectChainItem(*slot, false, {}, true);
         }
         break;
-    case Qt40Cc::selectBlockSlot:
-        entry(E::blockOnOff) = stamped;
-        entry(E::blockParams) = stamped;
-        entry(E::blockModel) = stamped;
-        break;
     case Qt40Cc::blockOnOff:
-        if (const auto slot = valueWithin(E::blockOnOff, now)) {
-            if (*slot > kMaxOnOffSlot) {
-                logLine("Error TeCctableEnum.CC_MODULEENABLE Index 越界 错误", QString());
-                co_return std::nullopt;
-            }
-            m_deferredOnOff = std::make_pair(*slot, v ? 1 : 0);
-        }
+        if (const auto slot = valueWithin(E::blockOnOff, now)) deferBlockOnOff(*slot, v);
         break;
-    case Qt40Cc::selectChainItem:
-        c.commands().selectChainItem(v, false);
+    case Qt40Cc::selectChainItem: c.commands().selectChainItem(v, false); break;
+    case Qt40Cc::tunerValue: {
+        auto storing = applyTuner(v, now);
+        co_await storing;
         break;
-    case Qt40Cc::settingsAddress: entry(E::setting) = stamped; break;
-    case Qt40Cc::tunerCode: entry(E::tuner) = stamped; break;
-    case Qt40Cc::tunerValue:
-        if (const auto field = valueWithin(E::tuner, now)) {
-            if (*field <= 3) {
-                if (views.setTunerField) views.setTunerField(*field, v);
-            } else if (*field <= 7) {
-                Qt40Commands::TunerFields f;
-                switch (*field) {
-                case Qt40TunerCode::field4: f.f4 = v; break;
-                case Qt40TunerCode::field2: f.f2 = v; break;
-                case Qt40TunerCode::field5: f.f5 = v; break;
-                default: f.f3 = v; break;
-                }
-                auto storing = c.commands().setTunerParams2(f, false, false);
-                co_await storing;
-                if (!alive) co_return std::nullopt;
-            } else {
-                logLine("CC_TUNERINDEXCC_TUNERINDEX ", QStringLiteral("%1 %2").arg(*field).arg(v));
-            }
-        }
-        entry(E::tuner).reset();
-        break;
+    }
     case Qt40Cc::settingsValue:
         // The code stays: the device may send several values for one code.
         if (const auto code = valueWithin(E::setting, now)) applySetting(*code, v);
         break;
-    case Qt40Cc::looperCode: entry(E::looper) = stamped; break;
     case Qt40Cc::looperValue:
-        if (const auto field = valueWithin(E::looper, now)) {
-            applyLooper(*field, v);
-            untold = StatePart::LooperTuner;
-        }
+        if (const auto field = valueWithin(E::looper, now)) applyLooper(*field, v);
         entry(E::looper).reset();
         break;
-    case Qt40Cc::presetExtraItem: entry(E::extraItem) = stamped; break;
     case Qt40Cc::presetExtraValue:
-        if (const auto item = valueWithin(E::extraItem, now)) {
-            if (*item == Qt40Cc::ctrlExpItem) {
-                c.commands().setPresetExtraParam(Qt40Cc::ctrlExpItem, v ? 1 : 0, false);
-                if (v) {
-                    if (views.showDialog) views.showDialog(kQt40CtrlExpDialogTag);
-                } else {
-                    closeDialog(kQt40CtrlExpDialogTag);
-                }
-            } else if (*item < Qt40Cc::ctrlExpItem) {
-                c.commands().setPresetExtraParam(*item, v, false);
-            }
-            untold = StatePart::Preset;
-        }
+        if (const auto item = valueWithin(E::extraItem, now)) applyExtraItem(*item, v);
         break;
-    case Qt40Cc::globalSwitchItem: entry(E::onOffItem) = stamped; break;
     case Qt40Cc::globalSwitchValue:
         if (const auto item = valueWithin(E::onOffItem, now)) {
-            if (*item < 16) {
-                if (auto *p = c.editableBankPreset()) p->switchItems.setByteAt(*item, quint8(v));
-            } else {
-                applyStompSwitch(v);
-            }
-            untold = StatePart::Preset;
+            if (*item < 16) c.storeSwitchItem(*item, v);
+            else applyStompSwitch(v);
         }
         break;
     default: break;
     }
-    co_return untold;
+}
+
+void Qt40DeviceCcHandler::applyBlockParam(int n, int v, qint64 now) {
+    Qt40Controller &c = m_controller;
+    if (const auto slot = valueWithin(E::blockParams, now)) {
+        const int param = n - Qt40Cc::firstBlockParam;
+        // A block record holds 15 parameters; the numbers past them would land in the next block.
+        if (param < Qt40Cc::blockParamCount) c.commands().setBlockParam(param, v, *slot, false);
+    }
+    const auto current = c.hasDeviceState() ? std::optional<int>(int(c.deviceState()->blockSlot.value())) : std::nullopt;
+    if (!current || *current < 0 || *current >= c.chain().size()) return;
+    if (n != Qt40Cc::firstBlockParam && n != Qt40Cc::blockParam(Qt40Cc::cabIrParam)) return;
+    const auto type = c.chain()[*current].type;
+    // The name fields tell their own change; the block's parameters were told by the write above.
+    if (type == Qt40BlockType::cab || type == Qt40BlockType::amp) c.refreshCabIrNames();
+}
+
+QCoro::Task<void> Qt40DeviceCcHandler::applyPresetHalf(int n, const std::pair<qint64, QByteArray> &stamped) {
+    const QPointer<QObject> alive = m_alive;
+    Qt40Controller &c = m_controller;
+    const qint64 now = stamped.first;
+    const bool bankLast = n == Qt40Cc::presetBank;
+    entry(bankLast ? E::bank : E::slotInBank) = stamped;
+    const Entry &other = entry(bankLast ? E::slotInBank : E::bank);
+    const int otherNumber = bankLast ? Qt40Cc::presetInBank : Qt40Cc::presetBank;
+    if (!other || quint8(other->second.at(1)) != otherNumber ||
+        !withinCcWindow(now, other->first, qt40CcPairing(bankLast ? E::slotInBank : E::bank).windowMs))
+        co_return;
+    const int bank = quint8(entry(E::bank)->second.at(2));
+    const int slot = quint8(entry(E::slotInBank)->second.at(2));
+    entry(E::bank).reset();
+    entry(E::slotInBank).reset();
+    const int number = bank * 3 + slot;
+    // A slot outside A..C or a number past the last preset names no preset: nothing is selected.
+    if (slot > 2 || number >= Qt40Controller::kPresetTotal) co_return;
+    auto selecting = c.commands().setPresetIndex(number, false, !bankLast);
+    co_await selecting;
+    if (!alive) co_return;
+    if (c.hasDeviceState()) c.commands().selectChainItem(int(c.deviceState()->blockSlot.value()), bankLast, {}, true);
+    c.commands().selectScene(0, false);
+}
+
+QCoro::Task<void> Qt40DeviceCcHandler::applyTuner(int v, qint64 now) {
+    const auto field = valueWithin(E::tuner, now);
+    entry(E::tuner).reset();
+    if (!field) co_return;
+    if (*field <= 3) {
+        if (views.setTunerField) views.setTunerField(*field, v);
+        co_return;
+    }
+    if (*field > 7) {
+        logLine("CC_TUNERINDEXCC_TUNERINDEX ", QStringLiteral("%1 %2").arg(*field).arg(v));
+        co_return;
+    }
+    Qt40Commands::TunerFields f;
+    switch (*field) {
+    case Qt40TunerCode::field4: f.f4 = v; break;
+    case Qt40TunerCode::field2: f.f2 = v; break;
+    case Qt40TunerCode::field5: f.f5 = v; break;
+    default: f.f3 = v; break;
+    }
+    auto storing = m_controller.commands().setTunerParams2(f, false, false);
+    co_await storing;
+}
+
+void Qt40DeviceCcHandler::deferBlockOnOff(int slot, int v) {
+    if (slot > kMaxOnOffSlot) logLine("Error TeCctableEnum.CC_MODULEENABLE Index 越界 错误", QString());
+    else m_deferredOnOff = std::make_pair(slot, v ? 1 : 0);
+}
+
+void Qt40DeviceCcHandler::applyExtraItem(int item, int v) {
+    if (item > Qt40Cc::ctrlExpItem) return;
+    if (item < Qt40Cc::ctrlExpItem) {
+        m_controller.commands().setPresetExtraParam(item, v, false);
+        return;
+    }
+    m_controller.commands().setPresetExtraParam(Qt40Cc::ctrlExpItem, v ? 1 : 0, false);
+    if (!v) closeDialog(kQt40CtrlExpDialogTag);
+    else if (views.showDialog) views.showDialog(kQt40CtrlExpDialogTag);
 }
 
 void Qt40DeviceCcHandler::applySetting(int code, int value) {

@@ -85,12 +85,17 @@ public:
 
 private:
     using Entry = std::optional<std::pair<qint64, QByteArray>>;
-    using Told = StatePart;
     Entry &entry(Qt40CcEntry e) { return m_entries[std::size_t(e)]; }
     // The entry's value (byte 2) when it is within its window of now.
     std::optional<int> valueWithin(Qt40CcEntry e, qint64 now);
-    // The part the message changed that no command it went through has told of; none when all was told.
-    QCoro::Task<std::optional<Told>> apply(QByteArray message, qint64 arrived);
+    // Every model update the message goes through tells its own part.
+    QCoro::Task<void> apply(QByteArray message, qint64 arrived);
+    void applyBlockParam(int cc, int value, qint64 now);
+    // One half of a preset's bank and slot pair; the pair selects the preset.
+    QCoro::Task<void> applyPresetHalf(int cc, const std::pair<qint64, QByteArray> &stamped);
+    QCoro::Task<void> applyTuner(int value, qint64 now);
+    void applyExtraItem(int item, int value);
+    void deferBlockOnOff(int slot, int value);
     void applySetting(int code, int value);
     void applyLooper(int field, int value);
     void applyStompSwitch(int value);

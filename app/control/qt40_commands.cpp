@@ -66,10 +66,7 @@ Qt40Commands::Qt40Commands(Qt40StateModel &model, std::function<QCoro::Task<bool
 
 void Qt40Commands::storeFirmwareVersion(QString version) { m_model.storeFirmware(std::move(version)); }
 
-void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings) {
-    m_model.setSettings(std::move(settings));
-    m_model.refreshPresetEditFlags(StatePart::Settings);
-}
+void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings) { m_model.setSettings(std::move(settings)); }
 
 void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
 
@@ -88,7 +85,7 @@ void Qt40Commands::storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxI
 }
 
 void Qt40Commands::storeUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
-    m_model.setIrLists(m_model.m_cabEntries, std::move(entries));
+    m_model.setIrLists(m_model.cabModelEntriesQt40(), std::move(entries));
     m_model.refreshPresetEditFlags(StatePart::IrLists);
 }
 
@@ -106,59 +103,44 @@ void Qt40Commands::showConfirmedTempo(int bpm) {
     m_model.refreshPresetEditFlags(StatePart::Preset);
 }
 
-void Qt40Commands::setFactoryResetState(int state) {
-    m_model.factoryResetState = state;
-    m_model.refreshPresetEditFlags(StatePart::Settings);
-}
+void Qt40Commands::setFactoryResetState(int state) { m_model.setFactoryResetState(state); }
 
-void Qt40Commands::refreshPresetState() {
-    m_model.showPresetTempoQt40();
-    m_model.showPresetLevelDb();
-    // Pages call it after a change of their own whose part they do not name: every part.
-    m_model.refreshPresetEditFlags();
-}
-
-void Qt40Commands::setPendingRecord(std::optional<QVariant> record) {
-    m_model.m_pendingRecord = std::move(record);
-    m_model.m_pendingItems.clear();
-}
+void Qt40Commands::setPendingRecord(std::optional<QVariant> record) { m_model.storePendingRecord(std::move(record)); }
 
 void Qt40Commands::sendControlChange(std::optional<int> cc, int value, bool coalesce) {
-    if (!cc || !m_model.m_link) return;
-    m_model.m_link->sendControlChangeOnChannel(*cc, value, kCcTimeoutMs, kChannel, 5, coalesce);
+    if (!cc || !m_model.link()) return;
+    m_model.link()->sendControlChangeOnChannel(*cc, value, kCcTimeoutMs, kChannel, 5, coalesce);
 }
 
 void Qt40Commands::selectBlockSlot(std::optional<int> slot) {
-    if (!slot && m_model.m_state) slot = int(m_model.m_state->blockSlot.value());
+    if (!slot && m_model.hasDeviceState()) slot = int(m_model.deviceState()->blockSlot.value());
     if (!slot) return;
     sendControlChange(Qt40Cc::selectBlockSlot, *slot);
-    m_model.m_lastBlockSelection = std::make_pair(engine::timers().now(), *slot);
+    m_model.storeBlockSelection(engine::timers().now(), *slot);
 }
 
 // The one rule for writing a block's bytes: the device takes a value for its selected block, so the block is
 // selected first when it is another one or the last selection is older than the device keeps it.
 void Qt40Commands::selectBlockFor(int slot) {
-    const auto &last = m_model.m_lastBlockSelection;
+    const auto last = m_model.lastBlockSelection();
     if (!last || last->second != slot || std::abs(engine::timers().now() - last->first) > kReselectAfterMs) selectBlockSlot(slot);
 }
 
 void Qt40Commands::setGlobalSwitch(bool on, bool send) {
-    if (m_model.m_globalSwitch == on) return;
-    m_model.m_globalSwitch = on;
+    if (m_model.globalSwitch() == on) return;
+    m_model.storeGlobalSwitch(on);
     if (!send) return;
     sendControlChange(Qt40Cc::globalSwitchItem, Qt40Cc::globalSwitchItemNumber, false);
     sendControlChange(Qt40Cc::globalSwitchValue, on ? 1 : 0, false);
 }
 
 void Qt40Commands::setPresetExtraParam(int item, int value, bool send) {
-    auto *p = m_model.editableBankPreset();
-    if (!p) return;
+    if (!m_model.currentBankPreset()) return;
     if (item >= 0 && item <= 9) {
-        p->extraBytes.setByteAt(item, quint8(value));
-        m_model.refreshPresetEditFlags(StatePart::Preset);
+        m_model.storeExtraByte(item, value);
     } else if (item == 10) {
-        if (m_model.m_item10 == value) return;
-        m_model.m_item10 = value;
+        if (m_model.presetExtraItem10() == value) return;
+        m_model.storeExtraItem10(value);
     } else {
         return;
     }
@@ -168,13 +150,14 @@ void Qt40Commands::setPresetExtraParam(int item, int value, bool send) {
 }
 
 void Qt40Commands::selectScene(int scene, bool send) {
-    if (m_model.m_state && int(m_model.m_state->scene.value()) == scene) return;
-    if (m_model.m_state) m_model.m_state->scene.setValue(scene);
-    const Qt40PresetRecord *copy = (m_model.m_group && scene >= 0 && scene <= 2) ? m_model.m_group->scenes[scene].get() : nullptr;
+    if (m_model.hasDeviceState() && int(m_model.deviceState()->scene.value()) == scene) return;
+    m_model.storeScene(scene);
+    const auto *group = m_model.currentGroup();
+    const Qt40PresetRecord *copy = (group && scene >= 0 && scene <= 2) ? group->scenes[scene].get() : nullptr;
     m_model.buildChainFromPreset(copy, true);
     // The editor's own scene change re-selects the block slot on the device first; a scene the device
     // reported is already current there, so nothing goes back.
-    if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), send, {}, true);
+    if (m_model.hasDeviceState()) selectChainItem(int(m_model.deviceState()->blockSlot.value()), send, {}, true);
     m_model.refreshPresetEditFlags(StatePart::Preset);
     m_model.showPresetTempoQt40();
     m_model.showPresetLevelDb();
@@ -182,41 +165,30 @@ void Qt40Commands::selectScene(int scene, bool send) {
 }
 
 void Qt40Commands::selectChainItem(int slot, bool send, std::function<void()> callback, bool changed) {
-    const std::optional<int> current = m_model.m_state ? std::optional<int>(int(m_model.m_state->blockSlot.value())) : std::nullopt;
-    const auto *p = m_model.editableBankPreset();
-    if (m_model.m_state && p && current && *current >= 0 && *current < 16) {
+    const std::optional<int> current = m_model.hasDeviceState() ? std::optional<int>(int(m_model.deviceState()->blockSlot.value())) : std::nullopt;
+    const auto *p = m_model.currentBankPreset();
+    if (m_model.hasDeviceState() && p && current && *current >= 0 && *current < 16) {
         const int model = quint8(catalog::presetBlockBytes(*p, *current)[2]);
-        if (m_model.m_selectedModel != model) changed = true;
+        if (m_model.selectedModel() != model) changed = true;
     }
     if (callback && current == slot && !changed) {
         callback();
         return;
     }
     if (current != slot || changed) {
-        if (m_model.m_state) m_model.m_state->blockSlot.setValue(slot);
-        if (slot >= 0 && slot < m_model.m_chain.size()) {
-            m_model.m_selectedItemSlot = slot;
-            m_model.m_selectedModel = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
-            if (m_model.m_chain[slot].type == Qt40BlockType::cab) {
-                m_model.m_cachedCabPath = m_model.m_chain[slot].instance.value_or(0);
-                m_model.m_currentCabBlock = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[3])) : std::nullopt;
-                m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
-                m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
-            }
-        }
-        m_model.refreshPresetEditFlags(StatePart::Chain);
+        m_model.selectChainSlot(slot);
         if (send) sendControlChange(Qt40Cc::selectChainItem, slot);
     }
 }
 
 QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Commands::readSceneTempos(std::optional<int> preset) {
     using Result = std::optional<std::array<TempoTriple, 3>>;
-    if (!m_model.m_state || !m_model.m_link) co_return Result();
+    if (!m_model.hasDeviceState() || !m_model.link()) co_return Result();
     QByteArray payload;
     if (preset) {
         payload.append(char(*preset & 0x7F));
         payload.append(char((*preset >> 7) & 0x7F));
-        payload.append(char(m_model.m_state->scene.value()));
+        payload.append(char(m_model.deviceState()->scene.value()));
     }
     links::RequestOptions o;
     o.payload = payload;
@@ -224,7 +196,7 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Commands::readSceneTe
     const QString name = QStringLiteral("getBPM");
     QVariantMap reply;
     try {
-        auto awaited1 = m_model.m_link->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::read, o);
+        auto awaited1 = m_model.link()->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::read, o);
         reply = co_await awaited1;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("getBPM error ") + QString::fromUtf8(e.what()));
@@ -242,13 +214,15 @@ QCoro::Task<std::optional<std::array<TempoTriple, 3>>> Qt40Commands::readSceneTe
 
 QCoro::Task<bool> Qt40Commands::loadPresetSceneExtras(std::optional<int> preset, Qt40PresetGroupPtr into) {
     if (!m_model.firmwareAtLeast(QStringLiteral("1.0.5"))) co_return false;
-    Qt40PresetGroupPtr target = into ? into : m_model.m_group;
-    if (!target) co_return false;
+    if (!into && !m_model.currentGroup()) co_return false;
     const QPointer<QObject> alive(this);
     auto awaited2 = readSceneTempos(preset);
     const auto triples = co_await awaited2;
     if (!alive || !triples) co_return false;
     if (preset && m_model.presetNumber14() != preset) co_return false;
+    // The tempos go into a copy, shown once they are all in place.
+    Qt40PresetGroupPtr target = into ? into : (m_model.currentGroup() ? copyPresetGroup(*m_model.currentGroup()) : nullptr);
+    if (!target) co_return false;
     for (int k = 0; k < 3; ++k) {
         if (auto &copy = target->scenes[k]) {
             copy->tempoHigh.setValue((*triples)[k].high);
@@ -261,9 +235,9 @@ QCoro::Task<bool> Qt40Commands::loadPresetSceneExtras(std::optional<int> preset,
 }
 
 QCoro::Task<bool> Qt40Commands::setPresetBpm(std::optional<int> option, BpmOptions o) {
-    if (!option || !m_model.editableBankPreset()) co_return false;
+    if (!option || !m_model.currentBankPreset()) co_return false;
     if (o.value && o.send) {
-        if (!m_model.m_link) co_return false;
+        if (!m_model.link()) co_return false;
         const int n = m_model.presetNumber14().value_or(0);
         const int bank = n / 3;
         QByteArray payload;
@@ -278,7 +252,7 @@ QCoro::Task<bool> Qt40Commands::setPresetBpm(std::optional<int> option, BpmOptio
         const QPointer<QObject> alive(this);
         bool ok = false;
         try {
-            auto awaited3 = m_model.m_link->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::write, ro);
+            auto awaited3 = m_model.link()->sendAndWaitReply(name, Qt40Command::tempo, Qt40Command::write, ro);
             const QVariantMap reply = co_await awaited3;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
@@ -288,62 +262,18 @@ QCoro::Task<bool> Qt40Commands::setPresetBpm(std::optional<int> option, BpmOptio
     }
     TempoTriple t = o.triple.value_or(TempoTriple{});
     if (o.value) t = TempoTriple::fromBpm(*o.value, *option);
-    if (o.makeGlobal) {
-        m_model.m_globalTempo = t;
-        m_model.m_tempoPending.clear();
-    }
-    if (o.clearGlobal && o.clearAllowed) {
-        m_model.m_globalTempo.reset();
-        m_model.m_tempoPending.clear();
-    }
+    if (o.makeGlobal) m_model.storeGlobalTempo(t);
+    if (o.clearGlobal && o.clearAllowed) m_model.storeGlobalTempo(std::nullopt);
     const auto n = m_model.presetNumber14();
-    if (!(m_model.m_state && n && m_model.m_tempoPending.contains(*n))) {
-        auto write = [&t](Qt40PresetRecord *copy) {
-            if (!copy) return;
-            copy->tempoHigh.setValue(t.high);
-            copy->tempoLow.setValue(t.low);
-            copy->tempoOption.setValue(t.option);
-        };
-        if (o.record) {
-            for (auto &copy : o.record->scenes) write(copy.get());
-        } else if (m_model.m_group && !o.scene) {
-            for (auto &copy : m_model.m_group->scenes) write(copy.get());
-        } else if (m_model.m_group && *o.scene >= 0 && *o.scene <= 2) {
-            write(m_model.m_group->scenes[*o.scene].get());
-        }
-    }
-    m_model.refreshPresetEditFlags(StatePart::Preset);
+    if (!(m_model.hasDeviceState() && n && m_model.tempoPending().contains(*n)))
+        m_model.storeSceneTempo(t, o.record, o.record ? std::nullopt : o.scene);
+    else m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return true;
 }
 
-void Qt40Commands::fillDefaultPresetsQt40() {
-    if (!m_model.m_state) m_model.m_state = std::make_unique<Qt40DeviceState>();
-    if (m_model.editablePresetAt(m_model.m_state->presetNumber14())) return;
-    m_model.m_group = newDefaultPresetGroupQt40();
-    m_model.m_presets.assign(Qt40StateModel::kPresetTotal, nullptr);
-    m_model.m_presets[0] = newDefaultPresetGroupQt40();
-    emit m_model.presetListChanged();
-    m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
-    const int slot = int(m_model.m_state->blockSlot.value());
-    if (slot >= 0 && slot < m_model.m_chain.size()) {
-        m_model.m_selectedItemSlot = slot;
-        if (const auto *p = m_model.editableBankPreset()) m_model.m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
-    }
-    m_model.notifyUnlessDisposed();
-}
+void Qt40Commands::fillDefaultPresetsQt40() { m_model.fillDefaultPresets(); }
 
-void Qt40Commands::renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot) {
-    if (index < 0 || index >= 30) return;
-    if (m_model.m_ampEntries.isEmpty()) m_model.m_ampEntries = catalog::qt40AmpModels();
-    const int pos = int(m_model.m_ampEntries.size()) + index - 30;
-    if (pos < 0 || pos >= m_model.m_ampEntries.size()) return;
-    const QString name = codec::bytesToText(slot.name.data().left(32));
-    m_model.m_ampEntries[pos].name = name;
-    m_model.m_ampEntryKinds[pos] = int(slot.type.value());
-    // The amp models' names (the chain's models) and the capture list.
-    m_model.notifyPart(StatePart::IrLists);
-    m_model.notifyPart(StatePart::Chain);
-}
+void Qt40Commands::renameUserAmpSlot(int index, const codec::BlackboxInfoT &slot) { m_model.renameAmpEntry(index, slot); }
 
 QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
     m_model.resetPresetList();
@@ -354,7 +284,7 @@ QCoro::Task<bool> Qt40Commands::reloadDeviceData() {
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Commands::fetchSystemSettings() {
     std::unique_ptr<codec::SystemSettingsQt40> none;
-    auto awaited4 = fetchReplyBytes(m_model.m_link, QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
+    auto awaited4 = fetchReplyBytes(m_model.link(), QStringLiteral("getSystemSet"), Qt40Command::systemSettings, Qt40Command::read);
     const auto reply = co_await awaited4;
     const auto unpacked = reply ? codec::tryUnpack7BitBytes(*reply) : std::optional<QByteArray>();
     auto s = std::make_unique<codec::SystemSettingsQt40>();
@@ -363,19 +293,19 @@ QCoro::Task<std::unique_ptr<codec::SystemSettingsQt40>> Qt40Commands::fetchSyste
 }
 
 QCoro::Task<void> Qt40Commands::loadRecord120IfSupported() {
-    if (!m_model.m_link || !m_model.firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
+    if (!m_model.link() || !m_model.firmwareAtLeast(QStringLiteral("1.1.1"))) co_return;
     const QPointer<QObject> alive(this);
     links::TransferOptions o;
     o.name = QStringLiteral("readRecord120");
-    auto awaited8 = links::requestDeviceBytes(*m_model.m_link, Qt40Command::record120, o);
+    auto awaited8 = links::requestDeviceBytes(*m_model.link(), Qt40Command::record120, o);
     const QByteArray bytes = co_await awaited8;
     if (!alive || bytes.size() < 4) co_return;
     m_model.storeRecord120(bytes);
 }
 
 bool Qt40Commands::presetListBudgetSpent() const {
-    return m_model.m_presetListBudget && (engine::timers().now() >= m_model.m_presetListBudget->endsAt ||
-                                  m_model.m_presetSceneReads >= m_model.m_presetListBudget->readsEnd);
+    const auto &budget = m_model.presetListBudget();
+    return budget && (engine::timers().now() >= budget->endsAt || m_model.presetSceneReads() >= budget->readsEnd);
 }
 
 QCoro::Task<std::pair<QList<std::optional<IrSlotListEntry>>, QList<std::optional<IrSlotListEntry>>>>
@@ -392,8 +322,8 @@ Qt40Commands::readIrSlotLists(std::optional<qint64> endsAt) {
 QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int first, int count, bool factory,
                                                                             std::optional<qint64> endsAt) {
     using List = QList<std::optional<IrSlotListEntry>>;
-    if (!m_model.m_link) co_return List();
-    links::ProtocolLink *link = m_model.m_link;
+    if (!m_model.link()) co_return List();
+    links::ProtocolLink *link = m_model.link();
     IrSlotRangeRead spec;
     spec.first = first;
     spec.count = count;
@@ -434,12 +364,12 @@ QCoro::Task<QList<std::optional<IrSlotListEntry>>> Qt40Commands::readIrSlots(int
 
 QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchOneScene(QString name, int command, QByteArray params, int timeout) {
     std::optional<QByteArray> none;
-    if (!m_model.m_link) co_return none;
+    if (!m_model.link()) co_return none;
     links::TransferOptions o;
     o.params = params;
     o.timeout = timeout;
     o.name = name;
-    auto awaited32 = links::requestDeviceBytes(*m_model.m_link, command, o);
+    auto awaited32 = links::requestDeviceBytes(*m_model.link(), command, o);
     const QByteArray bytes = co_await awaited32;
     if (bytes.size() < 6) co_return none;
     co_return bytes;
@@ -455,7 +385,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::fetchPresetScenes(int n, int retri
         for (int s = 0; s < 3; ++s) {
             if (scenes[s]) continue;
             const QString name = QStringLiteral("getOnePreset-%1-%2-%3").arg(s).arg(n).arg(suffix);
-            ++m_model.m_presetSceneReads;
+            m_model.countSceneRead();
             tasks.emplace_back(s, fetchOneScene(name, Qt40Command::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s), 10000));
         }
         for (auto &[s, task] : tasks) {
@@ -484,7 +414,7 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, 
     (void)option;
     const QPointer<QObject> alive(this);
     std::array<std::optional<QByteArray>, 3> scenes;
-    const int currentScene = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
+    const int currentScene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
     for (int j = 0; j < 3; ++j) {
         if (onlyRequested && scene != j) continue;
         if (!onlyRequested && scene && j != currentScene) continue;
@@ -494,8 +424,8 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, 
         if (!alive) co_return Qt40PresetGroupPtr();
     }
     auto reading = presetGroupFromScenes(0, scenes);
-    if (merge && m_model.m_group) {
-        auto copy = copyPresetGroup(*m_model.m_group);
+    if (merge && m_model.currentGroup()) {
+        auto copy = copyPresetGroup(*m_model.currentGroup());
         const int place = scene.value_or(currentScene);
         if (place >= 0 && place <= 2 && reading->scenes[place]) copy->scenes[place] = catalog::copyPresetStruct(*reading->scenes[place]);
         m_model.applyPresetGroup(copy);
@@ -504,12 +434,12 @@ QCoro::Task<Qt40PresetGroupPtr> Qt40Commands::refreshCurrentPreset(bool option, 
     co_return reading;
 }
 
-void Qt40Commands::restartExtrasTimer(int m, bool withTarget) {
-    m_model.m_extrasTimer.cancel();
+void Qt40Commands::restartExtrasTimer(int m) {
+    m_extrasTimer.cancel();
     const QPointer<QObject> alive(this);
-    m_model.m_extrasTimer = engine::timers().singleShot(160, this, [this, alive, m, withTarget] {
+    m_extrasTimer = engine::timers().singleShot(160, this, [this, alive, m] {
         if (!alive || m_model.presetNumber14() != m) return;
-        loadPresetSceneExtras(m, withTarget ? m_model.m_group : nullptr);
+        loadPresetSceneExtras(m);
     });
 }
 
@@ -518,12 +448,11 @@ QCoro::Task<void> Qt40Commands::setPresetIndex(int n, bool send, bool reload, bo
     bool runReload = reload;
     if (m_model.presetNumber14() != n) {
         try {
-            if (!m_model.m_state) m_model.m_state = std::make_unique<Qt40DeviceState>();
-            m_model.m_state->setPresetNumber14(n);
+            m_model.storePresetNumber(n);
             Qt40PresetGroupPtr record;
-            if (const auto *stored = m_model.editablePresetAt(n)) record = copyPresetGroup(*stored);
-            const int scene = int(m_model.m_state->scene.value());
-            std::optional<TempoTriple> triple = m_model.m_globalTempo;
+            if (const auto *stored = m_model.presetAtNumber14(n)) record = copyPresetGroup(*stored);
+            const int scene = int(m_model.deviceState()->scene.value());
+            std::optional<TempoTriple> triple = m_model.globalTempo();
             if (!triple && record && scene >= 0 && scene <= 2 && record->scenes[scene]) {
                 const auto &copy = *record->scenes[scene];
                 triple = TempoTriple{int(copy.tempoHigh.value()), int(copy.tempoLow.value()), int(copy.tempoOption.value())};
@@ -551,7 +480,7 @@ QCoro::Task<void> Qt40Commands::setPresetIndex(int n, bool send, bool reload, bo
                 co_await awaited35;
                 if (!alive) co_return;
             } else {
-                restartExtrasTimer(m, !send);
+                restartExtrasTimer(m);
             }
         } catch (const std::exception &e) {
             logLine("setPresetIndex error ", errorText(e));
@@ -567,13 +496,13 @@ QCoro::Task<void> Qt40Commands::reloadPreset(int n, bool force, bool applyWhenCu
     const QPointer<QObject> alive(this);
     const QString tag = QStringLiteral("loading3");
     const auto current = m_model.presetNumber14();
-    if (current && m_model.editablePresetAt(*current) && !force) {
+    if (current && m_model.presetAtNumber14(*current) && !force) {
         uiPort().dismissLoading(tag);
         co_return;
     }
     co_await engine::timers().sleep(1000, this);
     uiPort().showLoading(tag);
-    ++m_model.m_busy;
+    m_model.storeBusy(true);
     try {
         co_await engine::timers().sleep(3000, this);
         auto awaited36 = fetchPresetToStore(n, applyWhenCurrent);
@@ -584,17 +513,14 @@ QCoro::Task<void> Qt40Commands::reloadPreset(int n, bool force, bool applyWhenCu
         auto group = co_await awaited37;
         if (!alive) co_return;
         m_model.applyPresetGroup(group);
-        if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false);
-        selectScene(m_model.m_state ? int(m_model.m_state->scene.value()) : 0, false);
+        if (m_model.hasDeviceState()) selectChainItem(int(m_model.deviceState()->blockSlot.value()), false);
+        selectScene(m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0, false);
         m_model.bumpPageRevision();
     } catch (const std::exception &e) {
         logLine("setPresetIndex error ", errorText(e));
     }
-    --m_model.m_busy;
-    if (m_model.m_busy <= 0) {
-        m_model.m_busy = 0;
-        uiPort().dismissLoading(tag);
-    }
+    m_model.storeBusy(false);
+    if (m_model.busyCounter() == 0) uiPort().dismissLoading(tag);
 }
 
 QCoro::Task<void> Qt40Commands::fetchPresetToStore(int n, bool applyWhenCurrent) {
@@ -610,18 +536,18 @@ QCoro::Task<void> Qt40Commands::fetchPresetToStore(int n, bool applyWhenCurrent)
 }
 
 QCoro::Task<bool> Qt40Commands::sendDisplayPicture(QByteArray frame, std::function<void(int, int)> onProgress) {
-    if (!m_model.m_link || frame.isEmpty()) co_return false;
+    if (!m_model.link() || frame.isEmpty()) co_return false;
     links::TransferOptions o;
     o.timeout = kDisplayPictureTimeoutMs;
     o.onProgress = std::move(onProgress);
-    auto sending = links::sendPackagedData(*m_model.m_link, Qt40Command::displayPicture, frame, o);
+    auto sending = links::sendPackagedData(*m_model.link(), Qt40Command::displayPicture, frame, o);
     co_return co_await sending;
 }
 
 void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int value, bool selectOnly, bool send) {
     const auto offset = m_model.globalSettingOffset(option, itemIndex);
     auto mirror = [&] {
-        if (m_model.m_settings && offset) m_model.m_settings->fieldAs<codec::ByteBlockField>(offset->first)->setByteAt(offset->second, quint8(value & 0x7F));
+        if (offset) m_model.storeSettingsByte(offset->first, offset->second, value);
     };
     // The address and the value travel as a pair: the select queues the address as an item named after it,
     // and the value joins that item while it still waits last in the queue, so the pair goes out as one.
@@ -632,12 +558,12 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
     const int address = m_model.globalSettingAddress(option, itemIndex);
     const QString pairName = QStringLiteral("cc_%1_%2_%3").arg(kChannel).arg(Qt40Cc::settingsAddress).arg(address);
     auto waitingPair = [this, &pairName]() -> links::SendItemPtr {
-        if (!m_model.m_link) return nullptr;
-        const links::SendItemPtr last = m_model.m_link->queue().lastItem();
+        if (!m_model.link()) return nullptr;
+        const links::SendItemPtr last = m_model.link()->queue().lastItem();
         return last && last->name == pairName && !last->checking ? last : nullptr;
     };
     auto sendHalf = [this, &pairName, &waitingPair](int cc, int v) {
-        if (!m_model.m_link) return;
+        if (!m_model.link()) return;
         if (cc == Qt40Cc::settingsValue) {
             if (const auto pair = waitingPair()) {
                 QByteArray packet;
@@ -652,7 +578,7 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
             return;
         }
         if (waitingPair()) return;
-        m_model.m_link->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, false, pairName);
+        m_model.link()->sendControlChangeOnChannel(cc, v, kCcTimeoutMs, kChannel, 5, false, pairName);
     };
     if (selectOnly) {
         if (m_model.globalSettingSelectMirrors(option)) mirror();
@@ -661,8 +587,7 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
         return;
     }
     if (option == G::switchE6) {
-        if (m_model.m_settings && offset &&
-            m_model.m_settings->fieldAs<codec::ByteBlockField>(offset->first)->byteAt(offset->second) != (value & 0x7F))
+        if (const auto held = m_model.globalSettingByte(option, itemIndex); held && *held != (value & 0x7F))
             setPendingRecord(std::nullopt);
         mirror();
         m_model.showPresetTempoQt40();
@@ -674,36 +599,30 @@ void Qt40Commands::sendGlobalSettingsCc(int itemIndex, GlobalSetting option, int
 }
 
 void Qt40Commands::setBlockParam(int n, int value, std::optional<int> slot, bool send) {
-    if (!slot && m_model.m_state) slot = int(m_model.m_state->blockSlot.value());
-    auto *p = m_model.editableBankPreset();
-    if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
+    if (!slot && m_model.hasDeviceState()) slot = int(m_model.deviceState()->blockSlot.value());
+    if (!slot || !m_model.currentBankPreset() || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
     if (send) selectBlockFor(*slot);
-    setBlockByte(*p, *slot, Qt40BlockByte::firstParam + n, value);
+    m_model.storeBlockParam(*slot, n, value);
     if (send) sendControlChange(Qt40Cc::blockParam(n), value);
-    // The divider's first parameter is its mode, which decides the chain's paths; any other is the block's own.
-    if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, *slot)) == Qt40BlockType::div && n == 0) m_model.bumpChainRevision();
-    else m_model.refreshPresetEditFlags(StatePart::BlockParams, *slot);
 }
 
 void Qt40Commands::setCurrentBlockModel(int model) {
-    auto *p = m_model.editableBankPreset();
-    if (!m_model.m_state || !p) return;
-    const int slot = int(m_model.m_state->blockSlot.value());
+    const auto *p = m_model.currentBankPreset();
+    if (!m_model.hasDeviceState() || !p) return;
+    const int slot = int(m_model.deviceState()->blockSlot.value());
     if (quint8(catalog::presetBlockBytes(*p, slot)[Qt40BlockByte::model]) == model) return;
-    setBlockByte(*p, slot, Qt40BlockByte::model, model);
-    // The chain's models: its rebuild tells.
-    m_model.buildChainFromPreset(p, false);
+    m_model.storeBlockModel(slot, model);
 }
 
 void Qt40Commands::setSelectedBlockModel(int model) {
-    auto *p = m_model.editableBankPreset();
-    if (!p || !m_model.m_state || model < 0 || model > 127) return;
-    const int slot = int(m_model.m_state->blockSlot.value());
+    const auto *p = m_model.currentBankPreset();
+    if (!p || !m_model.hasDeviceState() || model < 0 || model > 127) return;
+    const int slot = int(m_model.deviceState()->blockSlot.value());
     if (slot < 0 || slot >= catalog::kQt40BlockCount) return;
     if (quint8(catalog::presetBlockBytes(*p, slot)[Qt40BlockByte::model]) == model) return;
     setCurrentBlockModel(model);
     // A cabinet block made mono has only the first side to edit.
-    if (m_model.cabByteQt40(Qt40CabByte::stereo) == 0) m_model.m_storedIrSide = 0;
+    if (m_model.cabByteQt40(Qt40CabByte::stereo) == 0) m_model.storeIrSide(0, false);
     // The page's selected model follows the new byte.
     selectChainItem(slot, false, {}, true);
     sendControlChange(Qt40Cc::blockModel, model, false);
@@ -712,7 +631,7 @@ void Qt40Commands::setSelectedBlockModel(int model) {
 void Qt40Commands::resetSelectedBlock() {
     uiPort().showLoading();
     try {
-        if (m_model.m_state) sendControlChange(Qt40Cc::resetBlock, int(m_model.m_state->blockSlot.value()), false);
+        if (m_model.hasDeviceState()) sendControlChange(Qt40Cc::resetBlock, int(m_model.deviceState()->blockSlot.value()), false);
     } catch (const std::exception &e) {
         logLine("resetEffectValue error ", errorText(e));
     }
@@ -720,7 +639,8 @@ void Qt40Commands::resetSelectedBlock() {
 }
 
 QCoro::Task<std::optional<bool>> Qt40Commands::pasteBlock(int slot, Qt40BlockType type, QByteArray bytes, int model, bool on) {
-    auto *p = m_model.editableBankPreset();
+    auto group = presetGroupToEdit();
+    auto *p = editedScene(group);
     if (!p || slot < 0 || slot >= catalog::kQt40BlockCount || bytes.size() < catalog::kQt40BlockSize) co_return std::nullopt;
     try {
         const int instance = m_model.nextFreeBlockInstance(type);
@@ -730,20 +650,13 @@ QCoro::Task<std::optional<bool>> Qt40Commands::pasteBlock(int slot, Qt40BlockTyp
         bytes[Qt40BlockByte::onOff] = char(catalog::qt40BlockOnOffByte(on));
         bytes[Qt40BlockByte::typeCode] = char(catalog::qt40BlockCode(type) | (instance << 5));
         bytes[Qt40BlockByte::model] = char(model);
-        // Kept to undo the paste when the device does not take the preset.
-        auto before = copyPresetGroup(*m_model.m_group);
         catalog::setPresetBlockBytes(*p, slot, bytes);
         const QPointer<QObject> alive(this);
-        auto sending = sendPresetGroupToDevice();
+        auto sending = sendEditedGroup(group, Qt40Command::currentPreset, QStringLiteral("Pasting the block"), QStringLiteral("the block it had"));
         const bool sent = co_await sending;
         if (!alive) co_return std::nullopt;
-        if (!sent) {
-            m_model.m_group = before;
-            uiPort().showToast(writeFailedText(QStringLiteral("Pasting the block"), QStringLiteral("the block it had")));
-        }
-        m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
         m_model.bumpChainRevision();
-        if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false, {}, true);
+        if (m_model.hasDeviceState()) selectChainItem(int(m_model.deviceState()->blockSlot.value()), false, {}, true);
         co_return sent;
     } catch (const std::exception &e) {
         logLine("pasteEffect error: ", errorText(e));
@@ -751,33 +664,23 @@ QCoro::Task<std::optional<bool>> Qt40Commands::pasteBlock(int slot, Qt40BlockTyp
     }
 }
 
-bool Qt40Commands::storePresetLevel(int level) {
-    auto *p = m_model.editableBankPreset();
-    if (!p) return false;
-    p->level.setValue(level);
-    return true;
-}
+bool Qt40Commands::storePresetLevel(int level) { return m_model.storePresetLevel(level); }
 
 void Qt40Commands::sendPresetLevel(int level) { sendControlChange(Qt40Cc::presetLevel, level, false); }
 
 void Qt40Commands::setPresetLevelDb(double dB) {
     dB = std::clamp(dB, -12.0, 12.0);
     const int level = int(std::floor((dB + 12) / 24 * 100));
-    if (storePresetLevel(level)) sendPresetLevel(level);
-    m_model.m_levelText.setText(presetLevelDbText(int(dB)));
-    m_model.refreshPresetEditFlags(StatePart::Preset);
+    if (m_model.storePresetLevel(level, presetLevelDbText(int(dB)))) sendPresetLevel(level);
 }
 
 void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send) {
-    if (!slot && m_model.m_state) slot = int(m_model.m_state->blockSlot.value());
-    auto *p = m_model.editableBankPreset();
+    if (!slot && m_model.hasDeviceState()) slot = int(m_model.deviceState()->blockSlot.value());
+    const auto *p = m_model.currentBankPreset();
     if (!slot || !p || *slot < 0 || *slot >= catalog::kQt40BlockCount) return;
     const bool wanted = state == 1;
     if (wanted == catalog::qt40BlockIsOn(quint8(catalog::presetBlockBytes(*p, *slot)[0]))) return;
-    // Stored as the device reports it (2 on, 1 off), so the chain reads the block back as switched.
-    setBlockByte(*p, *slot, 0, catalog::qt40BlockOnOffByte(wanted));
-    // The chain's on/off: its rebuild tells.
-    m_model.buildChainFromPreset(p, false);
+    m_model.storeBlockOnOff(*slot, wanted);
     if (send) {
         selectBlockSlot(*slot);
         sendControlChange(Qt40Cc::blockOnOff, wanted ? 1 : 0);
@@ -786,18 +689,15 @@ void Qt40Commands::setBlockEnabled(int state, std::optional<int> slot, bool send
 
 QCoro::Task<void> Qt40Commands::setChainIndex(int layout) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editableBankPreset();
-    if (!p) co_return;
-    p->layoutMode.setValue(layout);
-    m_model.notifyPart(StatePart::Chain);
+    if (!m_model.storeChainLayout(layout)) co_return;
     sendControlChange(Qt40Cc::chainLayout, layout, false);
     uiPort().showLoading();
     co_await engine::timers().sleep(1000, this);
-    const int scene = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
     auto reading = refreshCurrentPreset(true, false, true, scene);
     co_await reading;
     if (!alive) co_return;
-    if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false);
+    if (m_model.hasDeviceState()) selectChainItem(int(m_model.deviceState()->blockSlot.value()), false);
     uiPort().dismissLoading();
     if (!m_model.isBleMidiLink()) sendControlChange(Qt40Cc::chainLayout, layout, false);
 }
@@ -805,8 +705,9 @@ QCoro::Task<void> Qt40Commands::setChainIndex(int layout) {
 QCoro::Task<bool> Qt40Commands::onAddEffect(int slot, Qt40BlockType type, std::optional<Qt40BlockType> itemType,
                                              std::optional<int> itemInstance, int effectIndex) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editableBankPreset();
-    if (!p || !m_model.m_state || slot < 0 || slot >= catalog::kQt40BlockCount) co_return false;
+    auto group = presetGroupToEdit();
+    auto *p = editedScene(group);
+    if (!p || !m_model.hasDeviceState() || slot < 0 || slot >= catalog::kQt40BlockCount) co_return false;
     try {
         QByteArray record;
         if (type == Qt40BlockType::bp) {
@@ -825,25 +726,17 @@ QCoro::Task<bool> Qt40Commands::onAddEffect(int slot, Qt40BlockType type, std::o
             for (int i = 1; i < defaults->size(); ++i) record.append(char(defaults->at(i)));
         }
         record = record.leftJustified(catalog::kQt40BlockSize, '\0', true);
-        // Kept to undo the edit when the device refuses the preset.
-        auto before = copyPresetGroup(*m_model.m_group);
         catalog::setPresetBlockBytes(*p, slot, record);
         if (type == Qt40BlockType::wah) {
             p->extraBytes.setByteAt(0, 10);
             p->extraBytes.setByteAt(1, quint8(effectIndex));
             p->extraBytes.setByteAt(2, 0);
         }
-        auto sending = sendPresetGroupToDevice();
+        auto sending = sendEditedGroup(group, Qt40Command::currentPreset, QStringLiteral("Changing the block"),
+                                       QStringLiteral("the block it had"), slot);
         const bool sent = co_await sending;
         if (!alive) co_return false;
-        if (!sent) {
-            m_model.m_group = before;
-            uiPort().showToast(writeFailedText(QStringLiteral("Changing the block"), QStringLiteral("the block it had")));
-        }
-        m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
-        // The rebuild keeps each tile's model list; the written slot may now hold another kind.
-        if (slot < m_model.m_chain.size()) m_model.m_chain[slot].models = catalog::qt40ModelsForBlockType(m_model.m_chain[slot].type);
-        selectChainItem(int(m_model.m_state->blockSlot.value()), false, {}, true);
+        selectChainItem(int(m_model.deviceState()->blockSlot.value()), false, {}, true);
         co_return sent;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("onAddEffect error: ") + QString::fromUtf8(e.what()));
@@ -863,14 +756,14 @@ QByteArray Qt40Commands::presetCopyBytesFor(const catalog::Qt40PresetRecord &cop
 }
 
 QCoro::Task<bool> Qt40Commands::writePresetCopy(QByteArray bytes, int command, int presetNumber, int scene) {
-    if (!m_model.m_link) co_return false;
+    if (!m_model.link()) co_return false;
     QByteArray params;
     params.append(char(presetNumber & 0xFF));
     params.append(char((presetNumber >> 8) & 0xFF));
     params.append(char(scene));
     links::TransferOptions o;
     o.params = params;
-    auto sending = links::sendPackagedData(*m_model.m_link, command, bytes, o);
+    auto sending = links::sendPackagedData(*m_model.link(), command, bytes, o);
     co_return co_await sending;
 }
 
@@ -896,21 +789,57 @@ QCoro::Task<bool> Qt40Commands::writePresetCopies(Qt40PresetGroupPtr group, int 
 
 QCoro::Task<bool> Qt40Commands::sendPresetGroupToDevice(int command) {
     const auto n = m_model.presetNumber14();
-    if (!n || !m_model.m_group) co_return false;
+    const auto *group = m_model.currentGroup();
+    if (!n || !group) co_return false;
     uiPort().showLoading();
-    const int scene = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
-    auto writing = writePresetCopies(m_model.m_group, *n, std::nullopt, scene, command);
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
+    auto writing = writePresetCopies(copyPresetGroup(*group), *n, std::nullopt, scene, command);
     const bool ok = co_await writing;
     uiPort().dismissLoading();
     co_return ok;
 }
 
+Qt40PresetGroupPtr Qt40Commands::presetGroupToEdit() const {
+    if (m_groupOnItsWay && m_groupOnItsWay->number == m_model.presetNumber14()) return copyPresetGroup(*m_groupOnItsWay->group);
+    const auto *group = m_model.currentGroup();
+    return group ? copyPresetGroup(*group) : nullptr;
+}
+
+catalog::Qt40PresetRecord *Qt40Commands::editedScene(const Qt40PresetGroupPtr &group) const {
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : -1;
+    if (!group || scene < 0 || scene > 2) return nullptr;
+    return group->scenes[scene].get();
+}
+
+QCoro::Task<bool> Qt40Commands::sendEditedGroup(Qt40PresetGroupPtr group, int command, QString what, QString kept,
+                                                std::optional<int> newBlockSlot) {
+    const auto n = m_model.presetNumber14();
+    if (!n || !group) co_return false;
+    const QPointer<QObject> alive(this);
+    // A further edit made before the device answers starts from this group, so it keeps this one's change.
+    m_groupOnItsWay = GroupOnItsWay{*n, group, m_groupOnItsWay ? m_groupOnItsWay->writes + 1 : 1};
+    // One whole-preset write at a time: two transfers interleaved on the link would both be refused.
+    if (!co_await m_presetWrites.lock() || !alive) co_return false;
+    uiPort().showLoading();
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
+    auto writing = writePresetCopies(group, *n, std::nullopt, scene, command);
+    const bool ok = co_await writing;
+    if (!alive) co_return false;
+    m_presetWrites.unlock();
+    uiPort().dismissLoading();
+    if (m_groupOnItsWay && --m_groupOnItsWay->writes == 0) m_groupOnItsWay.reset();
+    // The model takes the group once the device has it; a refusal leaves what the device holds.
+    if (ok && m_model.presetNumber14() == n) m_model.storeEditedGroup(copyPresetGroup(*group), newBlockSlot);
+    if (!ok) uiPort().showToast(writeFailedText(what, kept));
+    co_return ok;
+}
+
 QCoro::Task<bool> Qt40Commands::reorderChainBlocks(QList<catalog::ChainBlockItem> newOrder, std::optional<int> slotForEmpty) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editableBankPreset();
-    if (!p || !m_model.m_state) co_return false;
+    auto group = presetGroupToEdit();
+    auto *p = editedScene(group);
+    if (!p || !m_model.hasDeviceState()) co_return false;
     const QByteArray old = p->blocks.data();
-    const auto before = copyPresetGroup(*m_model.m_group);
     for (int j = 0; j < newOrder.size() && j < catalog::kQt40BlockCount; ++j) {
         const int wanted = catalog::qt40BlockCode(newOrder[j].type) | (newOrder[j].instance.value_or(0) << 5);
         std::optional<int> match;
@@ -919,27 +848,24 @@ QCoro::Task<bool> Qt40Commands::reorderChainBlocks(QList<catalog::ChainBlockItem
         }
         if (match) catalog::setPresetBlockBytes(*p, j, old.mid(*match * catalog::kQt40BlockSize, catalog::kQt40BlockSize));
     }
-    m_model.bumpChainRevision();
-    auto sending = sendPresetGroupToDevice(Qt40Command::reorderedPreset);
+    const auto &chain = m_model.chain();
+    const auto selectedSlot = m_model.selectedItemSlot();
+    const auto selected = selectedSlot && *selectedSlot < chain.size() ? std::optional<catalog::ChainBlockItem>(chain[*selectedSlot])
+                                                                        : std::nullopt;
+    auto sending = sendEditedGroup(group, Qt40Command::reorderedPreset, QStringLiteral("Moving the block"),
+                                   QStringLiteral("the chain as it was"));
     const bool sent = co_await sending;
     if (!alive) co_return false;
-    if (!sent) {
-        m_model.m_group = before;
-        uiPort().showToast(writeFailedText(QStringLiteral("Moving the block"), QStringLiteral("the chain as it was")));
-    }
-    const auto selected = m_model.m_selectedItemSlot && *m_model.m_selectedItemSlot < m_model.m_chain.size()
-                              ? std::optional<catalog::ChainBlockItem>(m_model.m_chain[*m_model.m_selectedItemSlot])
-                              : std::nullopt;
-    m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
+    m_model.bumpChainRevision();
     if (!selected) {
-        selectChainItem(int(m_model.m_state->blockSlot.value()), false);
-    } else {
-        for (int j = 0; j < m_model.m_chain.size(); ++j) {
-            if (selected->type == Qt40BlockType::bp && slotForEmpty) selectChainItem(*slotForEmpty, false, {}, true);
-            if (m_model.m_chain[j].type == selected->type && m_model.m_chain[j].instance == selected->instance) {
-                selectChainItem(j, false, {}, true);
-                break;
-            }
+        selectChainItem(int(m_model.deviceState()->blockSlot.value()), false);
+        co_return sent;
+    }
+    for (int j = 0; j < m_model.chain().size(); ++j) {
+        if (selected->type == Qt40BlockType::bp && slotForEmpty) selectChainItem(*slotForEmpty, false, {}, true);
+        if (m_model.chain()[j].type == selected->type && m_model.chain()[j].instance == selected->instance) {
+            selectChainItem(j, false, {}, true);
+            break;
         }
     }
     co_return sent;
@@ -947,32 +873,17 @@ QCoro::Task<bool> Qt40Commands::reorderChainBlocks(QList<catalog::ChainBlockItem
 
 void Qt40Commands::setLooperParams(std::optional<int> index, std::optional<int> f1, std::optional<int> f2,
                                      std::optional<int> f4, std::optional<int> f6, bool send) {
-    if (!m_model.m_loopState || !index) return;
-    auto &r = *m_model.m_loopState;
-    r[2] = m_model.m_looperStateNumber.value_or(0);
-    r[1] = m_model.m_looperField2Value;
+    if (!index) return;
+    m_model.storeLooperFields(f1, f2, f4, f6);
+    if (!m_model.loopState()) return;
+    // The last field given is the one that goes out.
     int code = *index;
     std::optional<int> value;
-    if (f1) {
-        r[0] = *f1;
-        code = Qt40LooperCode::field1;
-        value = f1;
-    }
-    if (f4) {
-        r[3] = *f4;
-        code = Qt40LooperCode::field4;
-        value = f4;
-    }
-    if (f6) {
-        r[5] = *f6;
-        code = Qt40LooperCode::field6;
-        value = f6;
-    }
-    if (f2) {
-        r[1] = *f2;
-        m_model.m_looperField2Value = *f2;
-        code = Qt40LooperCode::field2;
-        value = f2;
+    for (const auto &[field, v] : {std::pair{Qt40LooperCode::field1, f1}, std::pair{Qt40LooperCode::field4, f4},
+                                   std::pair{Qt40LooperCode::field6, f6}, std::pair{Qt40LooperCode::field2, f2}}) {
+        if (!v) continue;
+        code = field;
+        value = v;
     }
     if (send && value) {
         sendControlChange(Qt40Cc::looperCode, code, false);
@@ -982,7 +893,7 @@ void Qt40Commands::setLooperParams(std::optional<int> index, std::optional<int> 
 
 void Qt40Commands::setLooperStateValue(int state, bool send, bool store, std::optional<int> sendValue, bool showLoading) {
     if (showLoading) uiPort().showLoadingWithMinimum(1000);
-    if (store) m_model.m_looperStateNumber = state;
+    if (store) m_model.storeLooperStateNumber(state);
     if (send) {
         sendControlChange(Qt40Cc::looperCode, Qt40Cc::looperStateCode, false);
         sendControlChange(Qt40Cc::looperValue, sendValue.value_or(state), false);
@@ -993,33 +904,21 @@ void Qt40Commands::setLooperStateValue(int state, bool send, bool store, std::op
 
 QCoro::Task<bool> Qt40Commands::setTunerParams2(TunerFields f, bool showLoading, bool send) {
     const QPointer<QObject> alive(this);
-    if (!m_model.m_settings) {
+    if (!m_model.settings()) {
         uiPort().dismissLoading();
         co_return false;
     }
     const bool shown = showLoading && send;
     if (shown) uiPort().showLoading();
+    // The last field given is the one that goes out.
     std::optional<std::pair<int, int>> codeValue;
-    if (f.f1) m_model.m_tunerRecord[0] = *f.f1;
-    if (f.f2) {
-        m_model.m_tunerRecord[1] = *f.f2;
-        codeValue = std::make_pair(Qt40TunerCode::field2, *f.f2);
-    }
-    if (f.f3) {
-        m_model.m_tunerRecord[2] = *f.f3;
-        codeValue = std::make_pair(Qt40TunerCode::field3, *f.f3);
-    }
-    if (f.f4) {
-        m_model.m_tunerRecord[3] = *f.f4;
-        codeValue = std::make_pair(Qt40TunerCode::field4, *f.f4);
-    }
-    if (f.f5) {
-        m_model.m_tunerRecord[4] = *f.f5;
-        codeValue = std::make_pair(Qt40TunerCode::field5, *f.f5);
-    }
+    if (f.f2) codeValue = std::make_pair(Qt40TunerCode::field2, *f.f2);
+    if (f.f3) codeValue = std::make_pair(Qt40TunerCode::field3, *f.f3);
+    if (f.f4) codeValue = std::make_pair(Qt40TunerCode::field4, *f.f4);
+    if (f.f5) codeValue = std::make_pair(Qt40TunerCode::field5, *f.f5);
     bool ok = true;
     if (send) {
-        if (!codeValue || !m_model.m_link) {
+        if (!codeValue || !m_model.link()) {
             ok = false;
         } else {
             sendControlChange(Qt40Cc::tunerCode, codeValue->first, false);
@@ -1027,67 +926,57 @@ QCoro::Task<bool> Qt40Commands::setTunerParams2(TunerFields f, bool showLoading,
             sendControlChange(Qt40Cc::tunerValue, codeValue->second & 0x7F, false);
         }
     }
-    m_model.bumpLooperRevisionQt40();
+    m_model.storeTunerFields({f.f1, f.f2, f.f3, f.f4, f.f5});
     if (shown) uiPort().dismissLoading();
     co_return ok;
 }
 
 QCoro::Task<bool> Qt40Commands::setModuleInfo(QByteArray nameCodes) {
-    if (!m_model.m_link) co_return false;
+    if (!m_model.link()) co_return false;
     QByteArray payload;
     payload.append(char(24));
     payload.append(nameCodes.leftJustified(31, '\0', true));
     // The unit takes the name without an answer the reply check can match, so waiting for one would only run
     // into its time-outs and re-sends: the request goes out like a control change, and sent counts as done.
-    m_model.m_link->sendUncheckedRequest(QStringLiteral("setModuleInfo"), Qt40Command::moduleInfo, Qt40Command::write, payload);
+    m_model.link()->sendUncheckedRequest(QStringLiteral("setModuleInfo"), Qt40Command::moduleInfo, Qt40Command::write, payload);
     co_return true;
 }
 
 QCoro::Task<bool> Qt40Commands::submitPresetName(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editableBankPreset();
-    if (!m_model.m_group || !p) co_return false;
+    const auto *p = m_model.currentBankPreset();
+    if (!m_model.currentGroup() || !p) co_return false;
     const QString old = codec::bytesToText(p->name.data());
     if (entry == old) co_return false;
     if (entry.trimmed().isEmpty()) {
         uiPort().showToast(l10nText("Name cannot be empty"));
-        m_model.m_presetNameText.setText(old);
+        m_model.showPresetName(old);
         co_return false;
     }
     // Codes beyond the 24-byte field still go to the device (the request carries 31); the field keeps what
     // fits, cut at a character boundary.
     QByteArray codes = entry.toUtf8();
     if (codes.size() < 24) codes = codes.leftJustified(24, '\0');
-    const QByteArray field = nameFieldBytes(entry, 24);
-    for (auto &copy : m_model.m_group->scenes) {
-        if (copy) copy->name.setData(field);
-    }
-    m_model.m_presetNameText.setText(codec::bytesToText(field));
     uiPort().showLoading();
     auto request = setModuleInfo(codes);
     const bool ok = co_await request;
     if (!alive) co_return false;
     uiPort().dismissLoading();
-    if (!ok) {
-        // Nothing went out (no link): the page keeps the name the unit has.
-        for (auto &copy : m_model.m_group->scenes) {
-            if (copy) copy->name.setData(nameFieldBytes(old, 24));
-        }
-        m_model.m_presetNameText.setText(old);
-        uiPort().showToast(nameNotStoredText(old));
-    }
-    m_model.notifyPart(StatePart::Preset);
+    // Nothing went out (no link): the page keeps the name the unit has.
+    if (ok) m_model.storePresetName(nameFieldBytes(entry, 24));
+    else m_model.showPresetName(old);
+    if (!ok) uiPort().showToast(nameNotStoredText(old));
     co_return ok;
 }
 
 QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
     const QPointer<QObject> alive(this);
-    auto *p = m_model.editableBankPreset();
-    if (!p || !m_model.m_state) co_return false;
+    const auto *p = m_model.currentBankPreset();
+    if (!p || !m_model.hasDeviceState()) co_return false;
     const QString old = QString::number(catalog::presetTempo(*p));
     if (entry.trimmed().isEmpty()) {
         uiPort().showToast(l10nText("This field cannot be empty."));
-        m_model.m_tempoText.setText(old);
+        m_model.showTempo(old);
         co_return false;
     }
     bool parsed = false;
@@ -1096,21 +985,20 @@ QCoro::Task<bool> Qt40Commands::submitTempoFieldQt40(QString entry) {
     value = std::clamp(value, links::minimumTempo(m_model.firmwareAtLeast(QStringLiteral("1.1.1"))), 240);
     const QString text = QString::number(value);
     if (text == old) {
-        m_model.m_tempoText.setText(text);
-        m_model.notifyPart(StatePart::Preset);
+        showConfirmedTempo(value);
         co_return true;
     }
-    m_model.m_tempoText.setText(text);
     uiPort().showLoading();
     BpmOptions o;
     o.value = value;
-    o.makeGlobal = m_model.m_linkMode == 0;
-    o.clearGlobal = m_model.m_linkMode == 2;
+    o.makeGlobal = m_model.linkMode() == 0;
+    o.clearGlobal = m_model.linkMode() == 2;
     auto request = setPresetBpm(3, o);
     const bool ok = co_await request;
     if (!alive) co_return false;
     uiPort().dismissLoading();
-    if (!ok) m_model.m_tempoText.setText(old);
+    // The field shows the tempo the device holds: the new one once it took it, else the old one.
+    m_model.showTempo(ok ? text : old);
     co_return ok;
 }
 
@@ -1128,11 +1016,11 @@ public:
 
 QCoro::Task<bool> Qt40Commands::sendCurrentPresetGroup() {
     const auto n = m_model.presetNumber14();
-    if (!n || !m_model.m_group) co_return false;
+    if (!n || !m_model.currentGroup()) co_return false;
     bool ok = false;
     {
         SceneCopyLoading loading;
-        auto writing = writePresetCopies(m_model.m_group, *n);
+        auto writing = writePresetCopies(copyPresetGroup(*m_model.currentGroup()), *n);
         ok = co_await writing;
     }
     if (ok) uiPort().showToast(l10nText("Saved"));
@@ -1141,30 +1029,36 @@ QCoro::Task<bool> Qt40Commands::sendCurrentPresetGroup() {
 
 QCoro::Task<bool> Qt40Commands::copySceneToScene(int target) {
     const QPointer<QObject> alive(this);
-    const int scene = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
-    if (!m_model.m_group || target < 0 || target > 2 || scene < 0 || scene > 2 || !m_model.m_group->scenes[scene]) co_return false;
-    // Kept to undo the copy when the device does not take the preset.
-    auto before = copyPresetGroup(*m_model.m_group);
-    m_model.m_group->scenes[target] = catalog::copyPresetStruct(*m_model.m_group->scenes[scene]);
-    selectScene(target);
-    co_await engine::timers().sleep(160, this);
-    auto sending = sendCurrentPresetGroup();
-    const bool ok = co_await sending;
+    const int scene = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
+    auto group = presetGroupToEdit();
+    if (!group || target < 0 || target > 2 || scene < 0 || scene > 2 || !group->scenes[scene]) co_return false;
+    const auto n = m_model.presetNumber14();
+    if (!n) co_return false;
+    group->scenes[target] = catalog::copyPresetStruct(*group->scenes[scene]);
+    bool ok = false;
+    {
+        SceneCopyLoading loading;
+        auto writing = writePresetCopies(group, *n);
+        ok = co_await writing;
+    }
     if (!alive) co_return false;
-    if (!ok) {
-        m_model.m_group = before;
-        m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
+    // The copy shows once the device holds it; a refusal leaves the target as it was.
+    if (ok) {
+        m_model.storeEditedGroup(group);
+        uiPort().showToast(l10nText("Saved"));
+    } else {
         uiPort().showToast(writeFailedText(QStringLiteral("Copying the scene"), QStringLiteral("the scene it had")));
     }
-    m_model.refreshPresetEditFlags(StatePart::Preset);
+    selectScene(target);
     co_return ok;
 }
 
 QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     const QPointer<QObject> alive(this);
-    const int current = m_model.m_state ? int(m_model.m_state->scene.value()) : 0;
-    if (!m_model.m_group || scene < 0 || scene > 2 || current < 0 || current > 2 || !m_model.m_group->scenes[current]) co_return false;
-    auto snapshot = catalog::copyPresetStruct(*m_model.m_group->scenes[current]);
+    const int current = m_model.hasDeviceState() ? int(m_model.deviceState()->scene.value()) : 0;
+    const auto *group = m_model.currentGroup();
+    if (!group || scene < 0 || scene > 2 || current < 0 || current > 2 || !group->scenes[current]) co_return false;
+    auto snapshot = catalog::copyPresetStruct(*group->scenes[current]);
     SceneCopyLoading loading;
     auto selecting = setPresetIndex(preset, false);
     co_await selecting;
@@ -1172,25 +1066,26 @@ QCoro::Task<bool> Qt40Commands::copySceneToPreset(int preset, int scene) {
     selectScene(scene, false);
     co_await engine::timers().sleep(160, this);
     // The target keeps its own name.
-    const catalog::Qt40PresetGroup *target = m_model.editablePresetAt(preset);
+    const catalog::Qt40PresetGroup *target = m_model.presetAtNumber14(preset);
+    auto edited = presetGroupToEdit();
     if (target && target->scenes[scene]) snapshot->name.setData(target->scenes[scene]->name.data());
-    else if (m_model.m_group && m_model.m_group->scenes[scene]) snapshot->name.setData(m_model.m_group->scenes[scene]->name.data());
+    else if (edited && edited->scenes[scene]) snapshot->name.setData(edited->scenes[scene]->name.data());
     const QByteArray bytes = presetCopyBytes(*snapshot);
-    // Kept to undo the copy when the device does not take it.
-    auto before = m_model.m_group ? copyPresetGroup(*m_model.m_group) : nullptr;
-    if (m_model.m_group) m_model.m_group->scenes[scene] = std::move(snapshot);
-    auto writing = writePresetCopies(m_model.m_group, preset, bytes, scene);
+    if (edited) edited->scenes[scene] = std::move(snapshot);
+    auto writing = writePresetCopies(edited, preset, bytes, scene);
     const bool ok = co_await writing;
     if (!alive) co_return false;
-    if (ok && m_model.m_group) m_model.storePreset(preset, copyPresetGroup(*m_model.m_group));
-    if (!ok && before) {
-        m_model.m_group = before;
+    // The target shows the copy once the device holds it.
+    if (ok && edited) {
+        m_model.storePreset(preset, copyPresetGroup(*edited));
+        m_model.storeEditedGroup(edited);
+    } else if (!ok) {
         uiPort().showToast(writeFailedText(QStringLiteral("Copying the scene"), QStringLiteral("the scene it had")));
     }
     co_await engine::timers().sleep(160, this);
-    m_model.m_presetNumberText.setText(QString::number(preset + 1));
-    m_model.buildChainFromPreset(m_model.editableBankPreset(), false);
-    if (m_model.m_state) selectChainItem(int(m_model.m_state->blockSlot.value()), false);
+    m_model.showPresetNumber(preset);
+    m_model.rebuildChain();
+    if (m_model.hasDeviceState()) selectChainItem(int(m_model.deviceState()->blockSlot.value()), false);
     m_model.refreshPresetEditFlags(StatePart::Preset);
     co_return ok;
 }
@@ -1200,67 +1095,50 @@ QCoro::Task<bool> Qt40Commands::requestIrCurveQt40(int slot) {
     if (!entry || !*entry) co_return false;
     if (!(*entry)->samples.empty()) co_return true;
     if (isEmptyIrSlotName(irSlotDisplayName((*entry)->storedName()))) co_return false;
-    if (!m_model.m_link || m_model.m_curveReads.contains(slot)) co_return false;
-    m_model.m_curveReads << slot;
+    if (!m_model.link() || m_curveReads.contains(slot)) co_return false;
+    m_curveReads << slot;
     QPointer<QObject> self(this);
-    auto reading = ir::readIrSamples(*m_model.m_link, ir::IrFamily::Qt40, slot, ir::IrProgress{});
+    auto reading = ir::readIrSamples(*m_model.link(), ir::IrFamily::Qt40, slot, ir::IrProgress{});
     const ir::IrSamplesRead read = co_await reading;
     if (!self) co_return false;
-    m_model.m_curveReads.removeAll(slot);
-    // The lists may have been read again meanwhile: store into whatever entry the slot has now.
-    std::optional<IrSlotListEntry> *stored = nullptr;
-    if (slot < Qt40CabByte::firstUserSlot) {
-        if (slot < m_model.m_cabEntries.size()) stored = &m_model.m_cabEntries[slot];
-    } else if (slot - Qt40CabByte::firstUserSlot < m_model.m_userIrEntries.size()) {
-        stored = &m_model.m_userIrEntries[slot - Qt40CabByte::firstUserSlot];
-    }
-    if (!read.success || read.samples.empty() || !stored || !*stored) co_return false;
-    (*stored)->samples.assign(read.samples.begin(), read.samples.end());
-    m_model.notifyPart(StatePart::IrLists);
-    co_return true;
+    m_curveReads.removeAll(slot);
+    // The lists may have been read again meanwhile: stored into whatever entry the slot has now.
+    if (!read.success || read.samples.empty()) co_return false;
+    co_return m_model.storeIrCurve(slot, {read.samples.begin(), read.samples.end()});
 }
 
 bool Qt40Commands::setCabStereo(int value) {
     const auto cab = m_model.findCabBlockIndex();
-    auto *p = m_model.editableBankPreset();
-    if (!cab || !p) return false;
+    if (!cab || !m_model.currentBankPreset()) return false;
     selectBlockSlot(*cab);
     // The cabinet block's stereo byte is its model byte, so it goes out as the model's control change.
-    setBlockByte(*p, *cab, Qt40CabByte::stereo, value);
+    m_model.storeCabByte(*cab, Qt40CabByte::stereo, value);
     sendControlChange(Qt40Cc::blockModel, value);
-    if (value == 0) m_model.m_storedIrSide = 0;
-    // The stereo byte is the cabinet's model byte.
-    m_model.refreshPresetEditFlags(StatePart::Chain);
     return true;
 }
 
 void Qt40Commands::setIrSideByte(int byte, int value) {
     const auto cab = m_model.findCabBlockIndex();
-    auto *p = m_model.editableBankPreset();
-    if (!cab || !p || byte < Qt40BlockByte::firstParam || byte > Qt40CabByte::rightPan) return;
+    if (!cab || !m_model.currentBankPreset() || byte < Qt40BlockByte::firstParam || byte > Qt40CabByte::rightPan) return;
     const int v = std::clamp(value, 0, 100);
     // The control change sets the device's selected block, so the cabinet block must be the selected one.
     selectBlockFor(*cab);
-    setBlockByte(*p, *cab, byte, v);
+    m_model.storeCabByte(*cab, byte, v);
     sendControlChange(Qt40CabByte::controlChange(byte), v);
-    m_model.refreshPresetEditFlags(StatePart::BlockParams, *cab);
 }
 
 void Qt40Commands::selectCabOrIrSlot(int slot, bool leftSide) {
     if (slot < 0) return;
     const auto cab = m_model.findCabBlockIndex();
-    auto *p = m_model.editableBankPreset();
-    if (!cab || !p) return;
+    if (!cab || !m_model.currentBankPreset()) return;
     selectBlockFor(*cab);
     const int byte = Qt40CabByte::onSide(Qt40CabByte::leftSlot, leftSide);
-    setBlockByte(*p, *cab, byte, slot);
-    sendControlChange(Qt40CabByte::controlChange(byte), slot);
-    m_model.refreshCabIrTextFieldQt40(leftSide);
     if (leftSide) m_model.raiseCabListFlag();
     else m_model.raiseIrListFlag();
-    // The cabinet block's byte, and the slot its side's list marks.
-    m_model.notifyPart(StatePart::IrLists);
-    m_model.refreshPresetEditFlags(StatePart::BlockParams, *cab);
+    m_model.storeCabByte(*cab, byte, slot);
+    sendControlChange(Qt40CabByte::controlChange(byte), slot);
+    // The side's name, and the slot its list marks.
+    m_model.refreshCabIrTextFieldQt40(leftSide);
 }
 
 void Qt40Commands::setMicChoiceQt40(int index, bool leftSide) {
@@ -1271,26 +1149,21 @@ void Qt40Commands::setIrMicPosition(int value, bool leftSide) {
     setIrSideByte(Qt40CabByte::onSide(Qt40CabByte::leftPosition, leftSide), value);
 }
 
-void Qt40Commands::setStoredIrSide(int side, bool notify) {
-    side = side == 1 ? 1 : 0;
-    if (side == m_model.m_storedIrSide) return;
-    m_model.m_storedIrSide = side;
-    if (notify) m_model.notifyPart(StatePart::IrLists);
-}
+void Qt40Commands::setStoredIrSide(int side, bool notify) { m_model.storeIrSide(side, notify); }
 
 QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
     if (!m_model.cabBlockParamBytes()) co_return false;
     const int slot = m_model.cabIrSlotIndex(leftSide);
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
     // Factory cabinets are part of the device; only a user slot is ever deleted.
-    if (userIndex < 0 || userIndex >= m_model.m_userIrEntries.size()) co_return false;
+    if (userIndex < 0 || userIndex >= m_model.userIrEntriesQt40().size()) co_return false;
     if (m_model.irLoadState() != kIdleIrLoadState) {
         uiPort().showToast(kBusyIrText);
         co_return false;
     }
-    if (!m_model.m_link) co_return false;
+    if (!m_model.link()) co_return false;
     const QPointer<QObject> alive(this);
-    links::ProtocolLink *link = m_model.m_link;
+    links::ProtocolLink *link = m_model.link();
     const bool ble = m_model.isBleMidiLink();
     uiPort().showLoading();
     bool deleted = false;
@@ -1307,15 +1180,15 @@ QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
                                             links::SpecCmdSendStatus::resetSuccess, data);
             if (!alive) co_return false;
             const QString oldName = m_model.irSlotNameQt40(slot);
-            emptyIrSlotEntry(m_model.m_userIrEntries[userIndex], slot);
+            auto emptied = m_model.userIrEntriesQt40().value(userIndex);
+            emptyIrSlotEntry(emptied, slot);
+            m_model.storeUserIrEntry(userIndex, emptied);
             // The cached samples belonged to the IR that is gone.
             std::optional<QString> folder;
             if (irCacheDirectory) folder = co_await irCacheDirectory();
             else folder = co_await ir::irCacheFolder(ir::irFamilyFolders(ir::IrFamily::Qt40).cache);
             if (!alive) co_return false;
             if (folder) dropCachedIrFile(*folder, slot, oldName);
-            m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
-            m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
         }
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("delectIR error ") + QString::fromUtf8(e.what()));
@@ -1332,7 +1205,7 @@ QCoro::Task<bool> Qt40Commands::delectIR(bool leftSide) {
 }
 
 QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide, QString entry) {
-    if (!m_model.editableBankPreset() || m_model.m_chain.isEmpty() || !m_model.cabBlockParamBytes()) co_return false;
+    if (!m_model.currentBankPreset() || m_model.chain().isEmpty() || !m_model.cabBlockParamBytes()) co_return false;
     const int slot = m_model.cabIrSlotIndex(leftSide);
     const QString text = entry;
     const QString oldName = m_model.irSlotNameQt40(slot);
@@ -1342,27 +1215,25 @@ QCoro::Task<bool> Qt40Commands::onIRNameSubmitted(bool leftSide, QString entry) 
     }
     if (text.isEmpty()) {
         uiPort().showToast(localised(QStringLiteral("Name cannot be empty")));
-        m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
-        m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
+        m_model.refreshCabIrNames();
         m_model.notifyPart(StatePart::IrLists);
         co_return false;
     }
     const int userIndex = slot - Qt40CabByte::firstUserSlot;
-    if (userIndex < 0 || userIndex >= m_model.m_userIrEntries.size() || !m_model.m_link) co_return false;
+    if (userIndex < 0 || userIndex >= m_model.userIrEntriesQt40().size() || !m_model.link()) co_return false;
     const QPointer<QObject> alive(this);
     uiPort().showLoading();
     // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
-    IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_model.m_link, m_model.isBleMidiLink(), slot, userIndex, sideCode(leftSide),
-                                              m_model.m_userIrEntries[userIndex], text, oldName, irCacheDirectory, alive);
+    IrRenameRequest request = irRenameRequest(ir::IrFamily::Qt40, m_model.link(), m_model.isBleMidiLink(), slot, userIndex, sideCode(leftSide),
+                                              m_model.userIrEntriesQt40().value(userIndex), text, oldName, irCacheDirectory, alive);
     const IrSlotListEntry renamed = request.renamed;
     const bool sent = co_await sendIrRename(std::move(request));
-    if (sent && alive && userIndex < m_model.m_userIrEntries.size()) m_model.m_userIrEntries[userIndex] = renamed;
+    if (sent && alive) m_model.storeUserIrEntry(userIndex, renamed);
     if (!alive) co_return sent;
     uiPort().dismissLoading();
     if (!sent) uiPort().showToast(localised(QStringLiteral("The IR name could not be stored. The device keeps \"{0}\".")).replace(QStringLiteral("{0}"), oldName));
     // Both fields show what the slot is now called (the old name after a refusal).
-    m_model.refreshCabIrTextFieldQt40(true, std::nullopt, false);
-    m_model.refreshCabIrTextFieldQt40(false, std::nullopt, false);
+    m_model.refreshCabIrNames();
     m_model.refreshPresetEditFlags(StatePart::IrLists);
     co_return sent;
 }

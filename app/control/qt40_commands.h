@@ -3,6 +3,8 @@
 #include "app/control/qt40_protocol_numbers.h"
 #include "app/control/qt40_state_model.h"
 
+#include "engine/async_mutex.h"
+
 #include <QCoro/QCoroTask>
 
 namespace zyvo::control {
@@ -18,7 +20,7 @@ public:
     const Qt40StateModel &model() const { return m_model; }
     // The family-neutral part of the model (the link and the change notification) that the tools shared by
     // every family take; it holds none of the QT-40 state.
-    FamilyController &familyPart() { return m_model; }
+    const FamilyController &familyPart() const { return m_model; }
 
     using GlobalSetting = Qt40StateModel::GlobalSetting;
     static constexpr int kChannel = Qt40StateModel::kChannel;
@@ -180,8 +182,8 @@ public:
     void setFactoryResetState(int state);
     // The looper and tuner pages rebuild with what the model holds.
     void refreshLooperState();
-    // What the pages derive from the held preset (modified places, tempo and level texts), again.
-    void refreshPresetState();
+    // Cancels the pending read of the preset's scene extras (the controller's disposal).
+    void cancelTimers() { m_extrasTimer.cancel(); }
 
     // The title's tap: the preset list is forgotten and the start-up read runs again; true when it read.
     QCoro::Task<bool> reloadDeviceData();
@@ -195,8 +197,23 @@ public:
 
 private:
     void selectBlockFor(int slot);
-    void restartExtrasTimer(int m, bool withTarget);
+    void restartExtrasTimer(int m);
+    // A whole-preset edit starts from the last group sent while it is still on its way, else from the
+    // model's; the model takes the group once the device has confirmed it, and a refusal is told.
+    Qt40PresetGroupPtr presetGroupToEdit() const;
+    catalog::Qt40PresetRecord *editedScene(const Qt40PresetGroupPtr &group) const;
+    QCoro::Task<bool> sendEditedGroup(Qt40PresetGroupPtr group, int command, QString what, QString kept,
+                                      std::optional<int> newBlockSlot = std::nullopt);
+    struct GroupOnItsWay {
+        int number = 0;
+        Qt40PresetGroupPtr group;
+        int writes = 0;
+    };
+    std::optional<GroupOnItsWay> m_groupOnItsWay;
+    engine::AsyncMutex m_presetWrites;
     Qt40StateModel &m_model;
+    engine::TimerHandle m_extrasTimer;
+    QList<int> m_curveReads; // slots whose curve is being read
     std::function<QCoro::Task<bool>()> m_startUpRead;
 };
 

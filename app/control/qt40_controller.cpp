@@ -25,7 +25,7 @@ Qt40Controller::Qt40Controller(QObject *parent)
 }
 
 Qt40Controller::~Qt40Controller() {
-    m_extrasTimer.cancel();
+    m_commands.cancelTimers();
     if (m_link) m_link->removeMessageListener(this);
     if (catalog::qt40CatalogSource() == this) catalog::setQt40CatalogSource(nullptr);
 }

@@ -31,7 +31,7 @@ void Qt40Controller::onControlChangeMessage(const links::DeviceMessageEvent &eve
 }
 
 void Qt40Controller::applyReportedSetting(int address, int value) {
-    if (!m_settings) return;
+    if (!settings()) return;
     const int block = (address >> 4) & 0x07;
     int index = address & 0x0F;
     // Block G is addressed only by its byte 2 (address 80).
@@ -41,12 +41,11 @@ void Qt40Controller::applyReportedSetting(int address, int value) {
     }
     static const int kSizes[] = {7, 12, 15, 15, 6, 3};
     if (block > 5 || index >= kSizes[block]) return;
-    m_settings->fieldAs<codec::ByteBlockField>(block + 1)->setByteAt(index, quint8(value & 0x7F));
-    notifyPart(StatePart::Settings);
+    storeSettingsByte(block + 1, index, value);
 }
 
 QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
-    if (m_suppressDevicePresetChange || message.size() < 3) co_return;
+    if (suppressDevicePresetChange() || message.size() < 3) co_return;
     const QPointer<QObject> alive(this);
     const int n = quint8(message[0]) * 128 + quint8(message[2]);
     auto awaited40 = m_commands.setPresetIndex(n, false);
@@ -55,27 +54,27 @@ QCoro::Task<void> Qt40Controller::onDevicePresetChanged(QByteArray message) {
     refreshPresetEditFlags(StatePart::Preset);
     auto awaited41 = m_commands.reloadPreset(n, true, false);
     co_await awaited41;
-    if (!alive || !m_state) co_return;
-    if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
-        const auto selectedType = m_chain[*m_selectedItemSlot].type;
-        const auto selectedModel = m_selectedModel;
-        const auto *p = editableBankPreset();
-        for (int i = 0; i < m_chain.size(); ++i) {
+    if (!alive || !deviceState()) co_return;
+    if (selectedItemSlot() && *selectedItemSlot() < chain().size()) {
+        const auto selectedType = chain()[*selectedItemSlot()].type;
+        const auto selectedModel = this->selectedModel();
+        const auto *p = currentBankPreset();
+        for (int i = 0; i < chain().size(); ++i) {
             const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, i)[2])) : std::nullopt;
-            if (m_chain[i].type == selectedType && model == selectedModel) {
+            if (chain()[i].type == selectedType && model == selectedModel) {
                 m_commands.selectChainItem(i, true, {}, true);
                 co_return;
             }
         }
     }
-    m_commands.selectChainItem(int(m_state->blockSlot.value()), true, {}, false);
+    m_commands.selectChainItem(int(deviceState()->blockSlot.value()), true, {}, false);
 }
 
 QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
     const QPointer<QObject> alive(this);
     const std::optional<int> r = message.size() > 4 ? std::optional<int>(quint8(message[4])) : std::nullopt;
-    const auto *p = editableBankPreset();
-    const int slot = m_state ? int(m_state->blockSlot.value()) : 0;
+    const auto *p = currentBankPreset();
+    const int slot = deviceState() ? int(deviceState()->blockSlot.value()) : 0;
     const std::optional<int> selectedByte = p ? std::optional<int>(int(p->layoutMode.value())) : std::nullopt;
     const std::optional<int> model = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
     if (!isBleMidiLink()) {
@@ -85,13 +84,13 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
         applyPresetGroup(reading);
         refreshPresetEditFlags(StatePart::Preset);
     } else {
-        const int scene = (!r || *r > 2) ? (m_state ? int(m_state->scene.value()) : 0) : *r;
+        const int scene = (!r || *r > 2) ? (deviceState() ? int(deviceState()->scene.value()) : 0) : *r;
         auto awaited43 = m_commands.refreshCurrentPreset(true, false, true, scene);
         co_await awaited43;
         if (!alive) co_return;
         refreshPresetEditFlags(StatePart::Preset);
     }
-    const auto *after = editableBankPreset();
+    const auto *after = currentBankPreset();
     const std::optional<int> selectedAfter = after ? std::optional<int>(int(after->layoutMode.value())) : std::nullopt;
     const std::optional<int> modelAfter = after ? std::optional<int>(quint8(catalog::presetBlockBytes(*after, slot)[2])) : std::nullopt;
     if (selectedAfter != selectedByte || modelAfter != model) m_commands.selectChainItem(slot, true, {}, false);
@@ -99,7 +98,7 @@ QCoro::Task<void> Qt40Controller::onDeviceSceneDataChanged(QByteArray message) {
 
 QCoro::Task<void> Qt40Controller::applyReportedBlockEnabled(int slot, int state) {
     const QPointer<QObject> alive(this);
-    const auto *p = editableBankPreset();
+    const auto *p = currentBankPreset();
     if (!(p && slot >= 0 && slot < 16 && blockTypeCodeOf(*p, slot) == 10)) {
         co_await engine::timers().sleep(100, this);
     }

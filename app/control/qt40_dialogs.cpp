@@ -99,8 +99,6 @@ controls::DialogFuturePtr showListReadDialog(Qt40Controller &controller, const Q
 QCoro::Task<bool> confirmLeavingEditedPreset(Qt40Commands &controller, int target) {
     const QPointer<QObject> alive(&controller);
     const std::optional<int> leaving = controller.model().presetNumber14();
-    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
-    controller.refreshPresetState();
     const PresetModifiedRecord &edits = controller.model().presetModified();
     if (!leaving || *leaving == target || !controller.model().currentGroup() || !(edits.place0 || edits.place1 || edits.place2))
         co_return true;

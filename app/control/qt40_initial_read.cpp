@@ -126,12 +126,12 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
     QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsQt40> settings) {
-                     if (!m_firmwareVersion) m_firmwareVersion = firmwareFromSettings(*settings);
-                     m_settings = std::move(settings);
+                     if (!firmwareVersion()) storeFirmware(firmwareFromSettings(*settings));
+                     setSettings(std::move(settings));
                  }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
                  [this](std::unique_ptr<Qt40DeviceState> state) {
-                     m_state = std::move(state);
+                     setDeviceState(std::move(state));
                      if (catalog::qt40CatalogSource() == nullptr) catalog::setQt40CatalogSource(this);
                  }),
         readStep(QStringLiteral("getLanguage"), [this] { return fetchDeviceLanguage(); }).retried(1, 500).tolerated(),
@@ -144,25 +144,21 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
                      bumpPageRevision();
                      showPresetTempoQt40();
                      showPresetLevelDb();
-                     n = m_state->presetNumber14();
-                     scene = int(m_state->scene.value());
+                     n = deviceState()->presetNumber14();
+                     scene = int(deviceState()->scene.value());
                      return true;
                  }),
         readStep(QStringLiteral("presetSceneExtras"), [this, &n] { return m_commands.loadPresetSceneExtras(n); },
                  [this, &scene](bool) {
                      showPresetTempoQt40();
                      showPresetLevelDb();
-                     buildChainFromPreset(m_group ? m_group->scenes[scene].get() : nullptr, true);
-                     const int slot = int(m_state->blockSlot.value());
-                     if (slot >= 0 && slot < m_chain.size()) {
-                         m_selectedItemSlot = slot;
-                         if (const auto *p = editableBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
-                     }
+                     buildChainFromPreset(currentGroup() ? currentGroup()->scenes[scene].get() : nullptr, true);
+                     selectChainSlot(int(deviceState()->blockSlot.value()));
                      refreshPresetEditFlags();
                      return true;
                  },
                  StartupFill::always)
-            .onlyIf([this, &scene] { return m_group && scene >= 0 && scene <= 2 && m_group->scenes[scene]; }),
+            .onlyIf([this, &scene] { return currentGroup() && scene >= 0 && scene <= 2 && currentGroup()->scenes[scene]; }),
         // The list is read anew from here on.
         readStep(QStringLiteral("getOnePreset"),
                  [this, &n] {
@@ -173,7 +169,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
             .tolerated(),
         readStep(QStringLiteral("readRecord120"),
                  [this] {
-                     m_record120.reset();
+                     storeRecord120(std::nullopt);
                      return loadRecord120(this);
                  })
             .retried(1)
@@ -197,19 +193,7 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
         co_return false;
     }
 
-    m_currentCabBlock.reset();
-    const auto *p = editableBankPreset();
-    const int slot = int(m_state->blockSlot.value());
-    if (p && slot >= 0 && slot < m_chain.size() && m_chain[slot].type == catalog::Qt40BlockType::cab) {
-        m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, slot)[3]);
-    } else if (p) {
-        for (int i = 0; i < m_chain.size(); ++i) {
-            if (m_chain[i].type == catalog::Qt40BlockType::cab) {
-                m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, i)[3]);
-                break;
-            }
-        }
-    }
+    storeCurrentCabBlock();
     bumpPageRevision();
     co_return true;
 }
@@ -218,14 +202,14 @@ QCoro::Task<bool> Qt40Controller::initialReadAttempt() {
 
 QCoro::Task<void> Qt40Controller::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
-    ++m_runningBackgroundTasks;
+    countBackgroundTask(1);
     auto reading = readWithOneRetry(this, [this] { return runBlackBoxInitBody(); }, [this] { return isLinkConnected(); });
     const bool ok = co_await reading;
     if (!alive) co_return;
     if (!ok) setBlackBoxTaskState(kTaskFailed);
-    reportListRead({ListReadReport::List::blackBox, m_blackBoxTaskState,
-                    m_blackBoxTaskState == kTaskPartial ? m_missingBlackBoxSlots : QList<int>()});
-    --m_runningBackgroundTasks;
+    reportListRead({ListReadReport::List::blackBox, blackBoxTaskState(),
+                    blackBoxTaskState() == kTaskPartial ? missingBlackBoxSlots() : QList<int>()});
+    countBackgroundTask(-1);
 }
 
 QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
@@ -237,8 +221,7 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
         if (!alive || !gen) co_return false;
         const int a0 = gen->count0();
         const int a1 = gen->count1();
-        m_blackBoxCount0 = a0;
-        m_blackBoxCount1 = a1;
+        storeBlackBoxCounts(a0, a1);
         SilenceBackOff silence = silenceBackOff();
         QList<int> missing; // slots counted over both kinds, kind 0 first
         for (int kind = 0; kind < 2; ++kind) {
@@ -263,19 +246,9 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
                 }
                 co_await engine::timers().sleep(silence.pauseMs(), this);
             }
-            (kind == 0 ? m_blackBoxList0 : m_blackBoxList1) = list;
+            storeBlackBoxList(kind, list);
         }
-        m_missingBlackBoxSlots = missing;
-        if (m_selectedItemSlot && *m_selectedItemSlot < m_chain.size()) {
-            auto &models = m_chain[*m_selectedItemSlot].models;
-            const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && m_deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
-            for (int j = k + 1; j < models.size(); ++j) {
-                const int place = j - k - 1;
-                if (place < 0 || place >= m_blackBoxList0.size()) continue;
-                const auto &slot = m_blackBoxList0[place];
-                models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
-            }
-        }
+        storeMissingBlackBoxSlots(missing);
         setBlackBoxTaskState(missing.isEmpty() ? 2 : kTaskPartial);
         refreshPresetEditFlags();
         co_return true;
@@ -288,8 +261,8 @@ QCoro::Task<bool> Qt40Controller::runBlackBoxInitBody() {
 
 QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     const QPointer<QObject> alive(this);
-    ++m_runningBackgroundTasks;
-    m_presetListBudget = ListBudget{engine::timers().now() + kPresetListBudgetMs, m_presetSceneReads + kPresetListBudgetReads};
+    countBackgroundTask(1);
+    setPresetListBudget(ListBudget{engine::timers().now() + kPresetListBudgetMs, presetSceneReads() + kPresetListBudgetReads});
     auto reading = readWithOneRetry(this, [this, current] { return runPresetInitBody(current); },
                                     [this] { return !m_commands.presetListBudgetSpent(); });
     co_await reading;
@@ -297,16 +270,16 @@ QCoro::Task<void> Qt40Controller::runPresetInit(int current) {
     if (m_commands.presetListBudgetSpent()) {
         logLine("_zyvoInitPreset: ", QStringLiteral("read budget spent, %1 presets not read").arg(missingPresets().size()));
     }
-    m_presetListBudget.reset();
-    reportListRead({ListReadReport::List::presets, m_presetTaskState, missingPresets()});
-    --m_runningBackgroundTasks;
+    setPresetListBudget(std::nullopt);
+    reportListRead({ListReadReport::List::presets, presetTaskState(), missingPresets()});
+    countBackgroundTask(-1);
 }
 
 QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
     const QPointer<QObject> alive(this);
     if (c < 0 || c >= kPresetTotal) c = 0;
     setPresetTaskState(1);
-    m_presetReadProgress = 0;
+    storePresetReadProgress(0);
     try {
         bool lost = false;
         SilenceBackOff silence = silenceBackOff();
@@ -314,14 +287,14 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
         // One preset the list does not hold yet.
         const auto readMissing = [](Qt40Controller *self, int n, QString suffix, SilenceBackOff *silence) -> QCoro::Task<bool> {
             const QPointer<QObject> alive(self);
-            if (self->m_presets[n] || silence->gaveUp() || self->commands().presetListBudgetSpent()) co_return true;
+            if (self->presetAtNumber14(n) || silence->gaveUp() || self->commands().presetListBudgetSpent()) co_return true;
             auto reading = self->commands().fetchPresetScenes(n, 5, suffix);
             auto got = co_await reading;
             if (!alive) co_return false;
             if (got) {
                 // What the list gained while the read was on its way (a save, an import, a page's own read) is
                 // newer than the copy this read began with: the read only fills a slot still empty.
-                if (!self->m_presets[n]) self->m_presets[n] = got;
+                self->storeReadPreset(n, got);
                 silence->answered();
             } else {
                 silence->unansweredOnce();
@@ -330,7 +303,7 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
             co_return true;
         };
         // The foreground may have failed to read the current preset; it is asked for first then.
-        if (!m_presets[c] && isLinkConnected()) {
+        if (!presetAtNumber14(c) && isLinkConnected()) {
             auto reading = readMissing(this, c, suffix, &silence);
             if (!co_await reading) co_return false;
             if (!isLinkConnected()) lost = true;
@@ -355,26 +328,21 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
                 break;
             }
             j += 2;
-            m_presetReadProgress = j;
+            storePresetReadProgress(j);
             const auto n = presetNumber14();
             if (n == below || n == above) applyCurrentPresetFromList();
             // Another preset of the list: only the current one's modified marks may have changed.
-            else if (refreshModifiedMarks()) {
-                notifyPart(StatePart::Preset);
-            }
+            else refreshPresetMarks();
             below = below == 0 ? kPresetTotal - 1 : below - 1;
             above = above == kPresetTotal - 1 ? 0 : above + 1;
         }
-        if (lost) {
-            m_presets.assign(kPresetTotal, nullptr);
-        }
         // Otherwise the list already holds every preset the read took, as it came, and every save or import
         // made since, which are newer: it is kept as it stands.
-        emit presetListChanged();
+        finishPresetListRead(lost);
         const auto missing = missingPresets();
         setPresetTaskState(lost || missing.size() == kPresetTotal ? kTaskFailed : missing.isEmpty() ? 2 : kTaskPartial);
         refreshPresetEditFlags();
-        co_return m_presetTaskState == 2;
+        co_return presetTaskState() == 2;
     } catch (const std::exception &e) {
         logLine("_zyvoInitPreset error: ", errorText(e));
         setPresetTaskState(kTaskFailed);
@@ -383,12 +351,11 @@ QCoro::Task<bool> Qt40Controller::runPresetInitBody(int c) {
 }
 
 void Qt40Controller::applyCurrentPresetFromList() {
-    if (!m_state) return;
-    const int n = m_state->presetNumber14();
-    m_state->setPresetNumber14(n);
-    if (!editableBankPreset() && editablePresetAt(n)) applyPresetGroup(copyPresetGroup(*editablePresetAt(n)));
+    if (!deviceState()) return;
+    const int n = deviceState()->presetNumber14();
+    if (!currentBankPreset() && presetAtNumber14(n)) applyPresetGroup(copyPresetGroup(*presetAtNumber14(n)));
     m_commands.selectScene(0, false);
-    m_commands.selectChainItem(int(m_state->blockSlot.value()), false, {}, false);
+    m_commands.selectChainItem(int(deviceState()->blockSlot.value()), false, {}, false);
     refreshPresetEditFlags(StatePart::Preset);
 }
 
@@ -456,15 +423,15 @@ QCoro::Task<void> Qt40Controller::retryListRead(ListReadReport::List list) {
 
 QCoro::Task<void> Qt40Controller::runIrInit() {
     const QPointer<QObject> alive(this);
-    ++m_runningBackgroundTasks;
+    countBackgroundTask(1);
     // Both tries together stay within the IR lists' budget, however the answers come.
     const qint64 endsAt = engine::timers().now() + kIrListReadBudgetMs;
     auto reading = readWithOneRetry(this, [this, endsAt] { return runIrInitBody(endsAt); },
                                     [endsAt] { return engine::timers().now() < endsAt; });
     co_await reading;
     if (!alive) co_return;
-    reportListRead({ListReadReport::List::irSlots, m_irTaskState, m_irTaskState == 2 ? QList<int>() : m_missingIrSlots});
-    --m_runningBackgroundTasks;
+    reportListRead({ListReadReport::List::irSlots, irTaskState(), irTaskState() == 2 ? QList<int>() : missingIrSlots()});
+    countBackgroundTask(-1);
 }
 
 QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
@@ -484,22 +451,23 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
             lists = co_await awaited29;
             if (!alive) co_return false;
         }
-        m_missingIrSlots.clear();
+        QList<int> missing;
         for (int i = 0; i < 120; ++i) {
             const List &list = i < 60 ? lists.first : lists.second;
             const int at = i % 60;
-            if (at >= list.size() || !list[at]) m_missingIrSlots << i;
+            if (at >= list.size() || !list[at]) missing << i;
         }
+        storeMissingIrSlots(missing);
         if (!isLinkConnected() || lists.first.isEmpty() || lists.second.isEmpty() ||
             (nothingRead(lists.first) && nothingRead(lists.second))) {
             setIrTaskState(kTaskFailed);
             co_return false;
         }
         setIrLists(lists.first, lists.second);
-        setIrTaskState(m_missingIrSlots.isEmpty() ? 2 : kTaskPartial);
+        setIrTaskState(missing.isEmpty() ? 2 : kTaskPartial);
         refreshCabIrTextFieldQt40(true);
         refreshCabIrTextFieldQt40(false);
-        co_return m_irTaskState == 2;
+        co_return irTaskState() == 2;
     } catch (const std::exception &e) {
         logLine("_irInit error: ", errorText(e));
         if (alive) setIrTaskState(kTaskFailed);

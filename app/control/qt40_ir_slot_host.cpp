@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> Qt40IrSlotHost::irCacheFolder() {
     co_return co_await ControllerIrSlotHost::irCacheFolder();
 }
 
-bool Qt40IrSlotHost::slotListsRead() const { return m_controller.m_irTaskState == 2; }
+bool Qt40IrSlotHost::slotListsRead() const { return m_controller.irTaskState() == 2; }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::factoryList() const { return m_controller.cabModelEntriesQt40(); }
 Qt40IrSlotHost::SlotList Qt40IrSlotHost::userList() const { return m_controller.userIrEntriesQt40(); }
 void Qt40IrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.setIrLists(std::move(factory), std::move(user)); }

@@ -63,7 +63,6 @@ QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::
         // The edits in the editor stay: only the stored copy follows the device.
         auto reading = rereadSlotQt40(controller, slot, false);
         co_await reading;
-        if (!!alive) controller.refreshPresetState();
     }
     co_return false;
 }
@@ -106,7 +105,6 @@ void setPresetLevel(Qt40Commands &controller, std::optional<int> level) {
     if (!level) return;
     const int l = std::clamp(*level, 0, 100);
     controller.storePresetLevel(l);
-    controller.refreshPresetState();
     controller.sendPresetLevel(l);
 }
 

@@ -222,6 +222,15 @@ void Qt40StateModel::applyPresetGroup(Qt40PresetGroupPtr group) {
     buildChainFromPreset(p, true);
 }
 
+void Qt40StateModel::storeEditedGroup(Qt40PresetGroupPtr group, std::optional<int> newBlockSlot) {
+    m_group = std::move(group);
+    buildChainFromPreset(editableBankPreset(), false);
+    if (newBlockSlot && *newBlockSlot >= 0 && *newBlockSlot < m_chain.size()) {
+        m_chain[*newBlockSlot].models = catalog::qt40ModelsForBlockType(m_chain[*newBlockSlot].type);
+        notifyPart(StatePart::Chain);
+    }
+}
+
 void Qt40StateModel::clearPendingSelection() {
     if (!m_pendingSelection) return;
     m_pendingSelection.reset();
@@ -498,6 +507,298 @@ void Qt40StateModel::raiseIrListFlag() {
         m_irListChanging = false;
         notifyPart(StatePart::IrLists);
     });
+}
+
+void Qt40StateModel::setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
+
+void Qt40StateModel::storePresetNumber(int n) {
+    if (!m_state) m_state = std::make_unique<Qt40DeviceState>();
+    m_state->setPresetNumber14(n);
+}
+
+void Qt40StateModel::storeScene(int scene) {
+    if (m_state) m_state->scene.setValue(scene);
+}
+
+void Qt40StateModel::setSettings(std::unique_ptr<codec::SystemSettingsQt40> s) {
+    m_settings = std::move(s);
+    refreshPresetEditFlags(StatePart::Settings);
+}
+
+void Qt40StateModel::storeSettingsByte(int field, int byte, int value) {
+    if (!m_settings) return;
+    m_settings->fieldAs<codec::ByteBlockField>(field)->setByteAt(byte, quint8(value & 0x7F));
+    notifyPart(StatePart::Settings);
+}
+
+void Qt40StateModel::setFactoryResetState(int state) {
+    storeFactoryResetState(state);
+    refreshPresetEditFlags(StatePart::Settings);
+}
+
+void Qt40StateModel::refreshCabIrNames() {
+    refreshCabIrTextFieldQt40(true, std::nullopt, false);
+    refreshCabIrTextFieldQt40(false, std::nullopt, false);
+}
+
+bool Qt40StateModel::storeBlockParam(int slot, int param, int value) {
+    auto *p = editableBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    setBlockByte(*p, slot, Qt40BlockByte::firstParam + param, value);
+    // The divider's first parameter is its mode, which decides the chain's paths; any other is the block's own.
+    if (catalog::qt40BlockTypeForCode(blockTypeCodeOf(*p, slot)) == Qt40BlockType::div && param == 0) bumpChainRevision();
+    else refreshPresetEditFlags(StatePart::BlockParams, slot);
+    return true;
+}
+
+bool Qt40StateModel::storeBlockModel(int slot, int model) {
+    auto *p = editableBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    setBlockByte(*p, slot, Qt40BlockByte::model, model);
+    buildChainFromPreset(p, false);
+    return true;
+}
+
+bool Qt40StateModel::storeBlockOnOff(int slot, bool on) {
+    auto *p = editableBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    // Stored as the device reports it (2 on, 1 off), so the chain reads the block back as switched.
+    setBlockByte(*p, slot, 0, catalog::qt40BlockOnOffByte(on));
+    buildChainFromPreset(p, false);
+    return true;
+}
+
+bool Qt40StateModel::storeCabByte(int slot, int byte, int value) {
+    auto *p = editableBankPreset();
+    if (!p || slot < 0 || slot >= catalog::kQt40BlockCount) return false;
+    setBlockByte(*p, slot, byte, value);
+    // The stereo byte is the cabinet's model byte (the chain's part); a mono block has only the first side.
+    if (byte == Qt40CabByte::stereo) {
+        if (value == 0) m_storedIrSide = 0;
+        refreshPresetEditFlags(StatePart::Chain);
+    } else {
+        refreshPresetEditFlags(StatePart::BlockParams, slot);
+    }
+    return true;
+}
+
+bool Qt40StateModel::storePresetLevel(int level, std::optional<QString> shown) {
+    auto *p = editableBankPreset();
+    if (!p) return false;
+    p->level.setValue(level);
+    if (shown) m_levelText.setText(*shown);
+    else showPresetLevelDb();
+    refreshPresetEditFlags(StatePart::Preset);
+    return true;
+}
+
+bool Qt40StateModel::storeChainLayout(int layout) {
+    auto *p = editableBankPreset();
+    if (!p) return false;
+    p->layoutMode.setValue(layout);
+    notifyPart(StatePart::Chain);
+    return true;
+}
+
+bool Qt40StateModel::storeExtraByte(int item, int value) {
+    auto *p = editableBankPreset();
+    if (!p || item < 0 || item > 9) return false;
+    p->extraBytes.setByteAt(item, quint8(value));
+    refreshPresetEditFlags(StatePart::Preset);
+    return true;
+}
+
+bool Qt40StateModel::storeSwitchItem(int item, int value) {
+    auto *p = editableBankPreset();
+    if (!p) return false;
+    p->switchItems.setByteAt(item, quint8(value));
+    refreshPresetEditFlags(StatePart::Preset);
+    return true;
+}
+
+void Qt40StateModel::selectChainSlot(int slot) {
+    const auto *p = editableBankPreset();
+    if (m_state) m_state->blockSlot.setValue(slot);
+    if (slot >= 0 && slot < m_chain.size()) {
+        m_selectedItemSlot = slot;
+        m_selectedModel = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[2])) : std::nullopt;
+        if (m_chain[slot].type == Qt40BlockType::cab) {
+            m_cachedCabPath = m_chain[slot].instance.value_or(0);
+            m_currentCabBlock = p ? std::optional<int>(quint8(catalog::presetBlockBytes(*p, slot)[3])) : std::nullopt;
+            refreshCabIrNames();
+        }
+    }
+    refreshPresetEditFlags(StatePart::Chain);
+}
+
+void Qt40StateModel::storeGlobalTempo(std::optional<TempoTriple> tempo) {
+    m_globalTempo = tempo;
+    m_tempoPending.clear();
+}
+
+void Qt40StateModel::storeSceneTempo(const TempoTriple &t, Qt40PresetGroupPtr group, std::optional<int> scene) {
+    auto write = [&t](Qt40PresetRecord *copy) {
+        if (!copy) return;
+        copy->tempoHigh.setValue(t.high);
+        copy->tempoLow.setValue(t.low);
+        copy->tempoOption.setValue(t.option);
+    };
+    const Qt40PresetGroupPtr target = group ? group : m_group;
+    if (target && !scene) {
+        for (auto &copy : target->scenes) write(copy.get());
+    } else if (target && *scene >= 0 && *scene <= 2) {
+        write(target->scenes[*scene].get());
+    }
+    if (target == m_group) showPresetTempoQt40();
+    refreshPresetEditFlags(StatePart::Preset);
+}
+
+void Qt40StateModel::storePresetName(const QByteArray &field) {
+    if (!m_group) return;
+    for (auto &copy : m_group->scenes) {
+        if (copy) copy->name.setData(field);
+    }
+    m_presetNameText.setText(codec::bytesToText(field));
+    notifyPart(StatePart::Preset);
+}
+
+void Qt40StateModel::fillDefaultPresets() {
+    if (!m_state) m_state = std::make_unique<Qt40DeviceState>();
+    if (editablePresetAt(m_state->presetNumber14())) return;
+    m_group = newDefaultPresetGroupQt40();
+    m_presets.assign(kPresetTotal, nullptr);
+    m_presets[0] = newDefaultPresetGroupQt40();
+    emit presetListChanged();
+    buildChainFromPreset(editableBankPreset(), false);
+    const int slot = int(m_state->blockSlot.value());
+    if (slot >= 0 && slot < m_chain.size()) {
+        m_selectedItemSlot = slot;
+        if (const auto *p = editableBankPreset()) m_selectedModel = quint8(catalog::presetBlockBytes(*p, slot)[2]);
+    }
+    notifyUnlessDisposed();
+}
+
+void Qt40StateModel::renameAmpEntry(int index, const codec::BlackboxInfoT &slot) {
+    if (index < 0 || index >= 30) return;
+    if (m_ampEntries.isEmpty()) m_ampEntries = catalog::qt40AmpModels();
+    const int pos = int(m_ampEntries.size()) + index - 30;
+    if (pos < 0 || pos >= m_ampEntries.size()) return;
+    m_ampEntries[pos].name = codec::bytesToText(slot.name.data().left(32));
+    m_ampEntryKinds[pos] = int(slot.type.value());
+    // The amp models' names (the chain's models) and the capture list.
+    notifyPart(StatePart::IrLists);
+    notifyPart(StatePart::Chain);
+}
+
+void Qt40StateModel::storeBusy(bool busy) {
+    m_busy = busy ? m_busy + 1 : std::max(0, m_busy - 1);
+}
+
+void Qt40StateModel::storePendingRecord(std::optional<QVariant> record) {
+    m_pendingRecord = std::move(record);
+    m_pendingItems.clear();
+}
+
+void Qt40StateModel::storeBlackBoxCounts(std::optional<int> count0, std::optional<int> count1) {
+    m_blackBoxCount0 = count0;
+    m_blackBoxCount1 = count1;
+}
+
+void Qt40StateModel::storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
+    if (index < 0 || index >= m_userIrEntries.size()) return;
+    m_userIrEntries[index] = std::move(entry);
+    refreshCabIrNames();
+    refreshPresetEditFlags(StatePart::IrLists);
+}
+
+bool Qt40StateModel::storeIrCurve(int slot, const std::vector<float> &samples) {
+    std::optional<IrSlotListEntry> *stored = nullptr;
+    if (slot >= 0 && slot < Qt40CabByte::firstUserSlot) {
+        if (slot < m_cabEntries.size()) stored = &m_cabEntries[slot];
+    } else if (slot - Qt40CabByte::firstUserSlot < m_userIrEntries.size()) {
+        stored = &m_userIrEntries[slot - Qt40CabByte::firstUserSlot];
+    }
+    if (!stored || !*stored) return false;
+    (*stored)->samples.assign(samples.begin(), samples.end());
+    notifyPart(StatePart::IrLists);
+    return true;
+}
+
+void Qt40StateModel::storeIrSide(int side, bool notify) {
+    side = side == 1 ? 1 : 0;
+    if (side == m_storedIrSide) return;
+    m_storedIrSide = side;
+    if (notify) notifyPart(StatePart::IrLists);
+}
+
+void Qt40StateModel::storeLooperFields(std::optional<int> f1, std::optional<int> f2, std::optional<int> f4, std::optional<int> f6) {
+    // Without a loop record nothing is held; the looper's part is told all the same.
+    if (m_loopState) {
+        auto &r = *m_loopState;
+        r[2] = m_looperStateNumber.value_or(0);
+        r[1] = m_looperField2Value;
+        if (f1) r[0] = *f1;
+        if (f4) r[3] = *f4;
+        if (f6) r[5] = *f6;
+        if (f2) {
+            r[1] = *f2;
+            m_looperField2Value = *f2;
+        }
+    }
+    notifyPart(StatePart::LooperTuner);
+}
+
+void Qt40StateModel::storeLooperStateNumber(int state) {
+    m_looperStateNumber = state;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void Qt40StateModel::storeTunerFields(const std::array<std::optional<int>, 5> &fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i]) m_tunerRecord[i] = *fields[i];
+    }
+    bumpLooperRevisionQt40();
+}
+
+void Qt40StateModel::storeBlackBoxList(int kind, QList<std::shared_ptr<codec::BlackboxInfoT>> list) {
+    (kind == 0 ? m_blackBoxList0 : m_blackBoxList1) = std::move(list);
+    if (kind != 0 || !m_selectedItemSlot || *m_selectedItemSlot >= m_chain.size()) return;
+    auto &models = m_chain[*m_selectedItemSlot].models;
+    const int k = (firmwareAtLeast(QStringLiteral("1.0.5")) && m_deviceLanguage != QStringLiteral("zh")) ? 71 : 69;
+    for (int j = k + 1; j < models.size(); ++j) {
+        const int place = j - k - 1;
+        if (place < 0 || place >= m_blackBoxList0.size()) continue;
+        const auto &slot = m_blackBoxList0[place];
+        models[j].name = slot ? codec::bytesToText(slot->name.data().left(32)) : QStringLiteral("--");
+    }
+    notifyPart(StatePart::IrLists);
+}
+
+void Qt40StateModel::storeReadPreset(int n, Qt40PresetGroupPtr group) {
+    if (n < 0 || n >= int(m_presets.size()) || m_presets[n]) return;
+    m_presets[n] = std::move(group);
+}
+
+void Qt40StateModel::finishPresetListRead(bool lost) {
+    if (lost) m_presets.assign(kPresetTotal, nullptr);
+    emit presetListChanged();
+}
+
+void Qt40StateModel::storeCurrentCabBlock() {
+    m_currentCabBlock.reset();
+    const auto *p = editableBankPreset();
+    if (!p || !m_state) return;
+    const int slot = int(m_state->blockSlot.value());
+    if (slot >= 0 && slot < m_chain.size() && m_chain[slot].type == Qt40BlockType::cab) {
+        m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, slot)[3]);
+        return;
+    }
+    for (int i = 0; i < m_chain.size(); ++i) {
+        if (m_chain[i].type == Qt40BlockType::cab) {
+            m_currentCabBlock = quint8(catalog::presetBlockBytes(*p, i)[3]);
+            return;
+        }
+    }
 }
 
 } // namespace zyvo::control

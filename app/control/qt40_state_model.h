@@ -37,8 +37,8 @@ void setBlockByte(catalog::Qt40PresetRecord &preset, int n, int offset, int valu
 
 // What the first family (QT-40) holds of its device: the device state, the edit buffer and the stored
 // presets, the effect chain built from the preset bytes, the IR lists and the texts the pages show. Pages
-// read it through its const getters; only the start-up reader, the device's own reports and the commands'
-// confirmed writes change it (the classes named friends below, all in this folder).
+// read it through its const getters; the start-up reader, the device's own reports and the commands'
+// confirmed writes change it through its update functions, which tell the pages.
 class Qt40StateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -199,44 +199,110 @@ protected:
     // Only the controller is built; the model and the commands are the views pages get of it.
     explicit Qt40StateModel(QObject *parent = nullptr);
 
-private:
-    // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
-    // state through the tests' seam (tests/support), which calls the same update functions.
-    friend class Qt40Controller;
-    friend class Qt40Commands;
-    friend class Qt40DeviceCcHandler;
-    friend class Qt40Record120Refresh;
-    friend class Qt40IrSlotHost;
-    friend struct Qt40StateSeam;
-
-    catalog::Qt40PresetRecord *editableBankPreset() const;
-    catalog::Qt40PresetGroup *editablePresetAt(int n) const;
-    void setDeviceState(std::unique_ptr<Qt40DeviceState> state) { m_state = std::move(state); }
+public:
+    // ---- updates ----
+    // The one way into the model: the start-up reader, the device's own reports and the commands' confirmed
+    // writes call these, each telling the part it changed. Pages hold a const model and cannot reach them;
+    // a test's seam (tests/support) calls the same.
+    void setDeviceState(std::unique_ptr<Qt40DeviceState> state);
+    // The device's current preset number and scene as it reported or took them.
+    void storePresetNumber(int n);
+    void storeScene(int scene);
     void resetPresetList();
     void storePreset(int n, Qt40PresetGroupPtr group);
-    void setSettings(std::unique_ptr<codec::SystemSettingsQt40> s) { m_settings = std::move(s); }
+    void setSettings(std::unique_ptr<codec::SystemSettingsQt40> s);
+    // One byte of the settings record (record field, byte) as the device took or reported it.
+    void storeSettingsByte(int field, int byte, int value);
     void bumpChainRevision();
     void bumpLooperRevisionQt40();
     void bumpPageRevision();
     void setLooperStatusQt40(const LooperStatusUpdate &u);
-    // ---- groups, texts, modified state ----
+    // The current preset as the device holds it: every part.
     void applyPresetGroup(Qt40PresetGroupPtr group);
-    void refreshPresetModifiedStateQt40();
-    // The same; true when a mark changed.
-    bool refreshModifiedMarks();
+    // A whole-preset edit the device confirmed: the chain keeps its tiles' models, except the block a new
+    // one went into (`newBlockSlot`), which offers its own kind's.
+    void storeEditedGroup(Qt40PresetGroupPtr group, std::optional<int> newBlockSlot = std::nullopt);
     // The modified marks again, then the notification: every part without one (a whole preset, a reconnect),
     // else that part (for BlockParams the block at `slot`), and the preset's as well when a mark changed.
     void refreshPresetEditFlags(std::optional<StatePart> part = std::nullopt, int slot = kAllBlocks);
+    // The modified marks again; the preset's part when one changed.
+    void refreshPresetMarks() {
+        if (refreshModifiedMarks()) notifyPart(StatePart::Preset);
+    }
     void showPresetTempoQt40();
     void showPresetLevelDb();
     void refreshCabIrTextFieldQt40(bool isCab, std::optional<QString> name = std::nullopt, bool refresh = true);
+    // Both IR sides' name fields, without a notification of their own.
+    void refreshCabIrNames();
     void clearPendingSelection();
     void setPendingSelection(int value) { m_pendingSelection = value; }
     void buildChainFromPreset(const catalog::Qt40PresetRecord *preset, bool useDefaultModels = false);
+    // The current scene copy's chain again (its rebuild tells the chain's part).
+    void rebuildChain() { buildChainFromPreset(editableBankPreset(), false); }
     void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     void raiseCabListFlag();
     void raiseIrListFlag();
-    // ---- what the reader, the reports and the commands store (the tests' seam calls the same) ----
+    // ---- the current scene copy's bytes (the edit buffer the device's own control changes keep) ----
+    // False without a current preset or outside the blocks; each tells its part.
+    bool storeBlockParam(int slot, int param, int value);  // BlockParams (the chain for a divider's mode)
+    bool storeBlockModel(int slot, int model);             // the chain
+    bool storeBlockOnOff(int slot, bool on);               // the chain
+    bool storeCabByte(int slot, int byte, int value);      // BlockParams of the cabinet block
+    bool storePresetLevel(int level, std::optional<QString> shown = std::nullopt); // the preset
+    bool storeChainLayout(int layout);                     // the chain
+    bool storeExtraByte(int item, int value);              // the preset
+    void storeExtraItem10(int value) { m_item10 = value; notifyPart(StatePart::Preset); }
+    bool storeSwitchItem(int item, int value);             // the preset
+    void storeGlobalSwitch(bool on) { m_globalSwitch = on; notifyPart(StatePart::Preset); }
+    // The page's selected tile follows a selected block slot: the chain's part.
+    void selectChainSlot(int slot);
+    void storeBlockSelection(qint64 at, int slot) { m_lastBlockSelection = std::make_pair(at, slot); }
+    // ---- tempo ----
+    // The global tempo (none: each preset's own); either way the pending list is done.
+    void storeGlobalTempo(std::optional<TempoTriple> tempo);
+    // The tempo into the scene copies of a group (all, or only `scene`); the current group without one.
+    void storeSceneTempo(const TempoTriple &t, Qt40PresetGroupPtr group, std::optional<int> scene);
+    void setTempoPending(QList<int> presets) { m_tempoPending = std::move(presets); }
+    // ---- the preset name ----
+    void storePresetName(const QByteArray &field);
+    // ---- start-up and default data ----
+    void fillDefaultPresets();
+    void renameAmpEntry(int index, const codec::BlackboxInfoT &slot);
+    void storeBusy(bool busy);
+    void storePendingRecord(std::optional<QVariant> record);
+    // ---- list reads ----
+    void storeMissingBlackBoxSlots(QList<int> missing) { m_missingBlackBoxSlots = std::move(missing); }
+    void storeMissingIrSlots(QList<int> missing) { m_missingIrSlots = std::move(missing); }
+    void storeBlackBoxCounts(std::optional<int> count0, std::optional<int> count1);
+    // A kind's captured-model headers as the read found them; the selected amp tile's models take their names.
+    void storeBlackBoxList(int kind, QList<std::shared_ptr<codec::BlackboxInfoT>> list);
+    const QList<int> &missingBlackBoxSlots() const { return m_missingBlackBoxSlots; }
+    const QList<int> &missingIrSlots() const { return m_missingIrSlots; }
+    // A preset the list read got, into its place when that is still empty (a save or an import made
+    // meanwhile is newer); the read's end tells the list, which a lost link leaves empty.
+    void storeReadPreset(int n, Qt40PresetGroupPtr group);
+    void finishPresetListRead(bool lost);
+    // The cabinet block the IR panels show: the selected one, else the chain's first.
+    void storeCurrentCabBlock();
+    void storePresetReadProgress(int progress) { m_presetReadProgress = progress; }
+    void countBackgroundTask(int delta) { m_runningBackgroundTasks += delta; }
+    void countSceneRead() { ++m_presetSceneReads; }
+    qint64 presetSceneReads() const { return m_presetSceneReads; }
+    using ListBudget = Qt40ListBudget;
+    void setPresetListBudget(std::optional<ListBudget> budget) { m_presetListBudget = budget; }
+    const std::optional<ListBudget> &presetListBudget() const { return m_presetListBudget; }
+    // ---- IR lists ----
+    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry);
+    // A slot's response curve, into whatever entry the slot has now; false without one.
+    bool storeIrCurve(int slot, const std::vector<float> &samples);
+    void storeIrSide(int side, bool notify);
+    // ---- looper and tuner ----
+    // The looper's fields (each given one replaces its place; the record takes the state and field 2).
+    void storeLooperFields(std::optional<int> f1, std::optional<int> f2, std::optional<int> f4, std::optional<int> f6);
+    void storeLooperStateNumber(int state);
+    // The tuner record's fields 1..5 (index 0..4); the looper's and tuner's part.
+    void storeTunerFields(const std::array<std::optional<int>, 5> &fields);
+    // ---- what the reader, the reports and the commands store ----
     // The firmware decides what every page offers: every part.
     void storeFirmware(std::optional<QString> version) { m_firmwareVersion = std::move(version); refreshPresetEditFlags(); }
     void setDeviceLanguage(std::optional<QString> language) { m_deviceLanguage = std::move(language); }
@@ -254,6 +320,15 @@ private:
     void storeModelInfoBytes(QByteArray bytes) { m_modelInfoBytes = std::move(bytes); refreshPresetEditFlags(); }
     void showPresetName(const QString &name) { m_presetNameText.setText(name); }
     void showTempo(const QString &tempo) { m_tempoText.setText(tempo); }
+    void showPresetNumber(int n) { m_presetNumberText.setText(QString::number(n + 1)); }
+    void setFactoryResetState(int state);
+
+private:
+    catalog::Qt40PresetRecord *editableBankPreset() const;
+    catalog::Qt40PresetGroup *editablePresetAt(int n) const;
+    void refreshPresetModifiedStateQt40();
+    // The same; true when a mark changed.
+    bool refreshModifiedMarks();
 
     std::optional<QString> m_firmwareVersion;
     std::optional<QString> m_deviceLanguage;
@@ -285,7 +360,6 @@ private:
     QList<int> m_missingIrSlots;
     // Scene records asked for by fetchPresetScenes, and where the running preset list read must stop.
     qint64 m_presetSceneReads = 0;
-    using ListBudget = Qt40ListBudget;
     std::optional<ListBudget> m_presetListBudget;
 
     std::unique_ptr<Qt40DeviceState> m_state;
@@ -304,14 +378,12 @@ private:
     int m_chainRevision = 0, m_looperRevision = 0, m_pageRevision = 0;
     std::optional<int> m_pendingSelection;
     QList<std::optional<IrSlotListEntry>> m_cabEntries, m_userIrEntries;
-    QList<int> m_curveReads; // slots whose curve is being read
     std::optional<std::pair<qint64, int>> m_lastBlockSelection;
     std::optional<bool> m_globalSwitch;
     std::optional<int> m_item10;
     std::optional<TempoTriple> m_globalTempo;
     QList<catalog::EffectModel> m_ampEntries;
     int m_busy = 0;
-    engine::TimerHandle m_extrasTimer;
     bool m_cabListChanging = false, m_irListChanging = false;
     int m_storedIrSide = 0;
     engine::TimerHandle m_cabListTimer, m_irListTimer;

@@ -25,6 +25,8 @@ Qt40Commands *qt40CommandsOf(FamilyController *controller) {
     return c ? &c->commands() : nullptr;
 }
 
+Qt40Commands *qt40CommandsOf(const FamilyController *controller) { return qt40CommandsOf(const_cast<FamilyController *>(controller)); }
+
 // Every Qt40Commands the app holds is a part of the controller the registry made.
 Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller) {
     return static_cast<Qt40Controller *>(controller.parent())->deviceCcHandler().views;

@@ -137,7 +137,7 @@ std::optional<QList<Rb7kModelParam>> rb7kEditorParams(const Rb7kStateModel &cont
 double rb7kIrHighPassHz(int position) { return 20.0 * std::pow(50.0, std::clamp(position, 0, 100) / 100.0); }
 double rb7kIrLowPassHz(int position) { return 5000.0 * std::pow(4.0, std::clamp(position, 0, 100) / 100.0); }
 
-FamilyController *Rb7kBlockParams::controller() const { return &m_controller.familyPart(); }
+const FamilyController *Rb7kBlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<Rb7kModelParam> Rb7kBlockParams::catalogueParam(BlockParamAddress a) const {
     const auto type = Rb7kBlockType(a.slot);

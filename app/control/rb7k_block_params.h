@@ -74,7 +74,7 @@ public:
     static BlockParamAddress address(catalog::Rb7kBlockType type, int byte) { return {int(type), byte}; }
     std::optional<catalog::Rb7kModelParam> catalogueParam(BlockParamAddress address) const;
 
-    FamilyController *controller() const override;
+    const FamilyController *controller() const override;
     std::optional<int> value(BlockParamAddress address) const override;
     BlockParamRange range(BlockParamAddress address) const override;
     QString text(BlockParamAddress address, int value) const override;

@@ -26,6 +26,14 @@
 
 namespace zyvo::control {
 
+void Rb7kCommands::storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) {
+    if (auto *catalogue = m_model.m_modelCatalogue) {
+        for (const auto &n : names)
+            if (n.modelIndex >= 0 && n.modelIndex < catalogue->amp.models.size()) catalogue->amp.models[n.modelIndex].name = n.name;
+    }
+    m_model.m_captureSlotNames = std::move(names);
+}
+
 void Rb7kCommands::storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
     m_model.m_loopState = record;
     m_model.m_looperLevel = level;

@@ -52,7 +52,10 @@ public:
     // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
+    // The capture slots' names, which the catalogue's capture models (model entry = slot + 50) take too.
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names);
+    // The device's factory reset as its reports tell it (factory_reset_reports.h).
+    void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's

@@ -142,7 +142,7 @@ public:
     const QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1() const { return m_blackBoxList1; }
     const QList<Rb7kCaptureSlotName> &captureSlotNames() const { return m_captureSlotNames; }
     // The family's model catalogue whose amp list shows the capture slots; absent without pages.
-    catalog::Rb7kCatalogue *modelCatalogue() const { return m_modelCatalogue; }
+    const catalog::Rb7kCatalogue *modelCatalogue() const { return m_modelCatalogue; }
     const QList<ir::CabNameRecord> &cabNames() const { return m_cabNames; }
 
     // ---- cabinet response curves ----

@@ -136,7 +136,7 @@ int StompBlockParams::slotOfKey(const QString &key) {
     return FamilyController::kAllBlocks;
 }
 
-FamilyController *StompBlockParams::controller() const { return &m_controller.familyPart(); }
+const FamilyController *StompBlockParams::controller() const { return &m_controller.familyPart(); }
 
 std::optional<catalog::StompModelParam> StompBlockParams::catalogueParam(BlockParamAddress a) const {
     const auto type = blockTypeOfSlot(a.slot);

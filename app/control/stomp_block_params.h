@@ -50,7 +50,7 @@ public:
     // The catalogue parameter at the address (the block's current model in the catalogue state).
     std::optional<catalog::StompModelParam> catalogueParam(BlockParamAddress address) const;
 
-    FamilyController *controller() const override;
+    const FamilyController *controller() const override;
     std::optional<int> value(BlockParamAddress address) const override;
     BlockParamRange range(BlockParamAddress address) const override;
     QString text(BlockParamAddress address, int value) const override;

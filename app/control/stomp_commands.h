@@ -54,7 +54,7 @@ public:
     // pages that follow the settings are told) and keeps what it held otherwise. Whether the device took it.
     QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
-    void setFactoryResetState(int state) { m_model.factoryResetState = state; }
+    void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
     // The amp list entry at `index` names a user capture slot as the device now holds it.
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
 
@@ -192,5 +192,6 @@ StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry);
 StompCommands *appStompCommands();
 // The commands of the family's controller that `controller` is; none for another family's.
 StompCommands *stompCommandsOf(FamilyController *controller);
+StompCommands *stompCommandsOf(const FamilyController *controller);
 
 } // namespace zyvo::control

@@ -38,9 +38,13 @@ RefreshTimer *refreshTimerOf(const FamilyController &c, bool create) {
 }
 
 // The QT-40 commands' family-neutral part carries the timer and the notification.
-FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
-FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
-FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
+const FamilyController &familyOf(Qt40Commands &c) { return c.familyPart(); }
+const FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
+const FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
+// The first family's settings store tells its own part; the others are told here.
+void notifyStored(Qt40Commands &) {}
+void notifyStored(Rb7kCommands &c) { c.familyPart().notifyUnlessDisposed(); }
+void notifyStored(StompCommands &c) { c.familyPart().notifyUnlessDisposed(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
@@ -54,7 +58,7 @@ void restartRefresh(C &controller, bool ble, Read read, Store store) {
             auto record = co_await reading;
             if (!g) co_return;
             st(*g, std::move(record));
-            familyOf(*g).notifyUnlessDisposed();
+            notifyStored(*g);
         }(guard, read, store);
     });
 }

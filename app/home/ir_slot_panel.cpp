@@ -620,7 +620,7 @@ void CrossFadeSlot::resizeEvent(QResizeEvent *) {
 
 // ---------------------------------------------------------------- IrSlotPanel
 
-IrSlotPanel::IrSlotPanel(control::FamilyController *notifier, IrPanelActions actions, IrPanelStyle style, QWidget *parent)
+IrSlotPanel::IrSlotPanel(const control::FamilyController *notifier, IrPanelActions actions, IrPanelStyle style, QWidget *parent)
     : QWidget(parent), m_notifier(notifier), m_actions(std::move(actions)), m_style(style) {
     setAutoFillBackground(true);
     QPalette pal = palette();

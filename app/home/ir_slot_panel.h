@@ -284,7 +284,7 @@ class IrSlotPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kGreyMs = 160;
-    IrSlotPanel(control::FamilyController *notifier, IrPanelActions actions, IrPanelStyle style = {}, QWidget *parent = nullptr);
+    IrSlotPanel(const control::FamilyController *notifier, IrPanelActions actions, IrPanelStyle style = {}, QWidget *parent = nullptr);
     const IrSideState &state() const { return m_state; }
     QLabel *caption() const { return m_caption; }
     SlotNameChooser *chooser() const { return m_chooser; }
@@ -317,7 +317,7 @@ private:
     QWidget *buildButtonGroup();
     QWidget *buildSelector();
 
-    QPointer<control::FamilyController> m_notifier;
+    QPointer<const control::FamilyController> m_notifier;
     IrPanelActions m_actions;
     IrPanelStyle m_style;
     IrSideState m_state;

@@ -40,7 +40,7 @@ controls::DialogOptions resetDialogOptions() {
 
 // The QT-40 model is written only through its commands.
 void setResetState(control::Qt40Commands &controller, int state) { controller.setFactoryResetState(state); }
-void setResetState(control::Rb7kCommands &controller, int state) { controller.familyPart().factoryResetState = state; }
+void setResetState(control::Rb7kCommands &controller, int state) { controller.setFactoryResetState(state); }
 void setResetState(control::StompCommands &controller, int state) { controller.setFactoryResetState(state); }
 const control::FamilyController &notifierOf(const control::Qt40Commands &controller) { return controller.model(); }
 const control::FamilyController &notifierOf(const control::Rb7kCommands &controller) { return controller.model(); }
@@ -190,7 +190,7 @@ FactoryResetView::FactoryResetView(const control::FamilyController *controller, 
     setObjectName(kFactoryResetDialogTag);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_success = controller && controller->factoryResetState == factoryResetDone;
+    m_success = controller && controller->factoryResetState() == factoryResetDone;
     if (controller) connect(controller, &control::FamilyController::changed, this, [this] { follow(); });
     if (m_look.watchesConnection) m_watch = control::resetDialogConnectionWatch(this);
     typeNext();
@@ -219,7 +219,7 @@ void FactoryResetView::typeNext() {
 }
 
 void FactoryResetView::follow() {
-    const bool success = m_controller && m_controller->factoryResetState == factoryResetDone;
+    const bool success = m_controller && m_controller->factoryResetState() == factoryResetDone;
     if (success == m_success) return;
     m_success = success;
     if (!success) typeNext();

@@ -85,7 +85,7 @@ class Qt40LooperPort final : public LooperPort {
 public:
     explicit Qt40LooperPort(control::Qt40Commands &c) : m_c(&c) {}
     LooperFamily family() const override { return LooperFamily::First; }
-    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    const control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
     int stateNumber() const override { return m_c ? m_c->model().looperStateNumber().value_or(0) : 0; }
     int level() const override { return m_c ? m_c->model().looperField2Value() : 0; }
     std::optional<LoopValues> record() const override { return m_c ? m_c->model().loopState() : std::nullopt; }
@@ -101,12 +101,10 @@ public:
         if (!m_c) return;
         if (field == 3) m_c->setLooperParams(3, std::nullopt, std::nullopt, value);
         else if (field == 5) m_c->setLooperParams(5, std::nullopt, std::nullopt, std::nullopt, value);
-        m_c->refreshPresetState();
     }
     void setLevel(int percent) override {
         if (!m_c) return;
         m_c->setLooperParams(1, std::nullopt, percent);
-        m_c->refreshPresetState();
     }
     void enableOnOpen() override {
         // Only a looper that is off is switched on (control change 88 = 0, then 89 = 1).
@@ -137,14 +135,14 @@ LooperCopiesShown looperCopiesOf(const control::StompStateModel &c) {
 }
 LooperCopiesShown looperCopiesOf(const control::Rb7kCommands &c) { return looperCopiesOf(c.model()); }
 LooperCopiesShown looperCopiesOf(const control::StompCommands &c) { return looperCopiesOf(c.model()); }
-control::FamilyController *familyOf(control::Rb7kCommands *c) { return c ? &c->familyPart() : nullptr; }
-control::FamilyController *familyOf(control::StompCommands *c) { return c ? &c->familyPart() : nullptr; }
+const control::FamilyController *familyOf(control::Rb7kCommands *c) { return c ? &c->familyPart() : nullptr; }
+const control::FamilyController *familyOf(control::StompCommands *c) { return c ? &c->familyPart() : nullptr; }
 
 template <class Controller>
 class SameCopiesLooperPort : public LooperPort {
 public:
     explicit SameCopiesLooperPort(Controller &c) : m_c(&c) {}
-    control::FamilyController *controller() const override { return familyOf(m_c.data()); }
+    const control::FamilyController *controller() const override { return familyOf(m_c.data()); }
     int stateNumber() const override { return m_c ? looperCopiesOf(*m_c).state : 0; }
     int level() const override { return m_c ? looperCopiesOf(*m_c).level : 0; }
     std::optional<LoopValues> record() const override { return m_c ? looperCopiesOf(*m_c).record : std::nullopt; }

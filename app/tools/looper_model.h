@@ -74,7 +74,7 @@ public:
     virtual ~LooperPort() = default;
     virtual LooperFamily family() const = 0;
     // Notifies on every change the controller reports; null when the controller is gone.
-    virtual control::FamilyController *controller() const = 0;
+    virtual const control::FamilyController *controller() const = 0;
     virtual int stateNumber() const = 0;
     virtual int level() const = 0;
     virtual std::optional<LoopValues> record() const = 0;

@@ -26,7 +26,6 @@ QCoro::Task<void> onLooperReportQt40(control::Qt40Commands &controller, LooperRe
             else if (view.popToFirstPage) view.popToFirstPage();
         }
     }
-    controller.refreshPresetState();
 }
 
 void onLooperReportRb7k(control::Rb7kCommands &controller, const QByteArray &report) {

@@ -35,7 +35,6 @@ QCoro::Task<bool> onTempoReportQt40(control::Qt40Commands &controller, QByteArra
         stored = co_await storing;
     }
     if (!alive) co_return false;
-    controller.refreshPresetState();
     co_return stored;
 }
 

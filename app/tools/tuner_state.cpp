@@ -104,7 +104,12 @@ QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, in
         auto sending = setTuner(controller.model().link(), record.get());
         result = co_await sending;
         if (!c) co_return result;
-        if (result.ok) c->storeTunerRecord(asked);
+        // Only the switch is the write's: a field the device reported meanwhile stays.
+        if (result.ok) {
+            std::array<int, 5> held = c->model().tunerRecord();
+            held[0] = value;
+            c->storeTunerRecord(held);
+        }
     }
     c->refreshLooperState();
     co_return result;
@@ -177,7 +182,7 @@ void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c.mod
 
 // ---------------------------------------------------------------- reports
 
-TunerReportListener::TunerReportListener(frame::FamilySlot family, control::FamilyController &controller)
+TunerReportListener::TunerReportListener(frame::FamilySlot family, const control::FamilyController &controller)
     : m_reports(controller, [family](const control::DeviceReport &report) {
           if (report.kind == control::DeviceReportKind::tuner)
               applyToolSwitchReport(tunerDialogTag(), family, report.message);
@@ -185,7 +190,7 @@ TunerReportListener::TunerReportListener(frame::FamilySlot family, control::Fami
 
 void TunerReportListener::detach() { m_reports.detach(); }
 
-std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller) {
+std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller) {
     if (!controller.link()) return nullptr;
     return std::make_shared<TunerReportListener>(family, controller);
 }
@@ -199,7 +204,7 @@ class Qt40Tuner final : public TunerDevice {
 public:
     explicit Qt40Tuner(control::Qt40Commands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::First; }
-    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    const control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
     TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
     TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
@@ -234,7 +239,7 @@ class Rb7kTuner final : public TunerDevice {
 public:
     explicit Rb7kTuner(control::Rb7kCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Second; }
-    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    const control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
     TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
     TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {
@@ -271,7 +276,7 @@ class StompTuner final : public TunerDevice {
 public:
     explicit StompTuner(control::StompCommands &c) : m_c(&c) {}
     frame::FamilySlot family() const override { return frame::FamilySlot::Third; }
-    control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
+    const control::FamilyController *controller() const override { return m_c ? &m_c->familyPart() : nullptr; }
     TunerValues values() const override { return m_c ? tunerValues(m_c->model()) : TunerValues{}; }
     TunerReading reading() const override { return m_c ? tunerReading(m_c->model()) : TunerReading{}; }
     QCoro::Task<void> read() override {

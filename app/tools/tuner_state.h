@@ -91,7 +91,7 @@ void clearTunerReading(control::StompCommands &controller);
 // (0). Listens on the controller's link until detached or destroyed.
 class TunerReportListener {
 public:
-    TunerReportListener(frame::FamilySlot family, control::FamilyController &controller);
+    TunerReportListener(frame::FamilySlot family, const control::FamilyController &controller);
     TunerReportListener(const TunerReportListener &) = delete;
     TunerReportListener &operator=(const TunerReportListener &) = delete;
     // Stops listening (the family's app view closes).
@@ -101,14 +101,14 @@ private:
     control::DeviceReportSubscription m_reports;
 };
 // The family app view's listener on its controller's link (none without a link).
-std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, control::FamilyController &controller);
+std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller);
 
 // One family's tuner as its pages drive it. Also the tuner port of a closing tuner view.
 class TunerDevice : public tools::TunerPort {
 public:
     virtual frame::FamilySlot family() const = 0;
     // Notifies (changed()) after every reading and settings change.
-    virtual control::FamilyController *controller() const = 0;
+    virtual const control::FamilyController *controller() const = 0;
     virtual TunerValues values() const = 0;
     virtual TunerReading reading() const = 0;
     // The read of the page's opening.

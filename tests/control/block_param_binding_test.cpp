@@ -187,12 +187,12 @@ TEST(BlockParamBinding, firstFamilyParametersSelectTheSlotThenSendTheParametersN
         const auto ok = f.readAll();
         ASSERT_TRUE(ok && *ok);
         auto &controller = *f.controller;
-        auto *preset = control::Qt40StateSeam::currentPreset(controller);
-        ASSERT_TRUE(preset);
         // A delay block with its first model (REPEAT, ECHO, INTEN.: plain 0..100 knobs).
-        control::setBlockByte(*preset, c.slot, control::Qt40BlockByte::typeCode, catalog::qt40BlockCode(catalog::Qt40BlockType::dly));
-        control::setBlockByte(*preset, c.slot, control::Qt40BlockByte::model, 0);
-        control::setBlockByte(*preset, c.slot, control::Qt40BlockByte::firstParam + c.param, c.stored);
+        ASSERT_TRUE(control::Qt40StateSeam::editCurrentScene(controller, [&c](catalog::Qt40PresetRecord &preset) {
+            control::setBlockByte(preset, c.slot, control::Qt40BlockByte::typeCode, catalog::qt40BlockCode(catalog::Qt40BlockType::dly));
+            control::setBlockByte(preset, c.slot, control::Qt40BlockByte::model, 0);
+            control::setBlockByte(preset, c.slot, control::Qt40BlockByte::firstParam + c.param, c.stored);
+        }));
         f.device.clearRequests();
 
         control::Qt40BlockParams params(controller.commands());
@@ -207,7 +207,7 @@ TEST(BlockParamBinding, firstFamilyParametersSelectTheSlotThenSendTheParametersN
         QList<std::pair<int, int>> ccs;
         for (const auto &r : f.device.controlChanges()) ccs << std::make_pair(r.controller, r.value);
         EXPECT_EQ(ccs, (QList<std::pair<int, int>>{{64, c.slot}, {68 + c.param, c.sent}}));
-        EXPECT_EQ(quint8(catalog::presetBlockBytes(*preset, c.slot)[3 + c.param]), c.sent);
+        EXPECT_EQ(quint8(catalog::presetBlockBytes(*controller.currentBankPreset(), c.slot)[3 + c.param]), c.sent);
         EXPECT_EQ(quint8(catalog::presetBlockBytes(*f.device.editScene(f.device.scene), c.slot)[3 + c.param]), c.sent);
         EXPECT_GE(notified.count(), 1);
     }

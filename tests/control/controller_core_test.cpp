@@ -208,7 +208,7 @@ TEST(ControllerState, withoutAGroupThereIsNoCurrentPresetAndTheNameIsADash) {
 
     // A group with only place 0: scene 1 has no preset.
     control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
-    control::Qt40StateSeam::deviceState(c)->scene.setValue(1);
+    control::Qt40StateSeam::setScene(c, 1);
     auto scene = catalog::initPresetStruct288();
     control::Qt40StateSeam::applyPresetGroup(c, presetGroupFromScenes(0, {scene->toBytes(), std::nullopt, std::nullopt}));
     EXPECT_EQ(c.currentBankPreset(), nullptr);
@@ -217,7 +217,7 @@ TEST(ControllerState, withoutAGroupThereIsNoCurrentPresetAndTheNameIsADash) {
 TEST(ControllerState, theModifiedRecordComparesEachPlaceWithTheStoredPreset) {
     Qt40Controller c;
     control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
-    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(5);
+    control::Qt40StateSeam::setPresetNumber(c, 5);
     auto scene = catalog::initPresetStruct288();
     control::Qt40StateSeam::storePreset(c, 5, groupOf(*scene, 5));
     control::Qt40StateSeam::applyPresetGroup(c, groupOf(*scene, 5));
@@ -472,7 +472,7 @@ TEST(ScenesAndTempo, preset7At120BpmSendsItsPayloadAndWritesAllScenes) {
     Qt40Controller c;
     c.setLink(&f.link);
     control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
-    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(7);
+    control::Qt40StateSeam::setPresetNumber(c, 7);
     auto p = catalog::initPresetStruct288();
     control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p, 7));
     Qt40Commands::BpmOptions o;
@@ -541,7 +541,7 @@ TEST(ScenesAndTempo, firmwareBelow105NeverAsksForSceneTempos) {
 TEST(ScenesAndTempo, aTempoPendingPresetKeepsItsSceneTempos) {
     Qt40Controller c;
     control::Qt40StateSeam::setDeviceState(c, std::make_unique<Qt40DeviceState>());
-    control::Qt40StateSeam::deviceState(c)->setPresetNumber14(4);
+    control::Qt40StateSeam::setPresetNumber(c, 4);
     auto p = catalog::initPresetStruct288();
     control::Qt40StateSeam::applyPresetGroup(c, groupOf(*p, 4));
     control::Qt40StateSeam::setTempoPending(c, {4});

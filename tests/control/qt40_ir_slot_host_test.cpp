@@ -61,9 +61,11 @@ protected:
     void selectSlots(int cab, int slot) {
         const auto block = f.controller->findCabBlockIndex();
         ASSERT_TRUE(block);
-        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 3, cab);
-        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 4, 1); // the cabinet's variant
-        setBlockByte(*control::Qt40StateSeam::currentPreset(*f.controller), *block, 10, slot);
+        control::Qt40StateSeam::editCurrentScene(*f.controller, [&](catalog::Qt40PresetRecord &p) {
+            setBlockByte(p, *block, 3, cab);
+            setBlockByte(p, *block, 4, 1); // the cabinet's variant
+            setBlockByte(p, *block, 10, slot);
+        });
     }
     QString impulseFile(const QString &name) {
         std::vector<double> frames(300, 0.0);

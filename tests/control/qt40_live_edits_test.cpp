@@ -10,6 +10,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <QPushButton>
 #include "tests/control/qt40_read_fixture.h"
 #include "app/families/qt_40/qt40_home_ops.h"
@@ -347,6 +348,79 @@ TEST(Qt40ChainEdits, aRefusedPasteOrSceneCopyIsUndoneAndSaid) {
     }
 }
 
+// Whole-preset edits: until the device has answered, the editor shows the preset the device holds; a second
+// edit made before the first one's answer starts from the first, so both stay, on the device and in the
+// editor, however late the answers come.
+TEST(Qt40ChainEdits, aSecondEditBeforeTheFirstAnswerKeepsTheFirst) {
+    using T = catalog::Qt40BlockType;
+    struct Case {
+        int delayMs; // every package's answer this late
+        int gapMs;   // between the two edits
+    };
+    for (const Case &k : {Case{0, 0}, Case{100, 0}, Case{100, 50}, Case{400, 100}, Case{400, 390}}) {
+        SCOPED_TRACE(testing::Message() << "answers " << k.delayMs << " ms late, edits " << k.gapMs << " ms apart");
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        ASSERT_EQ(c.chain()[12].type, T::empty);
+        ASSERT_EQ(c.chain()[13].type, T::empty);
+        f.device.delayReplies(virtual_devices::RequestMatch{12}, k.delayMs);
+        auto first = c.commands().onAddEffect(12, T::dly, std::nullopt, std::nullopt, 1);
+        f.vt.advanceBy(k.gapMs);
+        if (k.delayMs > k.gapMs) EXPECT_EQ(c.chain()[12].type, T::empty) << "shown before the device answered";
+        auto second = c.commands().onAddEffect(13, T::mod, std::nullopt, std::nullopt, 1);
+        f.vt.advanceBy(60000);
+        ASSERT_TRUE(first.isReady() && second.isReady());
+        EXPECT_EQ(c.chain()[12].type, T::dly);
+        EXPECT_EQ(c.chain()[13].type, T::mod);
+        const auto played = f.device.editScene(f.device.scene);
+        EXPECT_EQ(catalog::presetBlockBytes(*played, 12), catalog::presetBlockBytes(*c.currentBankPreset(), 12));
+        EXPECT_EQ(catalog::presetBlockBytes(*played, 13), catalog::presetBlockBytes(*c.currentBankPreset(), 13));
+        EXPECT_TRUE(f.toasts.isEmpty()) << f.toasts.join(" | ").toStdString();
+    }
+}
+
+// Paste and reorder write the whole preset too: neither shows before the device has it.
+TEST(Qt40ChainEdits, aPastedOrMovedBlockShowsOnceTheDeviceHasIt) {
+    struct Case {
+        const char *what;
+        int command;
+        std::function<QCoro::Task<bool>(Qt40Controller &)> edit;
+    };
+    const Case cases[] = {
+        {"paste", 12,
+         [](Qt40Controller &c) -> QCoro::Task<bool> {
+             const QByteArray bytes = *c.currentBlockBytes(1);
+             auto pasting = c.commands().pasteBlock(12, c.chain()[1].type, bytes, quint8(bytes[2]), true);
+             co_return (co_await pasting).value_or(false);
+         }},
+        {"reorder", 13,
+         [](Qt40Controller &c) -> QCoro::Task<bool> {
+             QList<catalog::ChainBlockItem> order = c.chain();
+             std::swap(order[1], order[3]);
+             auto moving = c.commands().reorderChainBlocks(order);
+             co_return co_await moving;
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EditFixture f;
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        const QByteArray held = c.currentBankPreset()->toBytes();
+        f.device.delayReplies(virtual_devices::RequestMatch{k.command}, 500);
+        auto editing = k.edit(c);
+        f.vt.advanceBy(400);
+        ASSERT_FALSE(editing.isReady());
+        EXPECT_EQ(c.currentBankPreset()->toBytes(), held);
+        f.vt.advanceBy(60000);
+        ASSERT_TRUE(editing.isReady());
+        EXPECT_NE(c.currentBankPreset()->toBytes(), held);
+        EXPECT_EQ(c.currentBankPreset()->toBytes().left(catalog::kQt40BlockCount * catalog::kQt40BlockSize),
+                  f.device.editScene(f.device.scene)->toBytes().left(catalog::kQt40BlockCount * catalog::kQt40BlockSize));
+    }
+}
+
 TEST(Qt40ChainEdits, aReorderKeepsEveryRecordAndSendsCommand13) {
     EditFixture f;
     ASSERT_TRUE(f.read());
@@ -631,6 +705,28 @@ TEST(Qt40NameAndTempo, tempoEntriesAreClampedToTheFirmwaresRange) {
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
     EXPECT_EQ(f.controller->tempoText().text(), old);
     EXPECT_EQ(f.toasts.size(), 1);
+}
+
+// The tempo field shows the device's tempo: the entry once the device has taken it, the old one after a
+// refusal (an answer that never comes).
+TEST(Qt40NameAndTempo, theTempoFieldShowsTheEntryOnlyOnceTheDeviceTookIt) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered late" : "never answered");
+        EditFixture f;
+        f.device.setFirmware(1, 1, 1);
+        ASSERT_TRUE(f.read());
+        auto &c = *f.controller;
+        const QString old = c.tempoText().text();
+        ASSERT_NE(old, "123");
+        if (answered) f.device.delayReplies(virtual_devices::RequestMatch{3}, 300);
+        else f.device.silence(3);
+        auto submitting = c.commands().submitTempoFieldQt40("123");
+        f.vt.advanceBy(200);
+        EXPECT_EQ(c.tempoText().text(), old);
+        f.vt.advanceBy(30000);
+        ASSERT_TRUE(submitting.isReady());
+        EXPECT_EQ(c.tempoText().text(), answered ? QString("123") : old);
+    }
 }
 
 // ---------------------------------------------------------------- scene copy

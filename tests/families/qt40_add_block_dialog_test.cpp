@@ -229,8 +229,9 @@ TEST(AddBlockDialogOnTheDevice, anEmptySlotsAddButtonWritesTheChosenBlockToTheDe
         scene[slot * kBlockSize + 1] = char(catalog::qt40BlockCode(Qt40BlockType::bp));
         scene[slot * kBlockSize + 2] = 0;
     }
-    catalog::setPresetBlockBytes(*control::Qt40StateSeam::currentPreset(c), slot, f.device.editBuffer[0].mid(slot * kBlockSize, kBlockSize));
-    control::Qt40StateSeam::buildChainFromPreset(c, c.currentBankPreset(), false);
+    control::Qt40StateSeam::editCurrentScene(c, [&](catalog::Qt40PresetRecord &p) {
+        catalog::setPresetBlockBytes(p, slot, f.device.editBuffer[0].mid(slot * kBlockSize, kBlockSize));
+    });
     c.commands().selectChainItem(slot);
     f.page->refresh();
     f.settle(4);

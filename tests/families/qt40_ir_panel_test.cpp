@@ -64,11 +64,11 @@ struct IrFixture : control::test::Qt40DeviceFixtureT<> {
     }
     // Both sides on the given slots, stereo, without anything sent.
     void setSides(int leftSlot, int rightSlot, bool stereo = true) {
-        auto *p = control::Qt40StateSeam::currentPreset(*controller);
-        ASSERT_NE(p, nullptr);
-        control::setBlockByte(*p, cab, Qt40CabByte::leftSlot, leftSlot);
-        control::setBlockByte(*p, cab, Qt40CabByte::rightSlot, rightSlot);
-        control::setBlockByte(*p, cab, Qt40CabByte::stereo, stereo ? 1 : 0);
+        ASSERT_TRUE(control::Qt40StateSeam::editCurrentScene(*controller, [&](catalog::Qt40PresetRecord &p) {
+            control::setBlockByte(p, cab, Qt40CabByte::leftSlot, leftSlot);
+            control::setBlockByte(p, cab, Qt40CabByte::rightSlot, rightSlot);
+            control::setBlockByte(p, cab, Qt40CabByte::stereo, stereo ? 1 : 0);
+        }));
         control::Qt40StateSeam::refreshCabIrText(*controller, true);
         control::Qt40StateSeam::refreshCabIrText(*controller, false);
         controller->notifyUnlessDisposed();

@@ -59,9 +59,7 @@ TEST(Qt40PatchLevel, aLevelIsHeldTo0To100AndAWheelStepMovesItByOne) {
 
 TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
     PanelFixture f;
-    auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
-    ASSERT_TRUE(preset);
-    preset->level.setValue(48);
+    ASSERT_TRUE(control::Qt40StateSeam::editCurrentScene(*f.controller, [](catalog::Qt40PresetRecord &p) { p.level.setValue(48); }));
     Qt40PatchLevelPanel panel(&f.controller->commands(), f.controller.get());
     panel.resize(560, 200);
     panel.show();
@@ -80,7 +78,7 @@ TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
     panel.slider()->setSliderDown(false);
     f.vt.advanceBy(50);
     EXPECT_EQ(f.levelsSent(), (QList<int>{52, 100, 88})) << "one per interval, and the value the drag ended on";
-    EXPECT_EQ(int(preset->level.value()), 88);
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 88);
     EXPECT_EQ(panel.levelText(), "+10dB");
     EXPECT_EQ(f.controller->levelText().text(), "+10dB");
     testkit::saveScreenshot(&panel, QStringLiteral("qt40_patch_level"));
@@ -88,22 +86,20 @@ TEST(Qt40PatchLevel, aDragSendsAtMostOneLevelPer200MsAndAlwaysItsLastValue) {
 
 TEST(Qt40PatchLevel, theWheelStepsByOneAndStopsAtTheEnds) {
     PanelFixture f;
-    auto *preset = control::Qt40StateSeam::currentPreset(*f.controller);
-    ASSERT_TRUE(preset);
-    preset->level.setValue(1);
+    ASSERT_TRUE(control::Qt40StateSeam::editCurrentScene(*f.controller, [](catalog::Qt40PresetRecord &p) { p.level.setValue(1); }));
     Qt40PatchLevelPanel panel(&f.controller->commands(), f.controller.get());
     panel.show();
     f.wheel(panel.slider(), -120); // down
     f.vt.advanceBy(300);
     f.wheel(panel.slider(), -120);
     f.vt.advanceBy(300);
-    EXPECT_EQ(int(preset->level.value()), 0);
-    preset->level.setValue(99);
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 0);
+    control::Qt40StateSeam::editCurrentScene(*f.controller, [](catalog::Qt40PresetRecord &p) { p.level.setValue(99); });
     f.wheel(&panel, 120); // up
     f.vt.advanceBy(300);
     f.wheel(&panel, 120);
     f.vt.advanceBy(300);
-    EXPECT_EQ(int(preset->level.value()), 100);
+    EXPECT_EQ(int(f.controller->currentBankPreset()->level.value()), 100);
     EXPECT_EQ(f.levelsSent(), (QList<int>{0, 0, 100, 100}));
 }
 

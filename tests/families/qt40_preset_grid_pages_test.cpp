@@ -125,7 +125,7 @@ TEST(Qt40PresetGridPages, theExportPageOpensOnTheCurrentPresetWithItsBankFourthI
     } cases[] = {{10, 0}, {30, 7}};
     for (const auto &c : cases) {
         GridFixture f;
-        control::Qt40StateSeam::deviceState(*f.controller)->setPresetNumber14(c.current);
+        control::Qt40StateSeam::setPresetNumber(*f.controller, c.current);
         auto *page = f.show(new Qt40ExportGridPage(f.controller.get(), filesHost(f)));
         f.settle(100);
         EXPECT_EQ(page->state().chosen, QList<int>{c.current}) << c.current;

@@ -76,10 +76,10 @@ TEST(FactoryResetReports, theVirtualQt40sResetOpensTheDialogShowsItsEndAndASlotS
 
     deliver(rig, slotFrame(101, 0));
     EXPECT_TRUE(settings::isFactoryResetDialogOpen());
-    EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetRunning);
+    EXPECT_EQ(rig.controller->factoryResetState(), settings::factoryResetRunning);
 
     deliver(rig, slotFrame(101, 2));
-    EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetDone);
+    EXPECT_EQ(rig.controller->factoryResetState(), settings::factoryResetDone);
     EXPECT_TRUE(settings::isFactoryResetDialogOpen());
     testkit::saveScreenshot(&host.window, "factory_reset_from_virtual_qt40");
 }
@@ -91,7 +91,7 @@ TEST(FactoryResetReports, theSecondFamilyReadsTheStatusFirstAndTheThirdOpensNoDi
         settings::followFactoryResetReports(rig.controller->commands());
         deliver(rig, QByteArray(6, '\0'));
         EXPECT_TRUE(settings::isFactoryResetDialogOpen());
-        EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetRunning);
+        EXPECT_EQ(rig.controller->factoryResetState(), settings::factoryResetRunning);
     }
     {
         tools::test::StompTunerRig rig;
@@ -99,8 +99,8 @@ TEST(FactoryResetReports, theSecondFamilyReadsTheStatusFirstAndTheThirdOpensNoDi
         settings::followFactoryResetReports(rig.controller->commands());
         deliver(rig, slotFrame(101, 0));
         EXPECT_FALSE(settings::isFactoryResetDialogOpen());
-        EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetRunning);
+        EXPECT_EQ(rig.controller->factoryResetState(), settings::factoryResetRunning);
         deliver(rig, slotFrame(101, 2));
-        EXPECT_EQ(rig.controller->factoryResetState, settings::factoryResetDone);
+        EXPECT_EQ(rig.controller->factoryResetState(), settings::factoryResetDone);
     }
 }

@@ -62,7 +62,7 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     onFactoryResetStatus(controller.commands(), status(0, 0));
     host.settle(0);
     EXPECT_TRUE(isFactoryResetDialogOpen());
-    EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
+    EXPECT_EQ(controller.factoryResetState(), factoryResetRunning);
     EXPECT_GE(notifications, 1);
     auto *view = host.view();
     ASSERT_NE(view, nullptr);
@@ -73,7 +73,7 @@ TEST(FactoryReset, StartThenEndShowsTheLoadingViewThenTheSuccessView) {
     testkit::saveScreenshot(&host.window, "settings_factory_reset_loading_rb7k");
 
     onFactoryResetStatus(controller.commands(), status(0, 2));
-    EXPECT_EQ(controller.factoryResetState, factoryResetDone);
+    EXPECT_EQ(controller.factoryResetState(), factoryResetDone);
     EXPECT_TRUE(view->showsSuccess());
     EXPECT_LT(view->switchProgress(), 1);
     host.settle(200);
@@ -140,11 +140,11 @@ TEST(FactoryReset, ASecondStartWhileOpenIsIgnored) {
     control::Qt40Controller controller;
     onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
-    controller.factoryResetState = 7; // would show if the second start were taken
+    controller.commands().setFactoryResetState(7); // would show if the second start were taken
     onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
     EXPECT_EQ(DialogLayer::instance().openCount(DialogKind::Custom), 1);
-    EXPECT_EQ(controller.factoryResetState, 7);
+    EXPECT_EQ(controller.factoryResetState(), 7);
 }
 
 TEST(FactoryReset, AnEndWithoutAStartOpensNothing) {
@@ -152,7 +152,7 @@ TEST(FactoryReset, AnEndWithoutAStartOpensNothing) {
     control::Qt40Controller controller;
     onFactoryResetStatus(controller.commands(), status(2, 2));
     host.settle();
-    EXPECT_EQ(controller.factoryResetState, factoryResetDone);
+    EXPECT_EQ(controller.factoryResetState(), factoryResetDone);
     EXPECT_FALSE(isFactoryResetDialogOpen());
 }
 
@@ -163,7 +163,7 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     QObject::connect(&controller, &control::FamilyController::changed, [&] { ++notifications; });
     onFactoryResetStatus(controller.commands(), status(2, 0));
     host.settle();
-    EXPECT_EQ(controller.factoryResetState, factoryResetRunning);
+    EXPECT_EQ(controller.factoryResetState(), factoryResetRunning);
     EXPECT_GE(notifications, 1);
     EXPECT_FALSE(isFactoryResetDialogOpen());
 
@@ -173,8 +173,8 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     control::Qt40Controller qt;
     onFactoryResetStatus(qt.commands(), QByteArray(2, '\0')); // byte 2 missing
     host.settle();
-    EXPECT_EQ(rb.factoryResetState, factoryResetNone);
-    EXPECT_EQ(qt.factoryResetState, factoryResetNone);
+    EXPECT_EQ(rb.factoryResetState(), factoryResetNone);
+    EXPECT_EQ(qt.factoryResetState(), factoryResetNone);
     EXPECT_FALSE(isFactoryResetDialogOpen());
 }
 

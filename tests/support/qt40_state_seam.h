@@ -3,6 +3,7 @@
 #include "app/control/qt40_state_model.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,18 +25,27 @@ struct Qt40StateSeam {
     static void buildChainFromPreset(Qt40StateModel &m, const catalog::Qt40PresetRecord *p, bool useDefaultModels = false) {
         m.buildChainFromPreset(p, useDefaultModels);
     }
-    // The current scene copy as a scene report would leave it; call buildChain or notify afterwards.
-    static catalog::Qt40PresetRecord *currentPreset(Qt40StateModel &m) { return m.editableBankPreset(); }
-    static catalog::Qt40PresetGroup *presetAt(Qt40StateModel &m, int n) { return m.editablePresetAt(n); }
-    static Qt40DeviceState *deviceState(Qt40StateModel &m) { return m.m_state.get(); }
-    static codec::SystemSettingsQt40 *settings(Qt40StateModel &m) { return m.m_settings.get(); }
+    // The current scene copy as a scene report would leave it: edited on a copy of the group, which the
+    // model stores whole (the chain rebuilt). False without a current preset.
+    static bool editCurrentScene(Qt40StateModel &m, const std::function<void(catalog::Qt40PresetRecord &)> &edit) {
+        const auto *group = m.currentGroup();
+        const int scene = m.deviceState() ? int(m.deviceState()->scene.value()) : -1;
+        if (!group || scene < 0 || scene > 2 || !group->scenes[scene]) return false;
+        auto copy = copyPresetGroup(*group);
+        edit(*copy->scenes[scene]);
+        m.storeEditedGroup(copy);
+        return true;
+    }
+    // The device's preset number and scene as its reports leave them.
+    static void setPresetNumber(Qt40StateModel &m, int n) { m.storePresetNumber(n); }
+    static void setScene(Qt40StateModel &m, int scene) { m.storeScene(scene); }
     static void notify(Qt40StateModel &m) { m.refreshPresetEditFlags(); }
     static void bumpPageRevision(Qt40StateModel &m) { m.bumpPageRevision(); }
     static void refreshCabIrText(Qt40StateModel &m, bool isCab) { m.refreshCabIrTextFieldQt40(isCab); }
     static void setPresetNameText(Qt40StateModel &m, const QString &t) { m.showPresetName(t); }
     // What showing the preset's tempo leaves in the tempo text.
     static void setTempoText(Qt40StateModel &m, const QString &t) { m.showTempo(t); }
-    static std::shared_ptr<codec::BlackboxInfoT> userAmpHeader(Qt40StateModel &m, int slot) { return m.m_blackBoxList0.value(slot); }
+    static std::shared_ptr<codec::BlackboxInfoT> userAmpHeader(Qt40StateModel &m, int slot) { return m.blackBoxList0().value(slot); }
     static void setLooperStatus(Qt40StateModel &m, const LooperStatusUpdate &u) { m.setLooperStatusQt40(u); }
 
     // What the start-up read, the device information reads and the commands' confirmed writes store.
@@ -47,15 +57,14 @@ struct Qt40StateSeam {
     static void setIrTaskState(Qt40StateModel &m, int v) { m.setIrTaskState(v); }
     // The capture slots' headers as the start-up read leaves them: the list holds exactly these.
     static void setUserAmpHeaders(Qt40StateModel &m, QList<std::shared_ptr<codec::BlackboxInfoT>> v) {
-        m.m_blackBoxList0.clear();
-        for (int slot = 0; slot < v.size(); ++slot) m.setUserAmpHeader(slot, v[slot]);
+        m.storeBlackBoxList(0, std::move(v));
     }
     static void setUserAmpHeader(Qt40StateModel &m, int slot, std::shared_ptr<codec::BlackboxInfoT> v) {
         m.setUserAmpHeader(slot, std::move(v));
     }
     static void setCurrentPresetLink(Qt40StateModel &m, std::optional<QByteArray> v) { m.setCurrentPresetLink(std::move(v)); }
     // No product path fills the tempo list; the tempo write's branch that reads it is tested through this alone.
-    static void setTempoPending(Qt40StateModel &m, QList<int> v) { m.m_tempoPending = std::move(v); }
+    static void setTempoPending(Qt40StateModel &m, QList<int> v) { m.setTempoPending(std::move(v)); }
     static void setLoopState(Qt40StateModel &m, std::optional<std::array<int, 6>> v) {
         m.storeLooperState(v, m.looperField2Value(), m.looperStateNumber());
     }

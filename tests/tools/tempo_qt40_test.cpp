@@ -44,7 +44,7 @@ TEST(Qt40Tempo, aReportWithATempoModeGoesIntoEveryScenesAndWithMode0OnlyIntoTheC
     EXPECT_EQ(tools::getBpmValue(rig.controller), 240); // setting 1 keeps the tempo as the global one
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 3).isEmpty()); // nothing sent
 
-    control::Qt40StateSeam::deviceState(rig.controller)->scene.setValue(2);
+    control::Qt40StateSeam::setScene(rig.controller, 2);
     EXPECT_EQ(rig.run(tools::onTempoReportQt40(rig.controller.commands(), QByteArray::fromHex("00500000"))), true);
     EXPECT_EQ(rig.sceneTempo(2), 80);
     EXPECT_EQ(rig.sceneTempo(0), 240);

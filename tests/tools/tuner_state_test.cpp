@@ -31,6 +31,21 @@ TEST(TunerOperations, firstFamilyReadThenSwitchOnSendsTheReadRecordWithStatusOne
     EXPECT_GE(changed.count(), 1);
 }
 
+// The switch's write carries the whole record; a field the device reports while the write is on its way is
+// not undone by the write's answer.
+TEST(TunerOperations, firstFamilySwitchAnsweredLateKeepsAFieldReportedMeanwhile) {
+    Qt40TunerRig rig;
+    rig.deviceTuner() = hex("0002070100");
+    ASSERT_TRUE(rig.runVoid(tools::readTuner(rig.controller->commands())));
+    rig.device.delayReplies(virtual_devices::RequestMatch{111, 1}, 300);
+    auto switching = tools::setTunerEnabled(rig.controller->commands(), 1);
+    rig.vt.advanceBy(100);
+    rig.controller->commands().storeTunerRecord({0, 2, 9, 1, 0});
+    rig.vt.advanceBy(5000);
+    ASSERT_TRUE(switching.isReady());
+    EXPECT_EQ(rig.controller->tunerRecord(), (std::array<int, 5>{1, 2, 9, 1, 0}));
+}
+
 TEST(TunerOperations, firstFamilyWithoutARecordOrDeviceSendsNothing) {
     Qt40TunerRig rig;
     rig.device.silence(111);

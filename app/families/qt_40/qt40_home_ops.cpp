@@ -58,7 +58,6 @@ bool copyChainBlock(control::Qt40Commands &controller, const catalog::ChainBlock
     clip.model = quint8(clip.bytes[control::Qt40BlockByte::model]);
     const QString what = catalog::qt40BlockDisplayName(item.type) + QLatin1Char(' ') + QString::number(item.instance.value_or(0) + 1);
     toast(controller, qt40Text(QStringLiteral("Copy {0} Success!")).replace(QStringLiteral("{0}"), what));
-    controller.refreshPresetState();
     return true;
 }
 
@@ -71,7 +70,6 @@ QCoro::Task<bool> pasteEffect(control::Qt40Commands &controller, int slot, catal
     if (!sent || !alive) co_return false;
     // A paste the device did not take keeps what was copied, for another try.
     if (*sent) blockClipboardOf(controller).clear();
-    controller.refreshPresetState();
     co_return *sent;
 }
 
@@ -103,7 +101,6 @@ void onPresetMasterSubmitted(control::Qt40Commands &controller, const QString &e
         if (!ok || !std::isfinite(dB)) {
             // No number: the device keeps its level and the field shows it again.
             toast(controller, qt40Text(QStringLiteral("This field cannot be empty.")));
-            controller.refreshPresetState();
             control::uiPort().dismissLoading();
             return;
         }
@@ -120,7 +117,6 @@ void stepPresetLevel(control::Qt40Commands &controller, int delta, controls::Sen
     const int level = std::clamp(*held + delta, 0, 100);
     if (level == *held) return;
     controller.storePresetLevel(level);
-    controller.refreshPresetState();
     control::Qt40Commands *c = &controller;
     const QPointer<QObject> alive(&controller);
     controls::throttledRun(throttle, [c, alive, level] {

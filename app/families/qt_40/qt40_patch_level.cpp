@@ -86,7 +86,6 @@ void Qt40PatchLevelPanel::applyLevel(int level) {
     auto *p = m_model ? m_model->currentBankPreset() : nullptr;
     if (!p) return;
     control::setPresetLevel(*m_controller, level);
-    m_controller->refreshPresetState();
     refresh();
 }
 

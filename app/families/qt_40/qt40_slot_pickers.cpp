@@ -522,8 +522,6 @@ QCoro::Task<void> saveCurrentWithWarning(control::Qt40Commands &controller, Qt40
         co_return;
     }
     const int slot = *n;
-    // Knob edits change the edit buffer without refreshing the flags: compare afresh.
-    controller.refreshPresetState();
     const auto &m = controller.model().presetModified();
     if (m.place0 || m.place1 || m.place2) {
         auto future = controls::showSaveWarningDialog();

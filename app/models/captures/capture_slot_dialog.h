@@ -42,7 +42,7 @@ struct CaptureSlotDialogSpec {
     // The slot's name, or none for an empty slot (shown as "--").
     std::function<std::optional<QString>(int slot)> slotName;
     // Notifies when the names may have changed.
-    QPointer<control::FamilyController> controller;
+    QPointer<const control::FamilyController> controller;
     // The toast when DELETE, IMPORT or the pick button is pressed with no slot chosen ("!" is added).
     QString selectSlotText = QStringLiteral("Please select an IMAGE to import");
     QString cancelLabel = QStringLiteral("CANCEL"), deleteLabel = QStringLiteral("DELETE"),

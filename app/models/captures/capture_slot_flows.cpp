@@ -77,8 +77,6 @@ void updateCaptureSlotEntry(control::Rb7kCommands &c, int slot, const codec::Bla
         entry.imageType = frame::byCode<frame::ZYVOIMAGETYPEEnum>(int(info->imageType.value()));
         names << entry;
         std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.modelIndex < b.modelIndex; });
-        if (c.model().modelCatalogue() && modelIndex < c.model().modelCatalogue()->amp.models.size())
-            c.model().modelCatalogue()->amp.models[modelIndex].name = entry.name;
     }
     c.storeCaptureSlotNames(names);
 }
@@ -262,7 +260,6 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                             auto record = std::make_shared<codec::BlackboxInfoT>();
                             if (!record->tryFromBytes(sent->left(codec::BlackboxInfoT::kSize))) record.reset();
                             storeQt40Slot(controller, slot, record);
-                            controller.refreshPresetState();
                             auto data = presets::sendDataBlockToDevice(*link, floats(values.first), floats(values.second),
                                                                        info.imageType, info.type == 2, 0, slot,
                                                                        transferProgress(ui));
@@ -272,7 +269,12 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                                 co_return false;
                             }
                             if (accepted) {
-                                if (record) record->blackBoxData = joinedFloats(values);
+                                // The slot holds the weights the device took.
+                                auto held = std::make_shared<codec::BlackboxInfoT>();
+                                if (record && held->tryFromBytes(record->toBytes())) {
+                                    held->blackBoxData = joinedFloats(values);
+                                    storeQt40Slot(controller, slot, held);
+                                }
                                 auto status = links::sendSlotCommand(*link, ble, SpecCmdSendType::blackboxModule,
                                                                      SpecCmdSendStatus::loadSuccess, slotData(slot));
                                 co_await status;
@@ -280,7 +282,6 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
                                     ui.closeLoading();
                                     co_return false;
                                 }
-                                controller.refreshPresetState();
                                 setLoadState(ui, 2);
                                 ui.toast(display + QLatin1Char(' ') + captureText(CaptureText::importComplete, lang));
                                 loaded = true;
@@ -337,7 +338,6 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, 
                 ui.closeLoading();
                 co_return false;
             }
-            controller.refreshPresetState();
             ui.toast(captureText(CaptureText::slotCleared, lang) + QLatin1Char('!'));
             cleared = true;
         } else {
