@@ -139,9 +139,8 @@ TEST(Qt40ViewHooks, theBlockSwitchTurnsTheBlockOnWhenItsFlagTurnsOn) {
     auto &c = *rig.controller;
     control::Qt40StateSeam::setDeviceState(c, std::make_unique<control::Qt40DeviceState>());
     control::Qt40StateSeam::applyPresetGroup(c, control::newDefaultPresetGroupQt40());
-    auto *preset = control::Qt40StateSeam::currentPreset(c);
-    ASSERT_TRUE(preset);
-    control::setBlockByte(*preset, 3, 0, catalog::qt40BlockOnOffByte(false));
+    ASSERT_TRUE(control::Qt40StateSeam::editCurrentScene(
+        c, [](catalog::Qt40PresetRecord &preset) { control::setBlockByte(preset, 3, 0, catalog::qt40BlockOnOffByte(false)); }));
     BlockSwitchHook hook(&c.commands(), 3);
     rig.device.clearRequests();
     hook.setFlag(false);

@@ -182,7 +182,7 @@ TEST(StompRootPage, firmwareBelowTwoZeroOneKeepsTheStartScreenWithItsMessageAndE
     EXPECT_TRUE(leave->isVisible());
     testkit::saveScreenshot(root.get(), "families_stomp_root_old_firmware");
     // There the linked devices are read again, so the device is listed under Nearby Devices once more.
-    QSignalSpy relisted(&rig.m->manager, &links::ConnectionManager::changed);
+    QSignalSpy relisted(&rig.m->manager, &links::ConnectionManager::devicesChanged);
     home::appShellModel().showProductPage();
     QTest::mouseClick(leave, Qt::LeftButton);
     EXPECT_EQ(home::appShellModel().visiblePage(), home::AppShellModel::kDeviceListPage);
