@@ -78,6 +78,34 @@ void Rb7kCommands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k
     m_model.notifyPart(StatePart::Settings);
 }
 
+std::unique_ptr<codec::SystemSettingsRb7k> Rb7kCommands::settingsCopy() const {
+    return m_settingsInFlight.copyToEdit(m_model.m_systemSettings.get());
+}
+
+QCoro::Task<bool> Rb7kCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsRb7k> record) {
+    if (!record) co_return false;
+    const QPointer<QObject> alive(this);
+    m_settingsInFlight.sent(record->toBytes());
+    auto sending = writeSystemSettings(*this, record->toBytes());
+    bool ok = false;
+    try {
+        ok = (co_await sending).ok;
+    } catch (...) {
+        if (alive) m_settingsInFlight.answered();
+        throw;
+    }
+    if (!alive) co_return false;
+    m_settingsInFlight.answered();
+    if (ok) {
+        storeSystemSettings(std::move(record));
+        co_return true;
+    }
+    // The pages redraw from the record the device kept; the family's settings pages say the refusal in its
+    // own words.
+    m_model.notifyPart(StatePart::Settings);
+    co_return false;
+}
+
 void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
     const auto setName = [&codes](ChainPresetRecord *record) {
         if (record && record->name.data().size() == codes.size()) record->name.setData(codes);

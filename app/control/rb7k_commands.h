@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/rb7k_state_model.h"
+#include "app/control/system_settings_write.h"
 
 #include "engine/timers.h"
 
@@ -41,6 +42,12 @@ public:
 
     // ---- the device's answers the tools and pages read for the model ----
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
+    // A copy of the settings record to edit and write: the last one sent while a write still waits for its
+    // answer, else the one the device confirmed; none before the read.
+    std::unique_ptr<codec::SystemSettingsRb7k> settingsCopy() const;
+    // Writes an edited copy of the settings. The model takes it once the device has confirmed it; a refusal
+    // leaves the model as the device holds it (the pages are told either way). Whether the device took it.
+    QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsRb7k> record);
     void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
     // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
     void storePresetName(int slot, const QByteArray &codes);
@@ -133,6 +140,7 @@ private:
     codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
 
     Rb7kStateModel &m_model;
+    RecordInFlight m_settingsInFlight;
     TextHolder m_presetNameEntry, m_tempoEntry, m_irNameEntry;
     engine::TimerHandle m_selectTimer;
     engine::TimerHandle m_userIrTimer;

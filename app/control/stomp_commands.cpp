@@ -13,6 +13,7 @@
 #include "app/control/ir_slot_reader.h"
 #include "app/control/preset_list_read.h"
 #include "app/control/startup_reader.h"
+#include "app/control/system_settings_write.h"
 #include "app/control/ui_port.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
@@ -85,22 +86,32 @@ void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5
 }
 
 std::unique_ptr<codec::SystemSettingsVk5a> StompCommands::settingsCopy() const {
-    const auto *held = m_model.m_systemSettings.get();
-    if (!held) return nullptr;
-    auto copy = std::make_unique<codec::SystemSettingsVk5a>();
-    copy->fromBytesPadded(held->toBytes(), held->byteSize());
-    return copy;
+    return m_settingsInFlight.copyToEdit(m_model.m_systemSettings.get());
 }
 
 QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record) {
     if (!record) co_return false;
     const QPointer<QObject> alive(this);
+    m_settingsInFlight.sent(record->toBytes());
     auto sending = sendSystemSettingsBytes(m_model.m_link, record->toBytes());
-    const bool ok = (co_await sending).ok;
-    if (!alive || !ok) co_return false;
-    m_model.storeSettings(std::move(record));
+    bool ok = false;
+    try {
+        ok = (co_await sending).ok;
+    } catch (...) {
+        if (alive) m_settingsInFlight.answered();
+        throw;
+    }
+    if (!alive) co_return false;
+    m_settingsInFlight.answered();
+    if (ok) {
+        m_model.storeSettings(std::move(record));
+    } else {
+        engine::zlog(QStringLiteral("writeSettingsCopy error getSystemSet not taken"));
+        uiPort().showToast(settingsNotTakenText());
+    }
+    // Also after a refusal: the pages redraw from the record the device kept.
     m_model.bumpRevision(StatePart::Settings);
-    co_return true;
+    co_return ok;
 }
 
 void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {

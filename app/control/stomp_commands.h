@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/stomp_state_model.h"
+#include "app/control/system_settings_write.h"
 
 #include <QCoro/QCoroTask>
 
@@ -48,10 +49,12 @@ public:
     void storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     // The settings record as the device answered a read of it.
     void storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings);
-    // A copy of the settings record as the device last gave it, to edit and write; none before the read.
+    // A copy of the settings record to edit and write: the last one sent while a write still waits for its
+    // answer, else the one the device confirmed; none before the read.
     std::unique_ptr<codec::SystemSettingsVk5a> settingsCopy() const;
-    // Writes an edited copy of the settings. The model takes it once the device has confirmed it (the
-    // pages that follow the settings are told) and keeps what it held otherwise. Whether the device took it.
+    // Writes an edited copy of the settings (not awaited by the sliders). The model takes it once the device
+    // has confirmed it; a refusal leaves the model as the device holds it and says so. The pages that follow
+    // the settings are told either way. Whether the device took it.
     QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
     void setFactoryResetState(int state) { m_model.factoryResetState = state; }
@@ -177,6 +180,7 @@ public:
 private:
     StompStateModel &m_model;
     std::shared_ptr<StompIrSlotHost> m_irHost;
+    RecordInFlight m_settingsInFlight;
 };
 
 // The model a page's commands write; none without commands.
