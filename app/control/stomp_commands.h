@@ -82,26 +82,23 @@ public:
     void setLooperLevel(int percent);
     // The loop record as the device last reported it, its level and its state.
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-        m_model.m_loopState = record;
-        m_model.m_looperLevel = level;
-        m_model.m_looperValue = state;
+        m_model.storeLoopRecord(record, level, state);
     }
     // ---- what the pages' and tools' flows store through the commands ----
     // The IR side and editor panel the pages show (page state, kept here so it outlives their dialogs).
-    void setIrSide(int side) { m_model.m_irSide = side; }
-    void setIrInputPanel(bool shown) { m_model.m_irInputPanel = shown; }
+    void setIrSide(int side) { m_model.setIrSide(side); }
+    void setIrInputPanel(bool shown) { m_model.setIrInputPanel(shown); }
     // The tempo record as the device answered it.
-    void storeTempoRecord(std::optional<TempoTriple> triple) { m_model.m_tempo = triple; }
+    void storeTempoRecord(std::optional<TempoTriple> triple) { m_model.storeTempo(triple); }
     // A capture slot's header as the device now holds it; the amp list entries that name the user slots.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-        if (slot >= 0 && slot < m_model.m_blackBoxList0.size()) m_model.m_blackBoxList0[slot] = std::move(header);
+        m_model.storeBlackBoxSlot(slot, std::move(header));
     }
     // The settings-information record as the device took it.
-    void storeSettingsInfo(QByteArray bytes) { m_model.m_settingsInfo = std::move(bytes); }
+    void storeSettingsInfo(QByteArray bytes) { m_model.storeSettingsInfo(std::move(bytes)); }
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
-        m_model.m_presetList[first] = std::move(atFirst);
-        m_model.m_presetList[second] = std::move(atSecond);
+        m_model.swapStoredPresets(first, second, std::move(atFirst), std::move(atSecond));
     }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);

@@ -43,7 +43,7 @@ struct StompMenuFixture {
         c.setSelection(std::make_unique<control::StompSelection>());
         for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
         device.selectPreset(current);
-        testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
+        testkit::StompStateSeam::setSelectedPreset(c, current);
         c.applyDevicePresetGroup(group(current));
         hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
             ++chooserAsked;
@@ -98,10 +98,10 @@ TEST(StompToolMenu, aClosedChooserOrAFactorySlotSavesNothing) {
 
 TEST(StompToolMenu, saveRefusesWhilePresetsOrIrDataLoad) {
     StompMenuFixture f(3);
-    testkit::StompStateSeam::presetTaskState(f.c) = 1;
+    testkit::StompStateSeam::setPresetTaskState(f.c, 1);
     f.run(StompToolEntry::savePreset);
-    testkit::StompStateSeam::presetTaskState(f.c) = 2;
-    testkit::StompStateSeam::irTaskState(f.c) = 1;
+    testkit::StompStateSeam::setPresetTaskState(f.c, 2);
+    testkit::StompStateSeam::setIrTaskState(f.c, 1);
     f.run(StompToolEntry::savePreset);
     EXPECT_EQ(f.toasts, (QStringList{"Preset is loading, please wait!", "Ir is loading, pleaseR wait!"}));
     EXPECT_TRUE(f.writtenNumbers().isEmpty());

@@ -529,7 +529,9 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(gone);
 
-    for (int i = 0; i < 30; ++i) testkit::StompStateSeam::blackBoxList0(controller) << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    QList<std::shared_ptr<codec::BlackboxInfoT>> headers;
+    for (int i = 0; i < 30; ++i) headers << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    testkit::StompStateSeam::setBlackBoxList0(controller, headers);
     auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 30);

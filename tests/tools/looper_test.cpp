@@ -412,7 +412,7 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     StompRig stomp;
     tools::ToolViewState none;
     tools::disposeThirdFamilyLooperView(none, &stomp.controller.commands(), true); // no record: nothing to send
-    testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
+    testkit::StompStateSeam::setLoopState(stomp.controller, tools::LoopValues{1, 0, 0, 0, 0, 1});
     tools::ToolViewState third;
     tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
     tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
