@@ -48,7 +48,7 @@ public:
     // Writes an edited copy of the settings. The model takes it once the device has confirmed it; a refusal
     // leaves the model as the device holds it (the pages are told either way). Whether the device took it.
     QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsRb7k> record);
-    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.storeDrum(std::move(record)); }
     // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
     void storePresetName(int slot, const QByteArray &codes);
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
@@ -59,7 +59,7 @@ public:
     // A capture slot's header as the device now holds it (null: an empty slot), and the slot names.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.m_captureSlotNames = std::move(names); }
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.storeCaptureSlotNames(std::move(names)); }
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's

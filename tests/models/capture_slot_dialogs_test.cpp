@@ -491,8 +491,9 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
 TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     DialogHost host;
     control::Rb7kController controller;
-    testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
-    for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
+    QList<std::shared_ptr<codec::BlackboxInfoT>> headers{record("Clean"), nullptr};
+    for (int i = 2; i < 20; ++i) headers << (i == 19 ? record("Last") : nullptr);
+    testkit::Rb7kStateSeam::setBlackBoxList0(controller, headers);
     auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);
