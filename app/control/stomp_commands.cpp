@@ -504,16 +504,23 @@ QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, st
     if (!m_model.systemSettings()) co_return;
     if (showLoadingDialog) uiPort().showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
-    for (int i = 0; i < 5; ++i) {
-        if (values[i]) m_model.storeTunerField(i, *values[i]);
+    // The five fields go out whole: built on the last ones sent, so a quick second change keeps the first.
+    QByteArray fields = m_tunerInFlight.bytesToEdit(m_model.tunerFields());
+    for (int i = 0; i < 5 && i < fields.size(); ++i) {
+        if (values[i]) fields[i] = char(quint8(*values[i]));
     }
     if (m_model.link()) {
         links::RequestOptions o;
         o.failAsError = false;
-        o.payload = m_model.tunerFields();
+        o.payload = fields;
         const QString name = QStringLiteral("setTuner");
-        co_await m_model.link()->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
+        m_tunerInFlight.sent(fields);
+        const QVariantMap reply = co_await m_model.link()->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (!alive) co_return;
+        m_tunerInFlight.answered();
+        // The model takes the fields once the device has answered them.
+        if (isAnswered(reply)) m_model.storeTunerFields(fields);
+        else uiPort().showToast(writeFailedText(QStringLiteral("Changing the tuner"), QStringLiteral("the tuner settings it had")));
     }
     if (showLoadingDialog) uiPort().dismissLoading();
     m_model.bumpRevision(StatePart::LooperTuner);

@@ -177,7 +177,7 @@ public:
 private:
     StompStateModel &m_model;
     std::shared_ptr<StompIrSlotHost> m_irHost;
-    RecordInFlight m_settingsInFlight;
+    RecordInFlight m_settingsInFlight, m_tunerInFlight;
 };
 
 // The model a page's commands write; none without commands.

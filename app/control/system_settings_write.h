@@ -33,6 +33,8 @@ public:
         copy->fromBytesPadded(m_inFlight > 0 ? m_lastSent : confirmed->toBytes(), copy->byteSize());
         return copy;
     }
+    // The same for a record held as its bytes.
+    QByteArray bytesToEdit(const QByteArray &confirmed) const { return m_inFlight > 0 ? m_lastSent : confirmed; }
     void sent(QByteArray record) {
         m_lastSent = std::move(record);
         ++m_inFlight;
