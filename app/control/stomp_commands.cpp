@@ -114,6 +114,30 @@ QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::System
     co_return ok;
 }
 
+std::optional<std::array<int, 6>> StompCommands::loopRecordToEdit() const {
+    return m_loopWritesInFlight > 0 ? m_loopSent : m_model.loopState();
+}
+
+QCoro::Task<bool> StompCommands::writeLoopRecord(std::array<int, 6> record, QByteArray bytes) {
+    const QPointer<QObject> alive(this);
+    m_loopSent = record;
+    ++m_loopWritesInFlight;
+    auto sending = sendToolCommand(m_model.link(), QStringLiteral("setLoop"), 24, 1, std::move(bytes));
+    bool ok = false;
+    try {
+        ok = (co_await sending).ok;
+    } catch (...) {
+        if (alive && --m_loopWritesInFlight == 0) m_loopSent.reset();
+        throw;
+    }
+    if (!alive) co_return false;
+    if (--m_loopWritesInFlight == 0) m_loopSent.reset();
+    if (!ok) co_return false;
+    m_model.storeLoopRecord(record, m_model.looperLevel(), m_model.looperValue());
+    m_model.notifyPart(StatePart::LooperTuner);
+    co_return true;
+}
+
 void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
     if (index < 0 || index >= m_model.ampModels().size()) return;
     m_model.storeUserAmpEntry(index, std::move(name), kind);

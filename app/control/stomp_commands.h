@@ -80,6 +80,12 @@ public:
     bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
     // The loop's playback level (0..100): kept and sent on the loop-level control number.
     void setLooperLevel(int percent);
+    // The loop record to edit for a whole-record write: the last one sent while one is on its way, else the
+    // one the device reported; none before it was read.
+    std::optional<std::array<int, 6>> loopRecordToEdit() const;
+    // Writes the loop record ("setLoop", its encoded bytes); the model takes it once the device has (the
+    // looper's pages are told). Whether the device took it.
+    QCoro::Task<bool> writeLoopRecord(std::array<int, 6> record, QByteArray bytes);
     // The loop record as the device last reported it, its level and its state.
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
         m_model.storeLoopRecord(record, level, state);
@@ -178,6 +184,9 @@ private:
     StompStateModel &m_model;
     std::shared_ptr<StompIrSlotHost> m_irHost;
     RecordInFlight m_settingsInFlight, m_tunerInFlight;
+    // The loop record last sent, while its answer is awaited.
+    std::optional<std::array<int, 6>> m_loopSent;
+    int m_loopWritesInFlight = 0;
 };
 
 // The model a page's commands write; none without commands.

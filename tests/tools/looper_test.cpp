@@ -1,6 +1,7 @@
 // The looper: its display and button rules, the page's life on the three virtual devices, the device's
 // looper reports and the looper page as the user sees it.
 #include "app/control/qt40_controller.h"
+#include "engine/tasks.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
@@ -693,5 +694,24 @@ TEST(LooperCommands, theSecondFamilysLoopRecordChangesOnlyOnceTheDeviceHasAnswer
         EXPECT_EQ(QCoro::waitFor(writing), answered);
         EXPECT_EQ((*rig.controller.loopState())[0], answered ? 0 : 1);
         EXPECT_FALSE(loopWrites(rig.device).isEmpty());
+    }
+}
+
+TEST(LooperCommands, aSecondZvkLoopOptionBeforeTheFirstAnswerKeepsTheFirst) {
+    for (const int delay : {0, 30, 100, 400}) {
+        for (const int gap : {0, 10, 50, 150}) {
+            SCOPED_TRACE(::testing::Message() << "answers " << delay << " ms late, taps " << gap << " ms apart");
+            StompRig rig;
+            testkit::StompStateSeam::setLoopState(rig.controller, tools::LoopValues{1, 10, 0, 0, 0, 0});
+            rig.device.delayReplies(virtual_devices::RequestMatch{24, 1}, delay);
+            engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, 1, std::nullopt}));
+            if (delay > 0) EXPECT_EQ((*rig.controller.loopState())[3], 0) << "not before the device answered";
+            rig.vt.advanceBy(gap);
+            engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, std::nullopt, 1}));
+            rig.vt.advanceBy(delay + 2000);
+            ASSERT_FALSE(loopWrites(rig.device).isEmpty());
+            EXPECT_EQ(loopWrites(rig.device).last(), QByteArray::fromHex("010000010001"));
+            EXPECT_EQ(rig.controller.loopState(), (tools::LoopValues{1, 0, 0, 1, 0, 1}));
+        }
     }
 }
