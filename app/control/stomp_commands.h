@@ -100,6 +100,7 @@ public:
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
         m_model.storeBlackBoxSlot(slot, std::move(header));
     }
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data) { m_model.setBlackBoxSlotData(slot, data); }
     // The settings-information record as the device took it.
     void storeSettingsInfo(QByteArray bytes) { m_model.storeSettingsInfo(std::move(bytes)); }
     // Two stored presets trade places (after the device swapped them).

@@ -288,6 +288,11 @@ void StompStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::Blackbo
     if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
 }
 
+void StompStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
+    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
+    m_blackBoxList0[slot]->blackBoxData = data;
+}
+
 void StompStateModel::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
     if (index < 0 || index >= m_ampModels.size()) return;
     m_ampModels[index].name = std::move(name);

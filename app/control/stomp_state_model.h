@@ -203,6 +203,8 @@ public:
     // The capture slots' headers and the amp list entries that name the user slots.
     void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second);
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
+    // A capture slot's samples once their transfer is through.
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data);
     void storeAmpModels(QList<catalog::StompEffectModel> models) { m_ampModels = std::move(models); }
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
     // The cabinet name texts the IR pages show, set apart from the IR they name.
