@@ -132,6 +132,7 @@ void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
     m_model.setPresetNameText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     refreshIrNameField();
     showChainPresetTempo();
+    refreshChainAndNotify();
 }
 
 void Rb7kCommands::markUserIrChanged() {

@@ -67,6 +67,7 @@ public:
     // send nothing; the field then shows the slot's name again. Whether the device took the name.
     QCoro::Task<bool> onIRNameSubmitted();
 
+    // The current preset as the device now plays it: its texts, and the pages told.
     void applyChainPresetGroup(ChainPresetGroupPtr group);
     void refreshIrNameField();
     void showChainPresetTempo();
@@ -80,7 +81,11 @@ public:
     void bumpLooperRevisionRb7k();
     void enabledBlockTypes();
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
-    void storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
+    // A preset the device holds in slot n (saved or read back); the modified mark again, the pages told.
+    void storePreset(int n, ChainPresetGroupPtr group) {
+        m_model.storePreset(n, std::move(group));
+        refreshChainAndNotify(StatePart::Preset);
+    }
     void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setUserIrEntries(std::move(entries)); }
 
     void sendChainCc(std::optional<int> cc, int value);
