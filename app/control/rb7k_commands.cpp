@@ -80,19 +80,11 @@ std::unique_ptr<codec::SystemSettingsRb7k> Rb7kCommands::settingsCopy() const {
 
 QCoro::Task<bool> Rb7kCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsRb7k> record) {
     if (!record) co_return false;
-    const QPointer<QObject> alive(this);
-    m_settingsInFlight.sent(record->toBytes());
-    auto sending = writeSystemSettings(*this, record->toBytes());
-    bool ok = false;
-    try {
-        ok = (co_await sending).ok;
-    } catch (...) {
-        if (alive) m_settingsInFlight.answered();
-        throw;
-    }
-    if (!alive) co_return false;
-    m_settingsInFlight.answered();
-    if (ok) {
+    const QByteArray bytes = record->toBytes();
+    auto writing = m_settingsInFlight.await(bytes, writeSystemSettings(*this, bytes), this);
+    const std::optional<bool> taken = co_await writing;
+    if (!taken) co_return false;
+    if (*taken) {
         storeSystemSettings(std::move(record));
         co_return true;
     }

@@ -92,18 +92,11 @@ std::unique_ptr<codec::SystemSettingsVk5a> StompCommands::settingsCopy() const {
 
 QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record) {
     if (!record) co_return false;
-    const QPointer<QObject> alive(this);
-    m_settingsInFlight.sent(record->toBytes());
-    auto sending = sendSystemSettingsBytes(m_model.link(), record->toBytes());
-    bool ok = false;
-    try {
-        ok = (co_await sending).ok;
-    } catch (...) {
-        if (alive) m_settingsInFlight.answered();
-        throw;
-    }
-    if (!alive) co_return false;
-    m_settingsInFlight.answered();
+    const QByteArray bytes = record->toBytes();
+    auto writing = m_settingsInFlight.await(bytes, sendSystemSettingsBytes(m_model.link(), bytes), this);
+    const std::optional<bool> taken = co_await writing;
+    if (!taken) co_return false;
+    const bool ok = *taken;
     if (ok) {
         m_model.storeSettings(std::move(record));
     } else {

@@ -6,6 +6,8 @@
 #include "app/codec/device_reply.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -44,6 +46,23 @@ public:
         if (m_inFlight > 0 && --m_inFlight == 0) m_lastSent.clear();
     }
     int inFlight() const { return m_inFlight; }
+    // Awaits one write of `record` (its reply's ok: whether the device took it), counted in flight meanwhile.
+    // None when `owner`, whose member this is, went before the answer came.
+    template <class Reply>
+    QCoro::Task<std::optional<bool>> await(QByteArray record, QCoro::Task<Reply> sending, QPointer<QObject> owner) {
+        sent(std::move(record));
+        bool ok = false;
+        try {
+            const Reply reply = co_await sending;
+            ok = reply.ok;
+        } catch (...) {
+            if (owner) answered();
+            throw;
+        }
+        if (!owner) co_return std::nullopt;
+        answered();
+        co_return ok;
+    }
 
 private:
     QByteArray m_lastSent;
