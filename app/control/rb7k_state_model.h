@@ -71,9 +71,9 @@ struct Rb7kPartsFollowed {
 void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange);
 
 // What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
-// device last reported or confirmed them, with the change signals. It is read-only from outside: only the
-// commands (confirmed writes), the controller (its reader and the device's own reports) and the test seam
-// change it.
+// device last reported or confirmed them, with the change signals. Pages hold it const; the commands
+// (confirmed writes) change it only through its update functions below, and the controller, its subclass
+// (the reader and the device's own reports), fills the protected state.
 class Rb7kStateModel : public FamilyController {
     Q_OBJECT
 public:

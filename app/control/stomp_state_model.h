@@ -57,9 +57,9 @@ struct StompModelInfo {
 };
 
 // What the pages of the third family (ZVK-5A, ZVK-5M) read of its device: the selection, the current preset
-// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Read-only
-// from outside: only the commands (confirmed writes), the controller (its reader and the device's own
-// reports) and the test seam change it; every change ends with changed().
+// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Pages hold it
+// const; the commands (confirmed writes) change it only through its update functions below, and the
+// controller, its subclass (the reader and the device's own reports), fills the protected state.
 class StompStateModel : public FamilyController {
     Q_OBJECT
 public:
