@@ -256,7 +256,7 @@ VirtualVk5a::VirtualVk5a()
     // refused with [1] and leaves the settings as they were.
     onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         const auto record = codec::tryUnpack7BitBytes(r.payload);
-        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        if (refuseSettingsWrites || !record || record->size() != settings.size()) return QByteArray(1, '\x01');
         settings = *record;
         return QByteArray(1, '\0');
     });
@@ -413,7 +413,7 @@ VirtualRb7k::VirtualRb7k()
     // The whole settings record written back (20/1, 7-bit form); another size is refused with [1].
     onFramed(20, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
         const auto record = codec::tryUnpack7BitBytes(r.payload);
-        if (!record || record->size() != settings.size()) return QByteArray(1, '\x01');
+        if (refuseSettingsWrites || !record || record->size() != settings.size()) return QByteArray(1, '\x01');
         settings = *record;
         return QByteArray(1, '\0');
     });

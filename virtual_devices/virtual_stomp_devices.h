@@ -16,6 +16,8 @@ public:
     std::vector<Scenes> presets;  // presets[n][scene], recordSize() bytes each
     Scenes editBuffer;            // the current preset as the device plays it
     QByteArray settings;
+    // A device that refuses every settings write (20/1) with [1] and keeps its settings.
+    bool refuseSettingsWrites = false;
     int presetNumber = 0;
     int scene = 0;
     int blockSlot = 0;

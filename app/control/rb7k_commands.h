@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/rb7k_state_model.h"
+#include "app/control/system_settings_write.h"
 
 #include "engine/timers.h"
 
@@ -41,7 +42,13 @@ public:
 
     // ---- the device's answers the tools and pages read for the model ----
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
-    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.m_drum = std::move(record); }
+    // A copy of the settings record to edit and write: the last one sent while a write still waits for its
+    // answer, else the one the device confirmed; none before the read.
+    std::unique_ptr<codec::SystemSettingsRb7k> settingsCopy() const;
+    // Writes an edited copy of the settings. The model takes it once the device has confirmed it; a refusal
+    // leaves the model as the device holds it (the pages are told either way). Whether the device took it.
+    QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsRb7k> record);
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_model.storeDrum(std::move(record)); }
     // The name the device took for preset `slot`: the current preset's record and the preset list's copy.
     void storePresetName(int slot, const QByteArray &codes);
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
@@ -53,7 +60,7 @@ public:
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
     // The capture slots' names, which the catalogue's capture models (model entry = slot + 50) take too.
-    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names);
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.storeCaptureSlotNames(std::move(names)); }
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
     void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
 
@@ -63,6 +70,7 @@ public:
     // send nothing; the field then shows the slot's name again. Whether the device took the name.
     QCoro::Task<bool> onIRNameSubmitted();
 
+    // The current preset as the device now plays it: its texts, and the pages told.
     void applyChainPresetGroup(ChainPresetGroupPtr group);
     void refreshIrNameField();
     void showChainPresetTempo();
@@ -76,7 +84,11 @@ public:
     void bumpLooperRevisionRb7k();
     void enabledBlockTypes();
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setIrEntries(std::move(entries)); }
-    void storePreset(int n, ChainPresetGroupPtr group) { m_model.storePreset(n, std::move(group)); }
+    // A preset the device holds in slot n (saved or read back); the modified mark again, the pages told.
+    void storePreset(int n, ChainPresetGroupPtr group) {
+        m_model.storePreset(n, std::move(group));
+        refreshChainAndNotify(StatePart::Preset);
+    }
     void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_model.setUserIrEntries(std::move(entries)); }
 
     void sendChainCc(std::optional<int> cc, int value);
@@ -136,6 +148,7 @@ private:
     codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
 
     Rb7kStateModel &m_model;
+    RecordInFlight m_settingsInFlight;
     TextHolder m_presetNameEntry, m_tempoEntry, m_irNameEntry;
     engine::TimerHandle m_selectTimer;
     engine::TimerHandle m_userIrTimer;

@@ -57,7 +57,7 @@ const ChainPresetGroup *Rb7kStateModel::storedChainPreset() const {
 }
 
 QString Rb7kStateModel::currentIrName() const {
-    const auto *p = editablePreset();
+    const auto *p = currentChainPreset();
     if (!p) return QString();
     const auto entry = irSlotEntry(quint8(p->ir.byteAt(1)));
     return entry ? irSlotDisplayName(entry->storedName()) : QString();
@@ -72,12 +72,12 @@ std::optional<IrSlotListEntry> Rb7kStateModel::irSlotEntry(int slot) const {
 }
 
 int Rb7kStateModel::cabOrIrIndexOfChain(bool flag) const {
-    const auto *p = editablePreset();
+    const auto *p = currentChainPreset();
     return (p && flag) ? quint8(p->ir.byteAt(2)) : 0;
 }
 
 int Rb7kStateModel::cabOrIrIndexOfEditor(bool flag) const {
-    const auto *p = editablePreset();
+    const auto *p = currentChainPreset();
     return (p && flag) ? quint8(p->ir.byteAt(1)) : 0;
 }
 
@@ -87,7 +87,7 @@ std::optional<QString> Rb7kStateModel::blockTypeOfCcRb7k(int cc) const {
 }
 
 int Rb7kStateModel::presetLevel() const {
-    const auto *p = editablePreset();
+    const auto *p = currentChainPreset();
     return p ? int(p->presetValue.value()) : 0;
 }
 
@@ -142,11 +142,25 @@ void Rb7kStateModel::storePreset(int n, ChainPresetGroupPtr group) {
     if (n < m_presetList.size()) m_presetList[n] = std::move(group);
 }
 
-codec::ByteBlockField *Rb7kStateModel::editableBlock(const QString &name) const {
+codec::ByteBlockField *Rb7kStateModel::editableBlock(const QString &name) {
     auto *p = editablePreset();
     return p ? p->blockForType(blockTypeNumber(name)) : nullptr;
 }
 
-const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const { return editableBlock(name); }
+const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const {
+    return const_cast<Rb7kStateModel *>(this)->editableBlock(name);
+}
+
+void Rb7kStateModel::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
+    m_systemSettings = std::move(s);
+    notifyPart(StatePart::Settings);
+}
+
+void Rb7kStateModel::bumpLooperRevision() { m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit); }
+
+void Rb7kStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
+    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
+    m_blackBoxList0[slot]->blackBoxData = data;
+}
 
 } // namespace zyvo::control

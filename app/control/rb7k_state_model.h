@@ -19,10 +19,6 @@
 #include <optional>
 #include <vector>
 
-namespace zyvo::testkit {
-struct Rb7kStateSeam;
-}
-
 namespace zyvo::control {
 
 
@@ -75,9 +71,9 @@ struct Rb7kPartsFollowed {
 void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange);
 
 // What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
-// device last reported or confirmed them, with the change signals. It is read-only from outside: only the
-// commands (confirmed writes), the controller (its reader and the device's own reports) and the test seam
-// change it.
+// device last reported or confirmed them, with the change signals. Pages hold it const; the commands
+// (confirmed writes) change it only through its update functions below, and the controller, its subclass
+// (the reader and the device's own reports), fills the protected state.
 class Rb7kStateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -168,20 +164,73 @@ public:
     static inline const QString kPresetExtras = QStringLiteral("presetExtras");
     static inline const QString kPresetItemBytes = QStringLiteral("presetItemBytes");
 
-private:
-    // The reader, the device's reports and the commands' confirmed writes; a test puts the model into a
-    // state through the tests' seam (tests/support).
-    friend class Rb7kCommands;
-    friend class Rb7kController;
-    friend struct testkit::Rb7kStateSeam;
-
+    // ---- updates: the reader, the device's reports and the commands' confirmed writes ----
+    // control/ holds the non-const model; pages hold a const reference and cannot reach these.
     void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
     void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
+    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
+        if (index >= 0 && index < m_userIrEntries.size()) m_userIrEntries[index] = std::move(entry);
+    }
     void storePreset(int n, ChainPresetGroupPtr group);
+    void storePresetList(QList<ChainPresetGroupPtr> list) { m_presetList = std::move(list); }
     void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);
-    ChainPresetRecord *editablePreset() const { return m_group ? m_group->place.get() : nullptr; }
-    codec::ByteBlockField *editableBlock(const QString &name) const;
+    void storeCcMap(std::optional<CcMap> map) { m_ccMap = std::move(map); }
+    // The settings record as the device holds it; the pages that follow the settings are told.
+    void storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s);
+    void storeDrum(std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); }
+    void storeFirmwareText(std::optional<QString> text) { m_firmwareText = std::move(text); }
+    void storeDeviceState(std::optional<QByteArray> bytes) { m_deviceState = std::move(bytes); }
+    void setCurrentGroup(ChainPresetGroupPtr group) { m_group = std::move(group); }
+    void setPresetNumber(std::optional<int> n) { m_presetNumber = n; }
+    void setSelectedBlockValue(std::optional<int> value) { m_selectedBlockValue = value; }
+    void setSwitchValue(std::optional<int> value) { m_switchValue = value; }
+    void storeTempoOption(std::optional<int> option) { m_tempoOption = option; }
+    void setPresetNameText(const QString &text) { m_presetNameText.setText(text); }
+    void setIrNameText(const QString &text) { m_irNameText.setText(text); }
+    void setTempoText(const QString &text) { m_tempoText.setText(text); }
+    void setModified(const PresetModifiedRecord &modified) { m_modified = modified; }
+    void setUserIrChanged(bool changed) { m_userIrChanged = changed; }
+    void storeChainList(QList<catalog::Rb7kBlockEntry> list) { m_chainList = std::move(list); }
+    void bumpLooperRevision();
+    // A cabinet response curve as loaded.
+    void storeCabCurve(bool sideA, std::optional<std::vector<double>> curve) { (sideA ? m_cabCurveA : m_cabCurveB) = std::move(curve); }
+    // The loop record, its level and state as the device reported them; the level or state alone.
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+        m_loopState = record;
+        m_looperLevel = level;
+        m_looperValue = state;
+    }
+    void storeLooperLevel(int percent) { m_looperLevel = percent; }
+    void storeLooperValue(std::optional<int> state) { m_looperValue = state; }
+    void setListTaskStates(int presets, int irs) {
+        m_presetTaskState = presets;
+        m_irTaskState = irs;
+    }
+    // The capture slots' headers, one of them, its samples; the slot names the model list shows.
+    void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
+        m_blackBoxList0 = std::move(first);
+        m_blackBoxList1 = std::move(second);
+    }
+    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
+        if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    }
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data);
+    // The capture models of the catalogue (model entry = slot + 50) take the slots' names too.
+    void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) {
+        if (m_modelCatalogue)
+            for (const auto &n : names)
+                if (n.modelIndex >= 0 && n.modelIndex < m_modelCatalogue->amp.models.size()) m_modelCatalogue->amp.models[n.modelIndex].name = n.name;
+        m_captureSlotNames = std::move(names);
+    }
+    void setModelCatalogue(catalog::Rb7kCatalogue *catalogue) { m_modelCatalogue = catalogue; }
+    // The edit handles of the current preset and the settings record: the control changes the commands send
+    // (which the device answers with nothing) change them in place.
+    ChainPresetRecord *editablePreset() { return m_group ? m_group->place.get() : nullptr; }
+    codec::ByteBlockField *editableBlock(const QString &name);
+    codec::SystemSettingsRb7k *editableSettings() { return m_systemSettings.get(); }
 
+protected:
+    // The controller (the reader and the device's reports of this model) fills these as it reads.
     std::optional<int> m_presetNumber;
     std::optional<int> m_selectedBlockValue;
     QList<ChainPresetGroupPtr> m_presetList;

@@ -13,6 +13,7 @@
 #include "app/control/ir_slot_reader.h"
 #include "app/control/preset_list_read.h"
 #include "app/control/startup_reader.h"
+#include "app/control/system_settings_write.h"
 #include "app/control/ui_port.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_transfers.h"
@@ -62,7 +63,7 @@ void StompCommands::syncSelectedModelIndex() { m_model.syncSelectedModelIndex();
 void StompCommands::refreshCabIrTextField(bool isLeft, bool refresh) { m_model.refreshCabIrTextField(isLeft, refresh); }
 
 void StompCommands::storeConfirmedPreset(int slot, DevicePresetGroupPtr group, bool showWhenCurrent) {
-    const bool current = m_model.m_selection && int(m_model.m_selection->presetNumber.value()) == slot;
+    const bool current = m_model.selection() && int(m_model.selection()->presetNumber.value()) == slot;
     if (showWhenCurrent && current && group) m_model.applyDevicePresetGroup(copyGroup(group.get(), slot));
     m_model.storePreset(slot, std::move(group));
     m_model.refreshPresetModifiedState();
@@ -78,6 +79,7 @@ void StompCommands::showReadCurrentPreset(DevicePresetGroupPtr group) {
 
 void StompCommands::storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_model.setIrLists(std::move(factory), std::move(user));
+    m_model.notifyPart(StatePart::IrLists);
 }
 
 void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings) {
@@ -85,28 +87,54 @@ void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5
 }
 
 std::unique_ptr<codec::SystemSettingsVk5a> StompCommands::settingsCopy() const {
-    const auto *held = m_model.m_systemSettings.get();
-    if (!held) return nullptr;
-    auto copy = std::make_unique<codec::SystemSettingsVk5a>();
-    copy->fromBytesPadded(held->toBytes(), held->byteSize());
-    return copy;
+    return m_settingsInFlight.copyToEdit(m_model.systemSettings());
 }
 
 QCoro::Task<bool> StompCommands::writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record) {
     if (!record) co_return false;
-    const QPointer<QObject> alive(this);
-    auto sending = sendSystemSettingsBytes(m_model.m_link, record->toBytes());
-    const bool ok = (co_await sending).ok;
-    if (!alive || !ok) co_return false;
-    m_model.storeSettings(std::move(record));
+    const QByteArray bytes = record->toBytes();
+    auto writing = m_settingsInFlight.await(bytes, sendSystemSettingsBytes(m_model.link(), bytes), this);
+    const std::optional<bool> taken = co_await writing;
+    if (!taken) co_return false;
+    const bool ok = *taken;
+    if (ok) {
+        m_model.storeSettings(std::move(record));
+    } else {
+        engine::zlog(QStringLiteral("writeSettingsCopy error getSystemSet not taken"));
+        uiPort().showToast(settingsNotTakenText());
+    }
+    // Also after a refusal: the pages redraw from the record the device kept.
     m_model.bumpRevision(StatePart::Settings);
+    co_return ok;
+}
+
+std::optional<std::array<int, 6>> StompCommands::loopRecordToEdit() const {
+    return m_loopWritesInFlight > 0 ? m_loopSent : m_model.loopState();
+}
+
+QCoro::Task<bool> StompCommands::writeLoopRecord(std::array<int, 6> record, QByteArray bytes) {
+    const QPointer<QObject> alive(this);
+    m_loopSent = record;
+    ++m_loopWritesInFlight;
+    auto sending = sendToolCommand(m_model.link(), QStringLiteral("setLoop"), 24, 1, std::move(bytes));
+    bool ok = false;
+    try {
+        ok = (co_await sending).ok;
+    } catch (...) {
+        if (alive && --m_loopWritesInFlight == 0) m_loopSent.reset();
+        throw;
+    }
+    if (!alive) co_return false;
+    if (--m_loopWritesInFlight == 0) m_loopSent.reset();
+    if (!ok) co_return false;
+    m_model.storeLoopRecord(record, m_model.looperLevel(), m_model.looperValue());
+    m_model.notifyPart(StatePart::LooperTuner);
     co_return true;
 }
 
 void StompCommands::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
-    if (index < 0 || index >= m_model.m_ampModels.size()) return;
-    m_model.m_ampModels[index].name = std::move(name);
-    m_model.m_ampModels[index].contentKind = kind;
+    if (index < 0 || index >= m_model.ampModels().size()) return;
+    m_model.storeUserAmpEntry(index, std::move(name), kind);
 }
 
 StompCommands::~StompCommands() = default;
@@ -114,12 +142,12 @@ StompCommands::~StompCommands() = default;
 
 void StompCommands::sendStateCc(std::optional<int> cc, int value, int retries) {
     (void)retries; // the send queue's own re-send rule applies
-    if (!cc || !m_model.m_link) return;
-    m_model.m_link->sendControlChangeOnChannel(*cc, value, 1, m_model.midiChannel(), 5, true);
+    if (!cc || !m_model.link()) return;
+    m_model.link()->sendControlChangeOnChannel(*cc, value, 1, m_model.midiChannel(), 5, true);
 }
 
 void StompCommands::sendProgramChange(int program) {
-    if (!m_model.m_link) return;
+    if (!m_model.link()) return;
     // The same channel as the control changes.
     const int channel = m_model.midiChannel();
     QByteArray packet;
@@ -127,7 +155,7 @@ void StompCommands::sendProgramChange(int program) {
     packet.append(char(program & 0x7F));
     links::SendItemOptions o;
     o.collapse = false;
-    m_model.m_link->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
+    m_model.link()->queue().enqueueSendItem(links::initSendItem(QStringLiteral("pc_%1_%2").arg(channel).arg(program), {packet}, 1, o));
 }
 
 bool StompCommands::sendParamCc(int value, ParamCc o) {
@@ -158,10 +186,10 @@ bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteA
 }
 
 void StompCommands::setLooperLevel(int percent) {
-    m_model.m_looperLevel = percent;
+    m_model.storeLooperLevel(percent);
     std::optional<int> cc;
-    if (m_model.m_midiParams) {
-        const QByteArray record = m_model.m_midiParams->toBytes();
+    if (m_model.midiParams()) {
+        const QByteArray record = m_model.midiParams()->toBytes();
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
@@ -170,8 +198,8 @@ void StompCommands::setLooperLevel(int percent) {
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
     if (loading) uiPort().showLoadingWithMinimum(1000);
-    if (store) m_model.m_looperValue = value;
-    if (send && m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::looper), sendValue.value_or(value));
+    if (store) m_model.storeLooperValue(value);
+    if (send && m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
     m_model.refreshPresetModifiedState();
     m_model.notifyPart(StatePart::LooperTuner);
@@ -180,7 +208,7 @@ void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
     const QPointer<QObject> alive(this);
     const std::optional<int> tempoMode = m_model.settingsTempoMode();
-    if (send && m_model.m_tempo && tempoMode && m_model.m_link) {
+    if (send && m_model.tempo() && tempoMode && m_model.link()) {
         QByteArray payload;
         payload.append(char((value >> 7) & 0x7F));
         payload.append(char(value & 0x7F));
@@ -190,17 +218,17 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
         const QString name = QStringLiteral("setBpmV2");
         bool ok = false;
         try {
-            auto awaited44 = m_model.m_link->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
+            auto awaited44 = m_model.link()->sendAndWaitReply(name, StompCommand::tempo, StompCommand::write, o);
             const QVariantMap reply = co_await awaited44;
             ok = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("setBpmV2 error ") + QString::fromUtf8(e.what()));
         }
         if (!alive || !ok) co_return false;
-        m_model.m_tempo = TempoTriple::fromBpm(value, *tempoMode);
-        triple = m_model.m_tempo;
+        m_model.storeTempo(TempoTriple::fromBpm(value, *tempoMode));
+        triple = m_model.tempo();
     }
-    if (triple) m_model.m_lastTempo = triple;
+    if (triple) m_model.storeLastTempo(triple);
     const std::optional<int> m = mode ? mode : tempoMode;
     if (!triple || !m) co_return false;
     auto write = [&](codec::BlockPresetRecord *p) {
@@ -209,12 +237,12 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
         p->tempoLow.setValue(triple->low);
         p->value1.setValue(triple->option);
     };
-    if (m_model.m_group) {
+    if (m_model.currentGroup()) {
         if (*m == 0 || *m == 2) {
-            for (auto &p : m_model.m_group->places) write(p.get());
+            for (auto &p : m_model.editableGroup()->places) write(p.get());
         } else if (*m == 1) {
-            const int s = m_model.m_selection ? int(m_model.m_selection->scene.value()) : 0;
-            if (s >= 0 && s <= 2) write(m_model.m_group->places[s].get());
+            const int s = m_model.selection() ? int(m_model.selection()->scene.value()) : 0;
+            if (s >= 0 && s <= 2) write(m_model.editableGroup()->places[s].get());
         }
     }
     m_model.showPresetTempo();
@@ -222,8 +250,8 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsVk5a>> StompCommands::fetchSystemSettings() {
-    if (!m_model.m_link) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
-    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_model.m_link);
+    if (!m_model.link()) co_return std::unique_ptr<codec::SystemSettingsVk5a>();
+    co_return co_await links::readSystemSettings<codec::SystemSettingsVk5a>(*m_model.link());
 }
 
 QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMidiPara() {
@@ -231,12 +259,12 @@ QCoro::Task<std::unique_ptr<codec::MidiParamRecordVk5a>> StompCommands::fetchMid
     // The family answers this one in a single message: no packet assembly.
     o.assembleParts = false;
     const QString name = QStringLiteral("getMidiPara");
-    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_model.m_link, name, StompCommand::midiParams, StompCommand::read, o);
+    return fetchReplyRecord<codec::MidiParamRecordVk5a>(m_model.link(), name, StompCommand::midiParams, StompCommand::read, o);
 }
 
 QCoro::Task<std::unique_ptr<StompSelection>> StompCommands::fetchDeviceState() {
     const QString name = QStringLiteral("getDeviceState");
-    return fetchReplyRecord<StompSelection>(m_model.m_link, name, StompCommand::deviceState, StompCommand::read);
+    return fetchReplyRecord<StompSelection>(m_model.link(), name, StompCommand::deviceState, StompCommand::read);
 }
 
 QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name) {
@@ -244,14 +272,14 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::readCurrentScenes(QString name)
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) {
         const QByteArray params = threeBytes(0, 0, s);
-        scenes[s] = co_await fetchPackagedRecord(m_model.m_link, name, StompCommand::currentPreset, params);
+        scenes[s] = co_await fetchPackagedRecord(m_model.link(), name, StompCommand::currentPreset, params);
         if (!alive) co_return DevicePresetGroupPtr();
     }
     co_return devicePresetGroupFromScenes(0, scenes);
 }
 
 QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
-    auto reading = fetchReplyBytes(m_model.m_link, QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
+    auto reading = fetchReplyBytes(m_model.link(), QStringLiteral("getBPM"), StompCommand::tempo, StompCommand::read);
     const auto reply = co_await reading;
     if (!reply || reply->size() < 3) co_return std::nullopt;
     const QByteArray &d = *reply;
@@ -260,7 +288,7 @@ QCoro::Task<std::optional<TempoTriple>> StompCommands::readStateTempo() {
 
 QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(int slot) {
     std::optional<IrSlotListEntry> none;
-    if (!m_model.m_link) throw std::runtime_error("no connect");
+    if (!m_model.link()) throw std::runtime_error("no connect");
     links::RequestOptions o;
     o.payload = QByteArray(1, char(slot & 0x7F));
     o.partLayout = 4;
@@ -270,7 +298,7 @@ QCoro::Task<std::optional<IrSlotListEntry>> StompCommands::fetchIrCrcAndNameAll(
     const QString name = QStringLiteral("getAllIRCrcAndName");
     QVariantMap reply;
     try {
-        reply = co_await m_model.m_link->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
+        reply = co_await m_model.link()->sendAndWaitReply(name, StompCommand::irCrcAndName, StompCommand::read, o);
     } catch (const std::exception &e) {
         const QString text = errorText(e);
         if (text.contains(QLatin1String("no connect"))) throw std::runtime_error("no connect");
@@ -300,7 +328,7 @@ StompCommands::readIrSlotLists(std::optional<qint64> endsAt) {
         spec.factory = factory;
         spec.family = ir::IrFamily::Stomp;
         spec.fetchCrcAndName = [this](int slot) { return fetchIrCrcAndNameAll(slot); };
-        links::ProtocolLink *link = m_model.m_link;
+        links::ProtocolLink *link = m_model.link();
         spec.fetchSamples = [link](int slot) -> QCoro::Task<ir::IrSamplesRead> {
             // Runs on copies in its own frame: the closure may be gone after the first suspension.
             return [](auto link, int slot) -> QCoro::Task<ir::IrSamplesRead> {
@@ -327,7 +355,7 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::fetchStatePreset(int n) {
     const QPointer<QObject> alive(this);
     const QString name = QStringLiteral("getOnePreset-%1").arg(n);
     std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
-    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_model.m_link, name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
+    for (int s = 0; s < 3; ++s) reads.push_back(fetchPackagedRecord(m_model.link(), name, StompCommand::storedPreset, threeBytes(n & 0xFF, (n >> 8) & 0xFF, s)));
     std::array<std::optional<QByteArray>, 3> scenes;
     for (int s = 0; s < 3; ++s) scenes[s] = co_await reads[s];
     if (!alive || !scenes[0] || !scenes[1] || !scenes[2]) co_return DevicePresetGroupPtr();
@@ -342,16 +370,15 @@ QCoro::Task<DevicePresetGroupPtr> StompCommands::readStateCurrentPreset(bool opt
 
 QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool readLater, int delayMs) {
     const QPointer<QObject> alive(this);
-    m_model.m_selectTimer.cancel();
+    m_model.cancelSelectTimer();
     if (sendProgram) sendProgramChange(n);
-    if (!m_model.m_selection) m_model.m_selection = std::make_unique<StompSelection>();
-    m_model.m_selection->presetNumber.setValue(n);
+    m_model.setSelectedPreset(n);
     m_model.refreshAndNotify();
     m_model.applyDevicePresetGroup(copyGroup(m_model.storedCurrentPreset(), n));
     int delay = delayMs;
     if (isBleMidiLink && isBleMidiLink()) delay += 360;
     if (readLater) {
-        m_model.m_selectTimer = engine::timers().singleShot(delay, this, [this, alive] {
+        m_model.startSelectTimer(delay, this, [this, alive] {
             auto apply = [](StompCommands *self, QPointer<QObject> a) -> QCoro::Task<void> {
                 auto group = co_await self->readStateCurrentPreset();
                 if (!a) co_return;
@@ -362,8 +389,8 @@ QCoro::Task<void> StompCommands::selectStatePreset(int n, bool sendProgram, bool
         });
     }
     m_model.syncChainWithAppState();
-    if (const auto mode = m_model.settingsTempoMode(); mode && *mode == 2 && m_model.m_lastTempo) {
-        const TempoTriple triple = *m_model.m_lastTempo;
+    if (const auto mode = m_model.settingsTempoMode(); mode && *mode == 2 && m_model.lastTempo()) {
+        const TempoTriple triple = *m_model.lastTempo();
         auto applyTempo = setStateTempo(triple.bpm(), false, triple);
         co_await applyTempo;
         if (!alive) co_return;
@@ -383,7 +410,7 @@ QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
 }
 
 QCoro::Task<std::optional<QByteArray>> StompCommands::readCurrentPresetLink() {
-    co_return co_await fetchPresetLink(m_model.m_link, StompCommand::presetLink, StompCommand::read, {});
+    co_return co_await fetchPresetLink(m_model.link(), StompCommand::presetLink, StompCommand::read, {});
 }
 
 QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
@@ -391,8 +418,8 @@ QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
         if (!alive) co_return;
-        if (data && m_model.m_group) {
-            for (auto &place : m_model.m_group->places) {
+        if (data && m_model.currentGroup()) {
+            for (auto &place : m_model.editableGroup()->places) {
                 if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
             }
         }
@@ -403,9 +430,10 @@ QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
 QCoro::Task<std::optional<std::vector<double>>> StompCommands::loadCabResponse(int index, int model, bool sideA) {
     const std::function<std::optional<QByteArray>(int, int)> reader =
         cabBytesReader ? cabBytesReader : [](int i, int m) { return ir::stompCabIrBytes(i, m); };
-    const CabCurveLoad load = loadCabCurve(sideA ? m_model.m_cabCurveA : m_model.m_cabCurveB, index, model, 60, reader);
+    auto curve = sideA ? m_model.cabCurveA() : m_model.cabCurveB();
+    const CabCurveLoad load = loadCabCurve(curve, index, model, 60, reader);
     // The curves are the IR block's to show.
-    if (load.changed) m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
+    if (load.changed) m_model.storeCabCurve(sideA, std::move(curve));
     co_return load.shown;
 }
 
@@ -426,15 +454,15 @@ void StompCommands::readStateDeviceInfo() {
 
 QCoro::Task<void> StompCommands::readStateModelInfo() {
     const QPointer<QObject> alive(this);
-    if (!m_model.m_appState || !m_model.m_link) co_return;
+    if (!m_model.appState() || !m_model.link()) co_return;
     links::TransferOptions o;
     o.params = QByteArray(1, char(5));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.m_link, StompCommand::deviceInfo, o);
-    if (!alive || !m_model.m_appState) co_return;
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.link(), StompCommand::deviceInfo, o);
+    if (!alive || !m_model.appState()) co_return;
     const QMap<QString, int> noCounts;
     auto info = decodeModelInfo(bytes, noCounts);
     if (!info) co_return;
-    m_model.m_modelInfo = info;
+    m_model.storeModelInfo(info);
     struct Apply {
         const char *kind;
         int count; // -1: the array's own count
@@ -444,7 +472,7 @@ QCoro::Task<void> StompCommands::readStateModelInfo() {
         const QString kind = QString::fromLatin1(a.kind);
         const QList<QByteArray> items = info->items.value(kind);
         const std::optional<int> count = a.count < 0 ? std::optional<int>(int(items.size())) : std::optional<int>(a.count);
-        catalog::applyModelAssignBank(*m_model.m_appState, items, blockTypeNamed(kind), count);
+        catalog::applyModelAssignBank(*m_model.appState(), items, blockTypeNamed(kind), count);
     }
     refreshPresetState();
 }
@@ -452,21 +480,21 @@ QCoro::Task<void> StompCommands::readStateModelInfo() {
 QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
     const QPointer<QObject> alive(this);
     std::optional<QByteArray> none;
-    if (!m_model.m_link) co_return none;
+    if (!m_model.link()) co_return none;
     links::TransferOptions o;
     o.params = QByteArray(1, char(4));
-    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.m_link, StompCommand::deviceInfo, o);
+    const QByteArray bytes = co_await links::requestDeviceBytes(*m_model.link(), StompCommand::deviceInfo, o);
     if (!alive || bytes.isEmpty()) co_return none;
-    m_model.m_settingsInfo = bytes;
+    m_model.storeSettingsInfo(bytes);
     refreshPresetState();
     co_return bytes;
 }
 
 void StompCommands::selectStateScene(int scene) {
-    if (!m_model.m_selection || scene < 0 || scene > 2) return;
-    m_model.m_selection->scene.setValue(scene);
+    if (!m_model.selection() || scene < 0 || scene > 2) return;
+    m_model.setSelectedScene(scene);
     const auto *p = m_model.editablePreset();
-    m_model.m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    m_model.showPresetName();
     m_model.showPresetTempo();
     m_model.refreshCabIrTextField(false, false);
     m_model.refreshCabIrTextField(true, false);
@@ -474,15 +502,15 @@ void StompCommands::selectStateScene(int scene) {
 
 QCoro::Task<bool> StompCommands::getTunerState() {
     const QPointer<QObject> alive(this);
-    if (!m_model.m_link) co_return false;
+    if (!m_model.link()) co_return false;
     links::RequestOptions o;
     o.failAsError = false;
     const QString name = QStringLiteral("getTuner");
-    const QVariantMap reply = co_await m_model.m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
+    const QVariantMap reply = co_await m_model.link()->sendAndWaitReply(name, StompCommand::tuner, StompCommand::read, o);
     if (!alive || !isByteData(reply)) co_return false;
     const QByteArray d = reply.value(QStringLiteral("data")).toByteArray();
     if (d.size() < 5) co_return false;
-    m_model.m_tunerFields = d.left(5);
+    m_model.storeTunerFields(d.left(5));
     m_model.bumpRevision(StatePart::LooperTuner);
     co_return true;
 }
@@ -491,28 +519,35 @@ QCoro::Task<void> StompCommands::applyTunerSettings(std::optional<int> onOff, st
                                                       std::optional<int> third, std::optional<int> fourth,
                                                       std::optional<int> fifth, bool showLoadingDialog) {
     const QPointer<QObject> alive(this);
-    if (!m_model.m_systemSettings) co_return;
+    if (!m_model.systemSettings()) co_return;
     if (showLoadingDialog) uiPort().showLoading();
     const std::optional<int> values[5] = {onOff, second, third, fourth, fifth};
-    for (int i = 0; i < 5; ++i) {
-        if (values[i]) m_model.m_tunerFields[i] = char(quint8(*values[i]));
+    // The five fields go out whole: built on the last ones sent, so a quick second change keeps the first.
+    QByteArray fields = m_tunerInFlight.bytesToEdit(m_model.tunerFields());
+    for (int i = 0; i < 5 && i < fields.size(); ++i) {
+        if (values[i]) fields[i] = char(quint8(*values[i]));
     }
-    if (m_model.m_link) {
+    if (m_model.link()) {
         links::RequestOptions o;
         o.failAsError = false;
-        o.payload = m_model.m_tunerFields;
+        o.payload = fields;
         const QString name = QStringLiteral("setTuner");
-        co_await m_model.m_link->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
+        m_tunerInFlight.sent(fields);
+        const QVariantMap reply = co_await m_model.link()->sendAndWaitReply(name, StompCommand::tuner, StompCommand::write, o);
         if (!alive) co_return;
+        m_tunerInFlight.answered();
+        // The model takes the fields once the device has answered them.
+        if (isAnswered(reply)) m_model.storeTunerFields(fields);
+        else uiPort().showToast(writeFailedText(QStringLiteral("Changing the tuner"), QStringLiteral("the tuner settings it had")));
     }
     if (showLoadingDialog) uiPort().dismissLoading();
     m_model.bumpRevision(StatePart::LooperTuner);
 }
 
 void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
-    if (m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::blockSelect), code);
-    if (m_model.m_selection) m_model.m_selection->blockSlot.setValue(code);
-    if (!blockKey.isEmpty()) m_model.m_selectedBlockType = blockKey;
+    if (m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::blockSelect), code);
+    m_model.setSelectedBlockSlot(code);
+    if (!blockKey.isEmpty()) m_model.setSelectedBlockType(blockKey);
 }
 
 bool StompCommands::setBlockParam(const QString &blockKey, int slot, int position, int value) {
@@ -521,8 +556,8 @@ bool StompCommands::setBlockParam(const QString &blockKey, int slot, int positio
     if (!field || position < 0 || position >= field->byteSize()) return false;
     field->setByteAt(position, quint8(value));
     std::optional<int> cc;
-    if (m_model.m_ccMap)
-        if (const auto list = m_model.m_ccMap->block(blockKey); list && position < list->size()) cc = quint8(list->at(position));
+    if (m_model.ccMap())
+        if (const auto list = m_model.ccMap()->block(blockKey); list && position < list->size()) cc = quint8(list->at(position));
     sendStateCc(cc, value);
     m_model.refreshPresetModifiedState();
     // The on/off and model bytes are what the chain's tiles show.
@@ -534,7 +569,7 @@ bool StompCommands::setBlockParam(const QString &blockKey, int slot, int positio
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
     auto *p = m_model.editablePreset();
     auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
-    const auto list = m_model.m_ccMap ? m_model.m_ccMap->block(blockKey) : std::nullopt;
+    const auto list = m_model.ccMap() ? m_model.ccMap()->block(blockKey) : std::nullopt;
     const int position = StompCcKey::blockOnOffPosition;
     if (!block || block->byteSize() <= position || !list || list->size() <= position) return false;
     const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
@@ -550,21 +585,21 @@ void StompCommands::toggleRoutParallel() {
     const int position = StompBlockPosition::routParallel;
     if (!rout || rout->byteSize() <= position) return;
     std::optional<int> cc;
-    if (m_model.m_ccMap)
-        if (const auto list = m_model.m_ccMap->block(key); list && list->size() > position) cc = quint8(list->at(position));
+    if (m_model.ccMap())
+        if (const auto list = m_model.ccMap()->block(key); list && list->size() > position) cc = quint8(list->at(position));
     sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, rout});
 }
 
 QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray linkList) {
     std::optional<QByteArray> none;
-    if (!m_model.m_link) co_return none;
+    if (!m_model.link()) co_return none;
     QPointer<QObject> alive(this);
-    auto request = requestCurrentPresetLink(*m_model.m_link, linkList);
+    auto request = requestCurrentPresetLink(*m_model.link(), linkList);
     const QVariantMap reply = co_await request;
     if (!alive) co_return none;
-    if (m_model.m_link) {
-        if (m_model.m_group) {
-            for (auto &place : m_model.m_group->places) {
+    if (m_model.link()) {
+        if (m_model.currentGroup()) {
+            for (auto &place : m_model.editableGroup()->places) {
                 if (!place) continue;
                 // The field keeps its length; the link bytes fill it from the start.
                 place->chainOrder.setData(linkList.leftJustified(place->chainOrder.length(), '\0', true));
@@ -578,11 +613,11 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray 
 
 bool StompCommands::setIrBlockByte(int position, int value) {
     std::optional<int> cc;
-    if (m_model.m_ccMap)
-        if (const auto map = m_model.m_ccMap->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
+    if (m_model.ccMap())
+        if (const auto map = m_model.ccMap()->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
             cc = quint8(map->at(position));
-    if (m_model.m_group) {
-        for (auto &place : m_model.m_group->places)
+    if (m_model.currentGroup()) {
+        for (auto &place : m_model.editableGroup()->places)
             if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
     }
     sendStateCc(cc, value);
@@ -591,14 +626,14 @@ bool StompCommands::setIrBlockByte(int position, int value) {
 
 void StompCommands::selectScene(int scene) {
     if (scene < 0 || scene > 2) return;
-    if (m_model.m_ccMap) sendStateCc(m_model.m_ccMap->single(StompCcKey::scene), scene);
+    if (m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::scene), scene);
     selectStateScene(scene);
     m_model.syncChainWithAppState();
     refreshPresetState();
 }
 
 QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray nameCodes) {
-    if (!m_model.m_link) co_return false;
+    if (!m_model.link()) co_return false;
     QByteArray payload;
     payload.append(char(presetNumber & 0x7F));
     payload.append(nameCodes);
@@ -606,7 +641,7 @@ QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray name
     o.payload = payload;
     const QString name = QStringLiteral("setPresetName");
     try {
-        auto request = m_model.m_link->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
+        auto request = m_model.link()->sendAndWaitReply(name, StompCommand::presetName, StompCommand::write, o);
         const QVariantMap reply = co_await request;
         co_return reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
     } catch (const std::exception &e) {
@@ -618,10 +653,10 @@ QCoro::Task<bool> StompCommands::setPresetName(int presetNumber, QByteArray name
 QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     const QPointer<QObject> alive(this);
     const auto *p = m_model.currentPreset();
-    if (!p || !m_model.m_group) co_return false;
+    if (!p || !m_model.currentGroup()) co_return false;
     const QString old = codec::bytesToText(p->name.data());
     if (entry == old || entry.trimmed().isEmpty()) co_return false;
-    const int number = int(m_model.m_selection->presetNumber.value());
+    const int number = int(m_model.selection()->presetNumber.value());
     uiPort().showLoading();
     QByteArray codes = entry.toUtf8();
     if (codes.size() < 16) codes = codes.leftJustified(16, '\0');
@@ -630,13 +665,13 @@ QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     if (!alive) co_return false;
     uiPort().dismissLoading();
     // The typed name is the preset's once the device has taken it, and only while that preset is current.
-    if (ok && m_model.m_group && m_model.m_selection && int(m_model.m_selection->presetNumber.value()) == number) {
+    if (ok && m_model.currentGroup() && m_model.selection() && int(m_model.selection()->presetNumber.value()) == number) {
         const QByteArray field = nameFieldBytes(entry, 16);
-        for (auto &place : m_model.m_group->places)
+        for (auto &place : m_model.editableGroup()->places)
             if (place) place->name.setData(field);
     }
     if (!ok) uiPort().showToast(nameNotStoredText(old));
-    m_model.m_presetNameText.setText(m_model.currentPreset() ? codec::bytesToText(m_model.currentPreset()->name.data()) : QStringLiteral("--"));
+    m_model.showPresetName();
     refreshPresetState();
     co_return ok;
 }
@@ -657,7 +692,7 @@ QCoro::Task<bool> StompCommands::submitTempoField(QString entry) {
         ok = QString::number(value) == old;
         if (!ok) {
             uiPort().showLoading();
-            if (!m_model.m_tempo) m_model.m_tempo = TempoTriple::fromBpm(value, m_model.settingsTempoMode().value_or(0));
+            if (!m_model.tempo()) m_model.storeTempo(TempoTriple::fromBpm(value, m_model.settingsTempoMode().value_or(0)));
             auto request = setStateTempo(value, true);
             ok = co_await request;
             if (!alive) co_return false;

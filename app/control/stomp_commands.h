@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/stomp_state_model.h"
+#include "app/control/system_settings_write.h"
 
 #include <QCoro/QCoroTask>
 
@@ -48,10 +49,12 @@ public:
     void storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     // The settings record as the device answered a read of it.
     void storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings);
-    // A copy of the settings record as the device last gave it, to edit and write; none before the read.
+    // A copy of the settings record to edit and write: the last one sent while a write still waits for its
+    // answer, else the one the device confirmed; none before the read.
     std::unique_ptr<codec::SystemSettingsVk5a> settingsCopy() const;
-    // Writes an edited copy of the settings. The model takes it once the device has confirmed it (the
-    // pages that follow the settings are told) and keeps what it held otherwise. Whether the device took it.
+    // Writes an edited copy of the settings (not awaited by the sliders). The model takes it once the device
+    // has confirmed it; a refusal leaves the model as the device holds it and says so. The pages that follow
+    // the settings are told either way. Whether the device took it.
     QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
     void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
@@ -77,28 +80,32 @@ public:
     bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
     // The loop's playback level (0..100): kept and sent on the loop-level control number.
     void setLooperLevel(int percent);
+    // The loop record to edit for a whole-record write: the last one sent while one is on its way, else the
+    // one the device reported; none before it was read.
+    std::optional<std::array<int, 6>> loopRecordToEdit() const;
+    // Writes the loop record ("setLoop", its encoded bytes); the model takes it once the device has (the
+    // looper's pages are told). Whether the device took it.
+    QCoro::Task<bool> writeLoopRecord(std::array<int, 6> record, QByteArray bytes);
     // The loop record as the device last reported it, its level and its state.
     void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-        m_model.m_loopState = record;
-        m_model.m_looperLevel = level;
-        m_model.m_looperValue = state;
+        m_model.storeLoopRecord(record, level, state);
     }
     // ---- what the pages' and tools' flows store through the commands ----
     // The IR side and editor panel the pages show (page state, kept here so it outlives their dialogs).
-    void setIrSide(int side) { m_model.m_irSide = side; }
-    void setIrInputPanel(bool shown) { m_model.m_irInputPanel = shown; }
+    void setIrSide(int side) { m_model.setIrSide(side); }
+    void setIrInputPanel(bool shown) { m_model.setIrInputPanel(shown); }
     // The tempo record as the device answered it.
-    void storeTempoRecord(std::optional<TempoTriple> triple) { m_model.m_tempo = triple; }
+    void storeTempoRecord(std::optional<TempoTriple> triple) { m_model.storeTempo(triple); }
     // A capture slot's header as the device now holds it; the amp list entries that name the user slots.
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-        if (slot >= 0 && slot < m_model.m_blackBoxList0.size()) m_model.m_blackBoxList0[slot] = std::move(header);
+        m_model.storeBlackBoxSlot(slot, std::move(header));
     }
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data) { m_model.setBlackBoxSlotData(slot, data); }
     // The settings-information record as the device took it.
-    void storeSettingsInfo(QByteArray bytes) { m_model.m_settingsInfo = std::move(bytes); }
+    void storeSettingsInfo(QByteArray bytes) { m_model.storeSettingsInfo(std::move(bytes)); }
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
-        m_model.m_presetList[first] = std::move(atFirst);
-        m_model.m_presetList[second] = std::move(atSecond);
+        m_model.swapStoredPresets(first, second, std::move(atFirst), std::move(atSecond));
     }
     void setLooperStateValueAlt(int value, bool send = true, bool store = false, std::optional<int> sendValue = std::nullopt,
                                 bool loading = false);
@@ -179,6 +186,10 @@ public:
 private:
     StompStateModel &m_model;
     std::shared_ptr<StompIrSlotHost> m_irHost;
+    RecordInFlight m_settingsInFlight, m_tunerInFlight;
+    // The loop record last sent, while its answer is awaited.
+    std::optional<std::array<int, 6>> m_loopSent;
+    int m_loopWritesInFlight = 0;
 };
 
 // The model a page's commands write; none without commands.

@@ -45,7 +45,6 @@ public:
     using StompStateModel::syncChainWithAppState;
     // Room for every preset (the pages' start) and the family's catalogue state.
     void prepareForPages() { m_presetList = QList<DevicePresetGroupPtr>(kPresetTotal); }
-    void setAppState(catalog::StompCatalogueState *state) { m_appState = state; }
 
     // The cabinet name table, loaded the first time it is asked for.
     void loadCabNamesOnce();

@@ -70,7 +70,7 @@ const codec::ByteBlockField *blockGroupOf(const codec::BlockPresetRecord &p, con
 
 StompStateModel::StompStateModel(QObject *parent) : FamilyController(parent) { m_presetNameText.setText(QStringLiteral("--")); }
 
-codec::BlockPresetRecord *StompStateModel::editablePreset() const {
+const codec::BlockPresetRecord *StompStateModel::currentPreset() const {
     if (!m_group || !m_selection) return nullptr;
     const int s = int(m_selection->scene.value());
     return (s >= 0 && s <= 2) ? m_group->places[s].get() : nullptr;
@@ -84,8 +84,7 @@ const DevicePresetGroup *StompStateModel::storedCurrentPreset() const {
 
 void StompStateModel::applyDevicePresetGroup(DevicePresetGroupPtr group) {
     m_group = std::move(group);
-    const auto *p = currentPreset();
-    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+    showPresetName();
     showPresetTempo();
     refreshCabIrTextField(false);
     refreshCabIrTextField(true);
@@ -111,6 +110,16 @@ void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
     }
     (isLeft ? m_leftCabText : m_rightCabText).setText(name);
     if (refresh) refreshAndNotify();
+}
+
+void StompStateModel::showPresetName() {
+    const auto *p = currentPreset();
+    m_presetNameText.setText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
+}
+
+void StompStateModel::storeCabCurve(bool sideA, std::optional<std::vector<double>> curve) {
+    (sideA ? m_cabCurveA : m_cabCurveB) = std::move(curve);
+    notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
 }
 
 void StompStateModel::showPresetTempo() {
@@ -163,7 +172,7 @@ std::optional<QByteArray> StompStateModel::currentPresetBlockBytes(std::optional
 }
 
 QByteArray StompStateModel::presetBlockBytesOrDefault(std::optional<QString> type) const {
-    codec::BlockPresetRecord *p = editablePreset();
+    const codec::BlockPresetRecord *p = currentPreset();
     std::unique_ptr<codec::BlockPresetRecord> empty;
     if (!p) {
         empty = initBlockPresetStruct();
@@ -218,6 +227,86 @@ void StompStateModel::syncChainWithAppState() {
         catalog::selectChainSlot(*m_appState, slot);
     }
     syncSelectedModelIndex();
+}
+
+void StompStateModel::setSelectedPreset(int n) {
+    if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    m_selection->presetNumber.setValue(n);
+}
+
+void StompStateModel::setSelectedScene(int scene) {
+    if (m_selection) m_selection->scene.setValue(scene);
+}
+
+void StompStateModel::setSelectedBlockSlot(int slot) {
+    if (m_selection) m_selection->blockSlot.setValue(slot);
+}
+
+void StompStateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
+    m_cabEntries = std::move(factory);
+    m_userIrEntries = std::move(user);
+}
+
+void StompStateModel::storePresetList(QList<DevicePresetGroupPtr> list) {
+    m_presetList = std::move(list);
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
+    if (first < 0 || second < 0 || first >= m_presetList.size() || second >= m_presetList.size()) return;
+    m_presetList[first] = std::move(atFirst);
+    m_presetList[second] = std::move(atSecond);
+}
+
+void StompStateModel::storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+    m_loopState = record;
+    m_looperLevel = level;
+    m_looperValue = state;
+}
+
+void StompStateModel::storeLooperLevel(int percent) { m_looperLevel = percent; }
+
+void StompStateModel::storeLooperValue(std::optional<int> state) { m_looperValue = state; }
+
+void StompStateModel::storeTunerFields(const QByteArray &fields) {
+    m_tunerFields = fields.leftJustified(5, '\0', true);
+    notifyPart(StatePart::LooperTuner);
+}
+
+void StompStateModel::storeTunerField(int index, int value) {
+    if (index < 0 || index >= m_tunerFields.size()) return;
+    m_tunerFields[index] = char(quint8(value));
+}
+
+void StompStateModel::storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first,
+                                         QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
+    m_blackBoxList0 = std::move(first);
+    m_blackBoxList1 = std::move(second);
+}
+
+void StompStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
+    if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+}
+
+void StompStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
+    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
+    m_blackBoxList0[slot]->blackBoxData = data;
+}
+
+void StompStateModel::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
+    if (index < 0 || index >= m_ampModels.size()) return;
+    m_ampModels[index].name = std::move(name);
+    m_ampModels[index].contentKind = kind;
+}
+
+void StompStateModel::setCabTexts(const QString &left, const QString &right) {
+    m_leftCabText.setText(left);
+    m_rightCabText.setText(right);
+}
+
+void StompStateModel::startSelectTimer(int ms, QObject *context, std::function<void()> run) {
+    m_selectTimer.cancel();
+    m_selectTimer = engine::timers().singleShot(ms, context, std::move(run));
 }
 
 void StompStateModel::storePreset(int n, DevicePresetGroupPtr group) {

@@ -20,10 +20,6 @@ namespace zyvo::catalog {
 class StompCatalogueState;
 }
 
-namespace zyvo::testkit {
-struct StompStateSeam;
-}
-
 namespace zyvo::control {
 
 // The third family's selection: preset number, current block slot, scene (place in the group).
@@ -61,9 +57,9 @@ struct StompModelInfo {
 };
 
 // What the pages of the third family (ZVK-5A, ZVK-5M) read of its device: the selection, the current preset
-// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Read-only
-// from outside: only the commands (confirmed writes), the controller (its reader and the device's own
-// reports) and the test seam change it; every change ends with changed().
+// group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Pages hold it
+// const; the commands (confirmed writes) change it only through its update functions below, and the
+// controller, its subclass (the reader and the device's own reports), fills the protected state.
 class StompStateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -71,7 +67,8 @@ public:
 
     const StompSelection *selection() const { return m_selection.get(); }
     const DevicePresetGroup *currentGroup() const { return m_group.get(); }
-    const codec::BlockPresetRecord *currentPreset() const { return editablePreset(); }
+    // The scene copy of the current preset the selection names.
+    const codec::BlockPresetRecord *currentPreset() const;
     const DevicePresetGroup *storedCurrentPreset() const;
     const QList<DevicePresetGroupPtr> &presetList() const { return m_presetList; }
     const std::optional<CcMap> &ccMap() const { return m_ccMap; }
@@ -145,21 +142,27 @@ public:
     bool chineseTextsInUse() const { return m_chineseTexts && m_chineseTexts(); }
     void setChineseTexts(std::function<bool()> inUse) { m_chineseTexts = std::move(inUse); }
 
-private:
-    friend class StompCommands;
-    friend class StompController;
-    friend struct testkit::StompStateSeam;
-
-    // The scene copy of the current preset the selection names: what the commands and reports write into.
-    codec::BlockPresetRecord *editablePreset() const;
+    // ---- updates: the reader, the device's reports and the commands' confirmed writes ----
+    // control/ holds the non-const model; pages hold a const reference and cannot reach these. Each tells
+    // the pages that follow what it changed, where the caller does not go on to tell them itself.
+    // The scene copy of the current preset the selection names, and the group it belongs to: the control
+    // changes a knob sends (the device answers none) edit them in place.
+    codec::BlockPresetRecord *editablePreset() { return const_cast<codec::BlockPresetRecord *>(currentPreset()); }
+    DevicePresetGroup *editableGroup() { return m_group.get(); }
     void setSelection(std::unique_ptr<StompSelection> s) { m_selection = std::move(s); }
-    void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
-        m_cabEntries = std::move(factory);
-        m_userIrEntries = std::move(user);
-    }
+    // The selection's preset (made when there is none), scene and block slot as the device now plays them.
+    void setSelectedPreset(int n);
+    void setSelectedScene(int scene);
+    void setSelectedBlockSlot(int slot);
+    void setSelectedBlockType(const QString &key) { m_selectedBlockType = key; }
+    void setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user);
     void applyDevicePresetGroup(DevicePresetGroupPtr group);
     void refreshCabIrTextField(bool isLeft, bool refresh = true);
     void showPresetTempo();
+    // The current scene's name in the name text ("--" without one).
+    void showPresetName();
+    // A cabinet response curve as loaded; the IR block's pages are told.
+    void storeCabCurve(bool sideA, std::optional<std::vector<double>> curve);
     void refreshPresetModifiedState();
     void refreshAndNotify();
     void refreshPresetState();
@@ -168,14 +171,54 @@ private:
     void bumpRevision(StatePart part);
     void setLooperStatus(const LooperStatusUpdate &u);
     void storePreset(int n, DevicePresetGroupPtr group);
+    // The whole preset list (a read of every slot); two stored presets that traded places.
+    void storePresetList(QList<DevicePresetGroupPtr> list);
+    void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond);
     // Stores the settings, their MIDI list and the CC map derived from the parameter record.
     void storeSettings(std::unique_ptr<codec::SystemSettingsVk5a> s);
     void storeMidiParams(std::unique_ptr<codec::MidiParamRecordVk5a> m);
+    // A CC map and a MIDI byte list of their own, where no parameter record gave them.
+    void storeCcMap(std::optional<CcMap> map) { m_ccMap = std::move(map); }
+    void storeMidiBytes(std::optional<QByteArray> bytes) { m_midiBytes = std::move(bytes); }
+    // The loop record, its level and state as the device reported them; the level or state alone.
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
+    void storeLooperLevel(int percent);
+    void storeLooperValue(std::optional<int> state);
+    void storeTempo(std::optional<TempoTriple> triple) { m_tempo = triple; }
+    void storeLastTempo(std::optional<TempoTriple> triple) { m_lastTempo = triple; }
+    void setTempoMode(std::optional<int> mode) { m_tempoMode = mode; }
+    void storeModelInfo(std::optional<StompModelInfo> info) { m_modelInfo = std::move(info); }
+    void storeSettingsInfo(std::optional<QByteArray> bytes) { m_settingsInfo = std::move(bytes); }
+    void storeFirmwareText(std::optional<QString> text) { m_firmwareText = std::move(text); }
+    // The tuner's five fields, all or one.
+    void storeTunerFields(const QByteArray &fields);
+    void storeTunerField(int index, int value);
+    void setIrSide(int side) { m_irSide = side; }
+    void setIrInputPanel(bool shown) { m_irInputPanel = shown; }
+    void setAppState(catalog::StompCatalogueState *state) { m_appState = state; }
+    void setListTaskStates(int presets, int irs) {
+        m_presetTaskState = presets;
+        m_irTaskState = irs;
+    }
+    // The capture slots' headers and the amp list entries that name the user slots.
+    void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second);
+    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
+    // A capture slot's samples once their transfer is through.
+    void setBlackBoxSlotData(int slot, const std::vector<float> &data);
+    void storeAmpModels(QList<catalog::StompEffectModel> models) { m_ampModels = std::move(models); }
+    void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
+    // The cabinet name texts the IR pages show, set apart from the IR they name.
+    void setCabTexts(const QString &left, const QString &right);
     // Rebuilds the chain of the app state from the current preset and selects the state's block slot.
     void syncChainWithAppState();
     // The model number the page shows, from the current block's bytes.
     void syncSelectedModelIndex();
+    // The debounced preset selection's timer: a newer selection replaces the waiting one.
+    void cancelSelectTimer() { m_selectTimer.cancel(); }
+    void startSelectTimer(int ms, QObject *context, std::function<void()> run);
 
+protected:
+    // The controller (the reader and the device's reports of this model) fills these as it reads.
     engine::TimerHandle m_selectTimer;
     std::unique_ptr<StompSelection> m_selection;
     DevicePresetGroupPtr m_group;

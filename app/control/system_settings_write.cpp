@@ -65,6 +65,10 @@ void restartRefresh(C &controller, bool ble, Read read, Store store) {
 
 } // namespace
 
+QString settingsNotTakenText() {
+    return writeFailedText(QStringLiteral("Changing the settings"), QStringLiteral("the settings it had"));
+}
+
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std::optional<QByteArray> data) {
     if (!data && !controller.model().settings()) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = data ? *data : controller.model().settings()->toBytes();

@@ -102,7 +102,6 @@ QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteA
     controller.storePreset(slot, group);
     if (controller.model().presetNumber() == slot) {
         controller.applyChainPresetGroup(control::chainPresetGroupFromBytes(slot, preset));
-        controller.refreshChainAndNotify();
     }
     co_return true;
 }

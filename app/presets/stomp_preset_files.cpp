@@ -130,7 +130,7 @@ QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::Sto
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
         if (slot < controller.model().blackBoxList0().size() && controller.model().blackBoxList0()[slot])
-            controller.model().blackBoxList0()[slot]->blackBoxData = *values;
+            controller.setBlackBoxSlotData(slot, *values);
         co_return values;
     } catch (const std::exception &e) {
         engine::zlog(QStringLiteral("downloadStompUserAmp error ") + QString::fromUtf8(e.what()));
@@ -523,7 +523,6 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
                     e.samples.assign(s.begin(), s.end());
                     list[index - kStompFirstUserIr] = e;
                     controller.storeIrLists(controller.model().cabModelEntries(), list);
-                    controller.familyPart().notifyPart(control::StatePart::IrLists);
                 }
             }
             co_return true;

@@ -21,7 +21,7 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
     sink.setUserAmpModelEntry = [c](int slot, const QString &, const std::vector<float> &weights) {
         if (slot < 0 || slot >= c->model().blackBoxList0().size() || !c->model().blackBoxList0()[slot]) return;
         // After the header the entry is named; the weights arrive once the data transfer is through.
-        if (!weights.empty()) c->model().blackBoxList0()[slot]->blackBoxData = weights;
+        c->setBlackBoxSlotData(slot, weights);
         control::setUserAmpModelEntry(*c, slot, *c->model().blackBoxList0()[slot]);
     };
     sink.notify = [c] { c->refreshPresetState(); };

@@ -90,7 +90,7 @@ QCoro::Task<SettingWriteResult> storeAndWrite(C &controller, R *record, std::fun
     co_return out;
 }
 
-// The second family writes a copy of the record with the change; the model takes it only once the device has
+// The second family writes a copy of the record it last sent with the change; the model takes it only once the device has
 // (a refused or unanswered write leaves the model as the device holds it). The target names a field of the
 // model's record; the same field of the copy takes the value.
 QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controller, int value, const codec::StructNode *target, int index,
@@ -103,8 +103,7 @@ QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controll
         control::uiPort().dismissLoading();
         co_return out;
     }
-    auto copy = std::make_unique<codec::SystemSettingsRb7k>();
-    copy->fromBytesPadded(record->toBytes(), copy->byteSize());
+    auto copy = controller.settingsCopy();
     SettingTarget onCopy;
     onCopy.index = index;
     for (int i = 0; i < record->fieldCount(); ++i) {
@@ -117,16 +116,14 @@ QCoro::Task<SettingWriteResult> writeRb7kSetting(control::Rb7kCommands &controll
     QPointer<control::Rb7kCommands> guard(&controller);
     control::uiPort().showLoading();
     try {
-        auto writing = writeSystemSettings(controller, copy->toBytes());
-        const DeviceReplyResult r = co_await writing;
-        out.written = r.ok;
+        auto writing = controller.writeSettingsCopy(std::move(copy));
+        out.written = co_await writing;
     } catch (const std::exception &e) {
         engine::zlog(name + QStringLiteral(" error ") + QString::fromUtf8(e.what()));
     }
     control::uiPort().dismissLoading();
     if (!guard) co_return out;
-    if (out.written) controller.storeSystemSettings(std::move(copy));
-    else engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
+    if (!out.written) engine::zlog(name + QStringLiteral(" error ") + kRequestName + QStringLiteral(" not taken"));
     co_return out;
 }
 

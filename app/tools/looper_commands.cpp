@@ -85,22 +85,17 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompComm
 }
 
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
-    if (!controller.model().loopState()) co_return false;
-    auto r = *controller.model().loopState();
+    // Built on the last record sent while one is still on its way, so a quick second option keeps the first.
+    auto held = controller.loopRecordToEdit();
+    if (!held) co_return false;
+    auto r = *held;
     r[2] = controller.model().looperValue().value_or(0);
     r[1] = controller.model().looperLevel();
     if (u.enable) r[0] = *u.enable;
     if (u.recordMode) r[3] = *u.recordMode;
     if (u.position) r[5] = *u.position;
-    const auto record = loopStateOf(r);
-    QPointer<control::StompCommands> guard(&controller);
-    auto sending = sendToolCommand(controller.model().link(), QStringLiteral("setLoop"), 24, 1, record->toBytes());
-    const CommandResult result = co_await sending;
-    // The loop record changes once the device took it.
-    if (!result.ok || !guard) co_return false;
-    controller.storeLoopRecord(r, controller.model().looperLevel(), controller.model().looperValue());
-    controller.familyPart().notifyPart(control::StatePart::LooperTuner);
-    co_return true;
+    auto sending = controller.writeLoopRecord(r, loopStateOf(r)->toBytes());
+    co_return co_await sending;
 }
 
 } // namespace zyvo::tools

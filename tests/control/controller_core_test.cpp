@@ -396,12 +396,12 @@ TEST(ControlChanges, thirdFamilyChannelComesFromItsSettings) {
     c.setLink(&f.link);
     c.commands().sendStateCc(20, 1);
     // The channel byte is an index: 5 is MIDI channel 6, status nibble 5, for control and program changes alike.
-    testkit::StompStateSeam::midiBytes(c) = hex("050000");
+    testkit::StompStateSeam::setMidiBytes(c, hex("050000"));
     c.commands().sendStateCc(20, 2);
     c.commands().sendProgramChange(9);
-    testkit::StompStateSeam::midiBytes(c) = hex("0500"); // fewer than three entries: channel 0
+    testkit::StompStateSeam::setMidiBytes(c, hex("0500")); // fewer than three entries: channel 0
     c.commands().sendStateCc(21, 3);
-    testkit::StompStateSeam::midiBytes(c) = hex("100101"); // OMNI takes any channel
+    testkit::StompStateSeam::setMidiBytes(c, hex("100101")); // OMNI takes any channel
     c.commands().sendStateCc(22, 4);
     f.vt.advanceBy(1000);
     EXPECT_EQ(f.shortMessages(),
@@ -420,7 +420,7 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
     map.blocks["ng"] = hex("2021");
-    testkit::StompStateSeam::ccMap(c) = map;
+    testkit::StompStateSeam::setCcMap(c, map);
     EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, amp}));
     // The block bindings' write: the named block's byte, sent on that block's own number; that block alone
     // is told. A position past the CC list is stored, not sent; no block, or a position outside it, nothing.
@@ -559,7 +559,7 @@ TEST(ScenesAndTempo, deviceStateTempoModesChooseTheScenesWritten) {
         LinkFixture f;
         StompController c;
         c.setSelection(std::make_unique<StompSelection>());
-        testkit::StompStateSeam::selection(c)->scene.setValue(1);
+        testkit::StompStateSeam::setSelectedScene(c, 1);
         c.applyDevicePresetGroup(
             devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), QByteArray(142, '\0'), QByteArray(142, '\0')}));
         const auto ok = f.run(c.commands().setStateTempo(120, false, TempoTriple{0, 120, 1}, mode));

@@ -97,7 +97,7 @@ TEST(Rb7kBlockEditor, aNewModelIsStoredAndSentOnTheBlocksModelCcOnlyWhenItChange
 
 TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
     EditorRig rig;
-    testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
+    testkit::Rb7kStateSeam::setSelectedBlockValue(rig.controller, kAmpIndex);
     const int model = rig.ampModelByte();
     catalog::applySelectionToEditor(rig.editor, true);
     EXPECT_EQ(rig.heard(), (Heard{{kBlockSelectCc, kAmpIndex}, {kAmpModelCc, model}}));
@@ -105,7 +105,7 @@ TEST(Rb7kBlockEditor, applyingTheStoredSelectionSendsTheBlockThenItsModel) {
 
 TEST(Rb7kBlockEditor, reloadingReadsTheCurrentPresetAndShowsItsModelWithoutSending) {
     EditorRig rig;
-    testkit::Rb7kStateSeam::selectedBlockValue(rig.controller) = kAmpIndex;
+    testkit::Rb7kStateSeam::setSelectedBlockValue(rig.controller, kAmpIndex);
     catalog::applySelectionToEditor(rig.editor, false);
     rig.device.editBuffer[0][20 + 1] = char(4); // the model changed on the device
     bool done = false;
@@ -133,7 +133,7 @@ TEST(Rb7kBlockEditor, withoutAPresetMapOrValidIndexNothingIsSentOrChanged) {
 
     Rb7kController bare; // no preset, no map, no link
     Rb7kBlockEditor editor{bare.commands()};
-    testkit::Rb7kStateSeam::selectedBlockValue(bare) = 0;
+    testkit::Rb7kStateSeam::setSelectedBlockValue(bare, 0);
     catalog::applySelectionToEditor(editor, true);
     editor.selectModel(3);
     EXPECT_EQ(editor.controlChangeField(catalog::Rb7kBlockType::amp), nullptr);

@@ -144,8 +144,8 @@ TEST(Rb7kFooter, thePresetButtonSelectsOnlyAnIntegerResult) {
 TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
     FooterRig rig;
     // The list holds its own copy of every stored preset, as the device read fills it.
-    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::presetList(*rig.controller) << nullptr;
-    for (int n = 0; n < 10; ++n) testkit::Rb7kStateSeam::presetList(*rig.controller)[n] = chainPresetGroupFromBytes(n, rig.device.presets[n][0]);
+    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::appendStoredPreset(*rig.controller, nullptr);
+    for (int n = 0; n < 10; ++n) testkit::Rb7kStateSeam::setStoredPreset(*rig.controller, n, chainPresetGroupFromBytes(n, rig.device.presets[n][0]));
     rig.state.nameText = "Lead Boost";
     rig.run(commitPresetNameEntry(rig.state));
     ASSERT_TRUE(rig.controller->presetList()[7] && rig.controller->presetList()[7]->place);
@@ -156,8 +156,8 @@ TEST(Rb7kFooter, aRenamedPresetShowsItsNewNameInThePresetList) {
 
 TEST(Rb7kFooter, aNameTheDeviceRefusesChangesNoPresetAndTheFieldShowsTheKeptName) {
     FooterRig rig;
-    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::presetList(*rig.controller) << nullptr;
-    testkit::Rb7kStateSeam::presetList(*rig.controller)[7] = chainPresetGroupFromBytes(7, rig.device.presets[7][0]);
+    while (rig.controller->presetList().size() < 10) testkit::Rb7kStateSeam::appendStoredPreset(*rig.controller, nullptr);
+    testkit::Rb7kStateSeam::setStoredPreset(*rig.controller, 7, chainPresetGroupFromBytes(7, rig.device.presets[7][0]));
     const QString kept = rig.device.presetName(7);
     // The answer never comes: whatever the device did, it did not say it took the name.
     rig.device.dropReplies(virtual_devices::RequestMatch{18, 1}, -1);

@@ -24,7 +24,7 @@ void prepare(Rb7kController &c) {
     map.singles["looperField4"] = 40;
     map.singles["looperField5"] = 41;
     map.singles["looper"] = 42;
-    testkit::Rb7kStateSeam::ccMap(c) = map;
+    testkit::Rb7kStateSeam::setCcMap(c, map);
 }
 } // namespace
 
@@ -34,7 +34,7 @@ TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     Rb7kController c;
     c.setLink(&f.link);
     prepare(c);
-    testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
+    testkit::Rb7kStateSeam::setLoopState(c, std::array<int, 6>{});
     EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(3)), true);
     ASSERT_EQ(f.framesSeen.size(), 1);
     EXPECT_EQ(f.framesSeen[0].msgId, 24);
@@ -50,7 +50,7 @@ TEST(Rb7kLiveEdits, reportedControlChangesApplyThroughTheCcMapWithoutSending) {
     Rb7kController c;
     c.setLink(&f.link);
     prepare(c);
-    testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{};
+    testkit::Rb7kStateSeam::setLoopState(c, std::array<int, 6>{});
     EXPECT_EQ(f.run(c.applyChainControlChange(hex("B03177"))), true);
     EXPECT_EQ(c.currentChainPreset()->amp.byteAt(1), 0x77);
     EXPECT_EQ(f.run(c.applyChainControlChange(hex("B02905"))), true);
@@ -76,8 +76,8 @@ struct Rb7kDeviceFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualRb
         map.blocks[Rb7kController::kSettingsTripleB] = hex("535455");
         map.blocks[Rb7kController::kSettingsTripleC] = hex("565758");
         map.blocks[Rb7kController::kTunerQuad] = hex("595A5B5C");
-        testkit::Rb7kStateSeam::ccMap(c) = map;
-        testkit::Rb7kStateSeam::systemSettings(c) = std::make_unique<codec::SystemSettingsRb7k>();
+        testkit::Rb7kStateSeam::setCcMap(c, map);
+        testkit::Rb7kStateSeam::setSystemSettings(c, std::make_unique<codec::SystemSettingsRb7k>());
         start = new Rb7kStartState(&c);
         QObject::connect(&c, &FamilyController::changed, [this] { ++notified; });
     }
@@ -126,11 +126,11 @@ TEST(Rb7kReportedControlChanges, theTunerReadingTakesStateNoteStringAndTheDeviat
 
 TEST(Rb7kReportedControlChanges, withoutTheSettingsRecordOrTheListsNothingChanges) {
     Rb7kDeviceFixture f;
-    testkit::Rb7kStateSeam::systemSettings(f.c).reset();
+    testkit::Rb7kStateSeam::setSystemSettings(f.c, nullptr);
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05061"))), false);
     CcMap map = *f.c.ccMap();
     map.blocks.remove(Rb7kController::kTunerQuad);
-    testkit::Rb7kStateSeam::ccMap(f.c) = map;
+    testkit::Rb7kStateSeam::setCcMap(f.c, map);
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C28"))), false);
     EXPECT_EQ(tools::tunerReading(f.c), tools::TunerReading{});
     EXPECT_EQ(f.run(f.c.applyChainControlChange(hex("B05C"))), false); // truncated
@@ -153,18 +153,18 @@ struct Rb7kEditState {
 struct Rb7kMapFixture : Rb7kDeviceFixture {
     QList<std::pair<int, int>> cabReads;
     Rb7kMapFixture() {
-        testkit::Rb7kStateSeam::ccMap(c) = rb7kCcMapFrom(codec::ParamIndexMapRb7k());
+        testkit::Rb7kStateSeam::setCcMap(c, rb7kCcMapFrom(codec::ParamIndexMapRb7k()));
         QByteArray preset(ChainPresetRecord::kSize, '\0');
         for (int i = 0; i < preset.size(); ++i) preset[i] = char(i % 50 + 1);
         c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, preset));
         QByteArray settings(codec::SystemSettingsRb7k::kSize, '\0');
         for (int i = 0; i < settings.size(); ++i) settings[i] = char(i + 1);
-        testkit::Rb7kStateSeam::systemSettings(c)->fromBytes(settings);
-        testkit::Rb7kStateSeam::loopState(c) = std::array<int, 6>{1, 2, 9, 4, 5, 6};
-        testkit::Rb7kStateSeam::looperValue(c) = 9;
-        testkit::Rb7kStateSeam::looperLevel(c) = 2;
-        testkit::Rb7kStateSeam::selectedBlockValue(c) = 3;
-        testkit::Rb7kStateSeam::switchValue(c) = 1;
+        testkit::Rb7kStateSeam::setSystemSettingsBytes(c, settings);
+        testkit::Rb7kStateSeam::setLoopState(c, std::array<int, 6>{1, 2, 9, 4, 5, 6});
+        testkit::Rb7kStateSeam::setLooperValue(c, 9);
+        testkit::Rb7kStateSeam::setLooperLevel(c, 2);
+        testkit::Rb7kStateSeam::setSelectedBlockValue(c, 3);
+        testkit::Rb7kStateSeam::setSwitchValue(c, 1);
         c.commands().cabBytesReader = [this](int index, int model) -> std::optional<QByteArray> {
             cabReads.append({index, model});
             return QByteArray(8192, '\x01');
@@ -262,7 +262,7 @@ TEST(Rb7kReportedControlChanges, theSingleSettingsSettersStoreAndSendOnTheirNumb
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].controller, quint8(list->at(1)));
     EXPECT_EQ(sent[0].value, 1);
-    testkit::Rb7kStateSeam::systemSettings(f.c).reset();
+    testkit::Rb7kStateSeam::setSystemSettings(f.c, nullptr);
     EXPECT_FALSE(f.c.commands().setSingleSetting(1, 1));
 }
 
@@ -284,7 +284,7 @@ TEST(Rb7kReportedControlChanges, thePresetExtrasCarryingTheTempoRewriteTheTempoT
 
 TEST(Rb7kReportedControlChanges, aReportedParameterWakesOnlyItsBlocksBindingsAndAPresetChangeWakesTheChain) {
     Rb7kMapFixture f;
-    testkit::Rb7kStateSeam::deviceState(f.c) = QByteArray(3, '\0');
+    testkit::Rb7kStateSeam::setDeviceState(f.c, QByteArray(3, '\0'));
     Rb7kBlockParams source(f.c.commands());
     // The local map numbers every preset byte by its place: the amp block's byte 2 is number 22, the delay's
     // block starts at 58.

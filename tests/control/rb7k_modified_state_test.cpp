@@ -16,14 +16,14 @@ TEST(Rb7kModifiedState, aPresetChosenBeforeItsStoredCopyWasReadIsNotMarkedChange
     Rb7kController c;
     // Preset 0 was read and then edited: its star is lit.
     c.commands().storePreset(0, chainPresetGroupFromBytes(0, presetBytes('\1')));
-    testkit::Rb7kStateSeam::presetNumber(c) = 0;
+    testkit::Rb7kStateSeam::setPresetNumber(c, 0);
     c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(0, presetBytes('\2')));
     c.commands().refreshChainModifiedState();
     EXPECT_TRUE(c.presetModified().place0);
 
     // Preset 40 is loaded while the background read has not reached it: nothing to differ from yet, and the
     // last preset's mark must not carry over.
-    testkit::Rb7kStateSeam::presetNumber(c) = 40;
+    testkit::Rb7kStateSeam::setPresetNumber(c, 40);
     c.commands().applyChainPresetGroup(chainPresetGroupFromBytes(40, presetBytes('\3')));
     c.commands().refreshChainModifiedState();
     EXPECT_FALSE(c.presetModified().place0);

@@ -221,7 +221,7 @@ TEST(StompPresetSelect, aRunOfSelectionsSendsEveryProgramChangeAndReadsOnceAfter
 
 TEST(StompPresetSelect, programChangesGoOnChannelZeroWithoutAFullMidiList) {
     SelectRig rig;
-    testkit::StompStateSeam::midiBytes(rig.controller) = QByteArray::fromHex("05");
+    testkit::StompStateSeam::setMidiBytes(rig.controller, QByteArray::fromHex("05"));
     rig.controller.commands().selectStatePreset(3, true, false);
     rig.vt.advanceBy(50);
     const auto pcs = rig.device.requestsOf(VirtualRequest::Kind::programChange);
@@ -322,7 +322,7 @@ TEST(StompIncomingCc, looperLevelIsStoredFiftyBelowTheValue) {
     SelectRig rig;
     auto map = *rig.controller.ccMap();
     map.blocks["looperList"] = QByteArray::fromHex("50515253");
-    testkit::StompStateSeam::ccMap(rig.controller) = map;
+    testkit::StompStateSeam::setCcMap(rig.controller, map);
     for (const auto &[value, stored] : {std::pair{50, 0}, std::pair{0, -50}, std::pair{127, 77}}) {
         auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b053") + QByteArray(1, char(value)));
         EXPECT_EQ(rig.controller.looperStatus().value3, stored);
@@ -409,7 +409,7 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
 TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     SelectRig rig;
     auto state = catalog::StompCatalogueState::create();
-    testkit::StompStateSeam::appState(rig.controller) = state.get();
+    testkit::StompStateSeam::setAppState(rig.controller, state.get());
     // First value 9; amp records 1 and 2 hold the device's own values; the gate's records are set too.
     rig.device.modelInfo = virtual_devices::VirtualVk5a::defaultModelAssignTable();
     rig.device.modelInfo[0] = 9;
@@ -431,7 +431,7 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     // The gate's single record (count 1) copies nothing.
     EXPECT_EQ(*state->assignable.modelsFor(catalog::EffectBlockType::ng),
               *catalog::StompCatalogueState::create()->assignable.modelsFor(catalog::EffectBlockType::ng));
-    testkit::StompStateSeam::appState(rig.controller) = nullptr;
+    testkit::StompStateSeam::setAppState(rig.controller, nullptr);
 }
 
 TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTasks) {

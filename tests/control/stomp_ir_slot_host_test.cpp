@@ -294,7 +294,7 @@ TEST_F(StompIrHost, importRefusesFactorySlotsACancelledPickAndUnreadLists) {
     EXPECT_TRUE(device.requestsOf(VirtualRequest::Kind::packagedWrite).isEmpty());
 
     // Before the IR lists were read there is no slot to replace.
-    testkit::StompStateSeam::irTaskState(controller) = 1;
+    testkit::StompStateSeam::setIrTaskState(controller, 1);
     toasts.clear();
     EXPECT_EQ(*run(host.importIr(ir::IrSide::Right, plugin(), picks(impulseFile("c")))), ir::IrLoadProgress::Failed);
     EXPECT_EQ(toasts, QStringList{"Ir is loading, please wait!"});

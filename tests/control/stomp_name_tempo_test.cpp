@@ -41,9 +41,9 @@ struct StompEntryFixtureT {
         device.attach(transport);
         c.setLink(&link);
         c.setSelection(std::make_unique<StompSelection>());
-        testkit::StompStateSeam::selection(c)->presetNumber.setValue(4);
+        testkit::StompStateSeam::setSelectedPreset(c, 4);
         c.applyDevicePresetGroup(devicePresetGroupFromScenes(4, {device.presets[4][0], device.presets[4][1], device.presets[4][2]}));
-        testkit::StompStateSeam::tempoMode(c) = 0;
+        testkit::StompStateSeam::setTempoMode(c, 0);
     }
     std::optional<bool> run(QCoro::Task<bool> task) {
         std::optional<bool> out;
@@ -152,15 +152,14 @@ TEST(Rb7kRefreshes, thePresetGroupIsReadAgainAndApplied) {
 
 TEST(StompNameAndTempo, theTempoModeFollowsTheSettingsTapTargetOnceTheSettingsAreRead) {
     StompEntryFixture f;
-    testkit::StompStateSeam::tempoMode(f.c).reset();
+    testkit::StompStateSeam::setTempoMode(f.c, std::nullopt);
     // Before the settings are read the scope of a tempo write is unknown: nothing goes to the device.
     EXPECT_EQ(f.run(f.c.commands().submitTempoField("120")), false);
     EXPECT_TRUE(f.device.requestsOf(Kind::framed, 3).isEmpty());
 
     QByteArray settings(codec::SystemSettingsVk5a::kSize, '\0');
     settings[StompController::kSettingsTempoModeByte] = 2; // TAP: "Global"
-    testkit::StompStateSeam::systemSettings(f.c) = std::make_unique<codec::SystemSettingsVk5a>();
-    testkit::StompStateSeam::systemSettings(f.c)->fromBytes(settings);
+    testkit::StompStateSeam::setSystemSettingsBytes(f.c, settings);
     EXPECT_EQ(f.c.settingsTempoMode(), 2);
     EXPECT_EQ(f.run(f.c.commands().submitTempoField("130")), true);
     const auto writes = f.device.requestsOf(Kind::framed, 3);

@@ -45,7 +45,7 @@ struct StompSaveFixture {
         c.setSelection(std::make_unique<StompSelection>());
         for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, storedGroup(n));
         device.selectPreset(current);
-        testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
+        testkit::StompStateSeam::setSelectedPreset(c, current);
         c.applyDevicePresetGroup(storedGroup(current));
         c.refreshPresetModifiedState();
     }

@@ -182,7 +182,7 @@ struct StompRig : OverlayRig<virtual_devices::VirtualVk5a> {
     StompRig() {
         catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
         controller.attachToLink(&link);
-        testkit::StompStateSeam::appState(controller) = state.get();
+        testkit::StompStateSeam::setAppState(controller, state.get());
         const QString dir = cache.path();
         controller.commands().irCacheDirectory = [dir]() -> QCoro::Task<std::optional<QString>> { co_return dir; };
         control::StompController *c = &controller;

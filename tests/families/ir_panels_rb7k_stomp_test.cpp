@@ -392,7 +392,7 @@ TEST(Rb7kIrPanel, factorySlotsAreNeverDeletedOrRenamed) {
     Rb7kRig r;
     r.setIr(4);
     EXPECT_EQ(r.run(control::deleteRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
-    testkit::Rb7kStateSeam::irNameText(r.controller).setText(QStringLiteral("Mine"));
+    testkit::Rb7kStateSeam::setIrNameText(r.controller, QStringLiteral("Mine"));
     EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(false));
     EXPECT_EQ(r.deviceSlotName(4), QStringLiteral("Factory Cab 05"));
     EXPECT_TRUE(r.device.requests().isEmpty());
@@ -423,7 +423,7 @@ TEST(Rb7kIrPanel, renamingAUserSlotRenamesItOnTheDeviceAndRewritesTheCacheFile) 
 TEST(Rb7kIrPanel, aRenameLongerThanTheFieldIsCutAtACharacterBoundary) {
     Rb7kRig r;
     r.setIr(53);
-    testkit::Rb7kStateSeam::irNameText(r.controller).setText(QString(20, QChar(0x00E9)));
+    testkit::Rb7kStateSeam::setIrNameText(r.controller, QString(20, QChar(0x00E9)));
     EXPECT_EQ(r.run(control::renameRb7kUserIr(r.controller.commands())), std::optional<bool>(true));
     const QByteArray block = r.device.irSlots[53].name;
     ASSERT_EQ(block.size(), 32);

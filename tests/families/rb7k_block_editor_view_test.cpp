@@ -499,13 +499,13 @@ TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmp
     rig.page->editor().selectModel(49);
     rig.settle();
     EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "PRES.", "MASTER"}));
-    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller).clear();
+    testkit::Rb7kStateSeam::setBlackBoxList0(*rig.controller, {});
     rig.page->editor().selectModel(50);
     rig.settle();
     EXPECT_EQ(rig.content()->objectName(), "rb7kEditorFiller") << "no captured slot held";
     auto slot = std::make_shared<codec::BlackboxInfoT>();
     slot->type.setValue(1);
-    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller) = {slot};
+    testkit::Rb7kStateSeam::setBlackBoxList0(*rig.controller, {slot});
     rig.controller->commands().refreshChainState();
     rig.settle();
     EXPECT_EQ(knobNames(), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}));

@@ -72,10 +72,10 @@ TEST(EditHomePage, afterTheInitialReadTheEditTabShowsThePresetHeaderTempoAndTheC
     EXPECT_EQ(name->text(), "Rig 03");
     EXPECT_EQ(tempo->text(), QString::number(rig.device.tempo(2, 0)));
     EXPECT_EQ(rig.page->findChild<QLabel *>("rb7kEditTitle")->text(), "TARNEL");
-    testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 9;
+    testkit::Rb7kStateSeam::setPresetNumber(*rig.controller, 9);
     rig.controller->commands().refreshChainState();
     EXPECT_EQ(number->text(), "P10");
-    testkit::Rb7kStateSeam::presetNumber(*rig.controller) = 2;
+    testkit::Rb7kStateSeam::setPresetNumber(*rig.controller, 2);
     rig.controller->commands().refreshChainState();
     ASSERT_FALSE(rig.controller->chainList().isEmpty());
     EXPECT_EQ(rig.page->tiles().size(), rig.controller->chainList().size());

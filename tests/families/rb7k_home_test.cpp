@@ -691,14 +691,14 @@ TEST(Rb7kHomePage, theIrBlocksModelButtonOpensTheIrListOnceTheNamesAreReadAndIts
     ASSERT_TRUE(rig.selectTile(Rb7kBlockType::ir));
     auto *button = rig.page->findChild<QPushButton *>("rb7kModelButton");
 
-    testkit::Rb7kStateSeam::irTaskState(*rig.controller) = 1;
+    testkit::Rb7kStateSeam::setIrTaskState(*rig.controller, 1);
     rig.click(button);
     EXPECT_FALSE(rig.root->findChild<controls::CabIrSlotPicker *>()) << "no list while the names load";
     QStringList toasts;
     for (auto *t : rig.root->findChildren<controls::ToastView *>()) toasts << t->text();
     EXPECT_TRUE(toasts.contains("Ir is loading, please wait!")) << toasts.join('|').toStdString();
 
-    testkit::Rb7kStateSeam::irTaskState(*rig.controller) = 2;
+    testkit::Rb7kStateSeam::setIrTaskState(*rig.controller, 2);
     rig.click(button);
     auto *dialog = rig.root->findChild<controls::CabIrSlotPicker *>();
     ASSERT_TRUE(dialog && dialog->isVisible());
@@ -822,7 +822,7 @@ TEST(Rb7kHomePage, saveWhileThePresetsAreLoadingOnlySaysSo) {
     for (const Case &c : cases) {
         rig.page->footer()->levelSlider()->setValue(++level);
         rig.settle();
-        testkit::Rb7kStateSeam::presetTaskState(*rig.controller) = c.taskState;
+        testkit::Rb7kStateSeam::setPresetTaskState(*rig.controller, c.taskState);
         rig.click(rig.page->footer()->moreButton());
         auto menus = rig.openMenus();
         ASSERT_EQ(menus.size(), 1) << c.what;

@@ -135,7 +135,7 @@ TEST(Rb7kSaveAsDialog, afterTheFirstLayoutItScrollsThreeLinesAboveTheCurrentPres
     // current preset -> first line shown: (current div 3 - 3) lines down, never above the top.
     const std::pair<int, int> cases[] = {{0, 0}, {8, 0}, {9, 0}, {50, 13}, {98, -1}};
     for (const auto &[current, lines] : cases) {
-        testkit::Rb7kStateSeam::presetNumber(*rig.controller) = current;
+        testkit::Rb7kStateSeam::setPresetNumber(*rig.controller, current);
         PresetSaveAsDialog d(*rig.controller, rig.root.get());
         d.show();
         rig.settle();

@@ -158,7 +158,7 @@ TEST(Rb7kSettingsPages, aGlobalEqBandShowsTheDeviceValueAndAMoveSendsItsControlC
     EXPECT_EQ(page->slider(1)->value(), 75) << "the change survives a re-read";
 
     // Without the CC map a move changes nothing.
-    testkit::Rb7kStateSeam::ccMap(*rig.controller).reset();
+    testkit::Rb7kStateSeam::setCcMap(*rig.controller, std::nullopt);
     page->bandMoved(0, 0.0);
     rig.settle();
     EXPECT_TRUE(rig.ccValues(VD::kGlobalEqCc).isEmpty());
@@ -377,14 +377,14 @@ TEST(Rb7kSettingsSideView, theHeaderGearOpensThePanelWhoseEntriesSwitchThePaneAn
     rig.settle();
     rig.settle();
     ASSERT_EQ(reported, QStringLiteral("1.2.0"));
-    testkit::Rb7kStateSeam::firmwareText(*rig.controller) = reported;
+    testkit::Rb7kStateSeam::setFirmwareText(*rig.controller, reported);
     rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0");
     const QString model = factory->modelLine()->text();
-    testkit::Rb7kStateSeam::systemSettings(*rig.controller).reset();
+    testkit::Rb7kStateSeam::setSystemSettings(*rig.controller, nullptr);
     rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: v1.2.0") << "the settings record does not carry it";
-    testkit::Rb7kStateSeam::firmwareText(*rig.controller).reset();
+    testkit::Rb7kStateSeam::setFirmwareText(*rig.controller, std::nullopt);
     rig.controller->commands().refreshChainAndNotify();
     EXPECT_EQ(factory->firmwareLine()->text(), "Firmware: (no device)");
     EXPECT_EQ(factory->modelLine()->text(), model);

@@ -410,7 +410,7 @@ TEST(StompEditorBody, routingSelectorAndEmptyBodies) {
     testkit::saveScreenshot(&routing, "families_stomp_editor_body_routing");
 
     // A user amp slot without an entry: an empty body.
-    testkit::StompStateSeam::blackBoxList0(rig.controller).clear();
+    testkit::StompStateSeam::setBlackBoxList0(rig.controller, {});
     selectBlock(rig, EffectBlockType::amp, 130);
     ASSERT_TRUE(stompUserAmpSlotOf(catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp)));
     EXPECT_TRUE(BlockEditorBody(rig.refs(), EffectBlockType::amp, 0).isEmptyBody());
@@ -473,7 +473,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
         EXPECT_FALSE(body.findChild<IrCabPanel *>()->lattice()) << cab;
     }
     // Without a CC list the sliders send nothing.
-    testkit::StompStateSeam::ccMap(rig.controller).reset();
+    testkit::StompStateSeam::setCcMap(rig.controller, std::nullopt);
     flush(rig);
     EXPECT_FALSE(control::setStompIrSideParam(rig.controller.commands(), 1, B::level, 20));
     EXPECT_TRUE(rig.controlChanges().isEmpty());
@@ -687,7 +687,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
 
     // Stereo, right side selected; switching to mono moves the side to the left and sends the mode.
     ir.setByteAt(1, 1);
-    testkit::StompStateSeam::irSide(rig.controller) = 1;
+    testkit::StompStateSeam::setIrSide(rig.controller, 1);
     IrSideDialog dialog(&rig.controller.commands(), &rig.controller, 460);
     EXPECT_EQ(dialog.mono(), std::optional(false));
     EXPECT_TRUE(dialog.rightButton()->isEnabled());

@@ -31,7 +31,7 @@ struct StompHomeRig : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             for (auto &scene : scenes) scene.replace(kChainOrderOffset, order.size(), order);
         device.selectPreset(preset);
         controller.attachToLink(&link);
-        testkit::StompStateSeam::appState(controller) = state.get();
+        testkit::StompStateSeam::setAppState(controller, state.get());
         const QString folder = cache.path();
         controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
         window.resize(1090, 855);

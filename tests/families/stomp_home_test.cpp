@@ -376,7 +376,7 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     EXPECT_TRUE(page.irSwitchButton()->text().startsWith("L-IR"));
     page.setIrSide(1);
     EXPECT_TRUE(page.irSwitchButton()->text().startsWith("R-IR"));
-    testkit::StompStateSeam::irTaskState(rig.controller) = 1;
+    testkit::StompStateSeam::setIrTaskState(rig.controller, 1);
     rig.clearWire();
     page.tapModelButton();
     rig.settle(100);
@@ -465,7 +465,7 @@ TEST(StompHomePage, tempoAndNameFieldsCommitToTheDeviceAndTheBypassIconSwitchesT
     page.resize(1090, 855);
 
     // (The initial read leaves the settings' tempo mode unset; the controller sends tempos only with one.)
-    testkit::StompStateSeam::tempoMode(rig.controller) = 0;
+    testkit::StompStateSeam::setTempoMode(rig.controller, 0);
     // Typing past the bound leaves "240"; the commit sends it to every edit scene.
     page.tempoField()->setFocus();
     page.tempoField()->selectAll();
@@ -568,8 +568,7 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     ir.setByteAt(3, 0);
     // The state right after connecting: the preset is read, the IR names are not.
     rig.controller.setIrLists({}, {});
-    testkit::StompStateSeam::leftCabText(rig.controller).setText(QString());
-    testkit::StompStateSeam::rightCabText(rig.controller).setText(QString());
+    testkit::StompStateSeam::setCabTexts(rig.controller, QString(), QString());
 
     StompHomePage page(rig.refs(), &rig.window);
     page.resize(1090, 1800);

@@ -46,7 +46,7 @@ TEST(StompPresetSaveAs, confirmNeedsASlotAndAnswersTheTappedOne) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    testkit::StompStateSeam::presetList(rig.controller)[5].reset(); // an entry the device list lacks
+    testkit::StompStateSeam::setStoredPreset(rig.controller, 5, nullptr); // an entry the device list lacks
     auto future = showPresetSaveAsDialog(rig.controller.commands());
     rig.settle(300);
     auto *dialog = rig.window.findChild<PresetSaveAsDialog *>();
@@ -174,7 +174,7 @@ TEST(StompPresetSelect, listsFactoryAndUserPresetsWithTheCurrentOneMarkedAndAnsw
     EXPECT_EQ(result->toInt(), 33);
 
     // A list of only the user presets has no factory tiles; OK closes without a number.
-    testkit::StompStateSeam::presetList(rig.controller) = rig.controller.presetList().mid(0, 27);
+    testkit::StompStateSeam::setPresetList(rig.controller, rig.controller.presetList().mid(0, 27));
     QPointer<PresetSelectDialog> first(dialog);
     auto second = showPresetSelectDialog(rig.controller.commands());
     rig.settle(300);
@@ -230,7 +230,7 @@ TEST(StompPresetSelect, draggingAUserPresetOntoAnotherSwapsThemOnTheDeviceAfterT
     EXPECT_EQ(dialog.tileText(6), "U3A Stomp 03");
 
     // A target whose entry is missing does nothing.
-    testkit::StompStateSeam::presetList(rig.controller)[8].reset();
+    testkit::StompStateSeam::setStoredPreset(rig.controller, 8, nullptr);
     dialog.rebuild();
     asked.clear();
     dialog.drop(1, 8);

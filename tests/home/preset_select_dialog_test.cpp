@@ -37,17 +37,17 @@ struct SelectFixture {
         transport.link = &link;
         device.attach(transport);
         controller.attachToLink(&link);
-        testkit::Rb7kStateSeam::presetNumber(controller) = current;
+        testkit::Rb7kStateSeam::setPresetNumber(controller, current);
         for (int n = 0; n < kRb7kPresetCount; ++n) {
             if (n == 7) {
-                testkit::Rb7kStateSeam::presetList(controller) << nullptr; // a number without a stored preset
+                testkit::Rb7kStateSeam::appendStoredPreset(controller, nullptr); // a number without a stored preset
                 continue;
             }
             auto group = std::make_shared<control::ChainPresetGroup>();
             group->number = n;
             group->place = std::make_unique<control::ChainPresetRecord>();
             group->place->name.setData(QStringLiteral("Tone %1").arg(n + 1).toUtf8().leftJustified(24, '\0'));
-            testkit::Rb7kStateSeam::presetList(controller) << group;
+            testkit::Rb7kStateSeam::appendStoredPreset(controller, group);
         }
         controls::ScreenScaler::instance().setDesignSize(controls::ScreenScaler::desktopDesignSize());
         controls::ScreenScaler::instance().setWindowSize(QSizeF(1400, 1100));

@@ -45,11 +45,11 @@ struct StompMenuFixture {
         c.setSelection(std::make_unique<control::StompSelection>());
         for (int n = 0; n < virtual_devices::VirtualVk5a::kPresetCount; ++n) c.storePreset(n, group(n));
         device.selectPreset(current);
-        testkit::StompStateSeam::selection(c)->presetNumber.setValue(current);
+        testkit::StompStateSeam::setSelectedPreset(c, current);
         c.applyDevicePresetGroup(group(current));
         // Both lists read, as after a whole start-up read.
-        testkit::StompStateSeam::presetTaskState(c) = 2;
-        testkit::StompStateSeam::irTaskState(c) = 2;
+        testkit::StompStateSeam::setPresetTaskState(c, 2);
+        testkit::StompStateSeam::setIrTaskState(c, 2);
         hooks.chooseSaveSlot = [this](QWidget *) -> QCoro::Task<std::optional<int>> {
             ++chooserAsked;
             co_return chooserAnswer;
@@ -112,8 +112,8 @@ TEST(StompToolMenu, saveRefusesUntilBothListsAreRead) {
                  {2, 4, "Ir is loading, pleaseR wait!"}};
     for (const auto &c : cases) {
         StompMenuFixture f(3);
-        testkit::StompStateSeam::presetTaskState(f.c) = c.presets;
-        testkit::StompStateSeam::irTaskState(f.c) = c.ir;
+        testkit::StompStateSeam::setPresetTaskState(f.c, c.presets);
+        testkit::StompStateSeam::setIrTaskState(f.c, c.ir);
         f.run(StompToolEntry::savePreset);
         EXPECT_EQ(f.toasts, QStringList{c.toast}) << c.presets << " " << c.ir;
         EXPECT_TRUE(f.writtenNumbers().isEmpty());

@@ -491,8 +491,9 @@ TEST(CaptureSlotDialogs, eachFamilysDialogOpensTheToneSiteFromItsTitleBand) {
 TEST(CaptureSlotDialogs, secondFamilyHoldsTwentySlotsInTwoColumnsOfTen) {
     DialogHost host;
     control::Rb7kController controller;
-    testkit::Rb7kStateSeam::blackBoxList0(controller) = {record("Clean"), nullptr};
-    for (int i = 2; i < 20; ++i) testkit::Rb7kStateSeam::blackBoxList0(controller) << (i == 19 ? record("Last") : nullptr);
+    QList<std::shared_ptr<codec::BlackboxInfoT>> headers{record("Clean"), nullptr};
+    for (int i = 2; i < 20; ++i) headers << (i == 19 ? record("Last") : nullptr);
+    testkit::Rb7kStateSeam::setBlackBoxList0(controller, headers);
     auto *dialog = host.open(families::rb7k::imageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 20);
@@ -529,7 +530,9 @@ TEST(CaptureSlotDialogs, thirdFamilyShowsTheControllersSlotsThreeToARow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(gone);
 
-    for (int i = 0; i < 30; ++i) testkit::StompStateSeam::blackBoxList0(controller) << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    QList<std::shared_ptr<codec::BlackboxInfoT>> headers;
+    for (int i = 0; i < 30; ++i) headers << (i % 4 == 2 ? nullptr : record(QStringLiteral("Amp %1").arg(i + 1)));
+    testkit::StompStateSeam::setBlackBoxList0(controller, headers);
     auto *dialog = host.open(families::vantor_stomp::stompImageSlotDialogSpec(controller.commands()));
     ASSERT_TRUE(dialog);
     ASSERT_EQ(dialog->cellCount(), 30);

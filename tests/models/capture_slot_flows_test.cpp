@@ -239,10 +239,10 @@ TEST(CaptureDelete, secondFamilyDeleteReadsTheSlotBackWithStartResetAndEnd) {
 
 TEST(CaptureDelete, thirdFamilyDeleteNamesTheAmpEntryWithoutStatusMessages) {
     StompRig rig;
-    testkit::StompStateSeam::ampModels(rig.controller) = catalog::ampModelTable();
+    testkit::StompStateSeam::setAmpModels(rig.controller, catalog::ampModelTable());
     ASSERT_GE(rig.controller.blackBoxList0().size(), 2);
     const int entry = int(rig.controller.ampModels().size()) - catalog::kStompUserAmpSlots + 1;
-    testkit::StompStateSeam::ampModels(rig.controller)[entry].name = "Capture A2";
+    testkit::StompStateSeam::setAmpModelName(rig.controller, entry, "Capture A2");
 
     ASSERT_EQ(rig.run(deleteUserAmpSlot(rig.controller.commands(), 1, rig.ui.ui())), std::optional(true));
     // The delete payload on the wire: 0, 1, 6 under command 88.
@@ -280,7 +280,7 @@ protected:
         loader = &CaptureLoaderClient::instance(engine);
         loader->ensureCaptureLoaderStarted();
         ASSERT_TRUE(dir.isValid());
-        testkit::StompStateSeam::ampModels(rig.controller) = catalog::ampModelTable();
+        testkit::StompStateSeam::setAmpModels(rig.controller, catalog::ampModelTable());
     }
     QString modelFile(const QString &name) {
         const QString path = dir.filePath(name);

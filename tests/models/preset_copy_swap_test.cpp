@@ -58,7 +58,7 @@ struct SwapRig {
             QByteArray name = QString("Preset %1").arg(n).toLatin1();
             name.resize(16, '\0');
             g->places[0]->name.setData(name);
-            testkit::StompStateSeam::presetList(controller).append(g);
+            testkit::StompStateSeam::setStoredPreset(controller, int(controller.presetList().size()), g);
         }
     }
     template <typename T> std::optional<T> run(QCoro::Task<T> task) {

@@ -171,7 +171,7 @@ TEST(PresetExportSelection, secondFamilyPageExportsChosenOrAllAndToastsAnEmptyCh
     PageRig rig;
     control::Rb7kController rb7k;
     fillRb7k(rb7k);
-    testkit::Rb7kStateSeam::presetNumber(rb7k) = 6;
+    testkit::Rb7kStateSeam::setPresetNumber(rb7k, 6);
     auto config = rb7kExportSelectionConfig(&rb7k.commands());
     QList<QList<int>> chosen;
     int all = 0;

@@ -220,7 +220,7 @@ TEST(StompPresetFiles, theExportButtonAsksForAChoiceAndForLoadedData) {
     }(&f.controller)));
     EXPECT_EQ(f.toast(), "Please select a preset to export.");
     controls::DialogLayer::instance().clearAll();
-    testkit::StompStateSeam::presetList(f.controller)[3] = nullptr;
+    testkit::StompStateSeam::setStoredPreset(f.controller, 3, nullptr);
     EXPECT_TRUE(f.finish([](control::StompController *c) -> QCoro::Task<bool> {
         auto t = onStompExportPressed(c->commands(), QList<int>{3}, false);
         co_await t;
@@ -412,7 +412,7 @@ TEST(StompPresetFiles, theExportSaysWhereItWroteAndTheImportSaysItWorked) {
 TEST(StompPresetFiles, anExportThatStopsOnAPresetNotReadSaysItFailed) {
     StompFiles f;
     // Group 0 is read, group 1 is not yet: the first file is written, then the export stops.
-    testkit::StompStateSeam::presetList(f.controller)[1].reset();
+    testkit::StompStateSeam::setStoredPreset(f.controller, 1, nullptr);
     ASSERT_TRUE(f.exportGroups({0, 1}));
     EXPECT_EQ(f.toast(), "Failed to export!\nSaved in: " + QDir::toNativeSeparators(f.out.path()));
     EXPECT_TRUE(QFileInfo(f.out.path() + "/U1A Stomp 01.ampvk5aPreset").isFile());

@@ -65,7 +65,7 @@ struct Rig {
         controller.setLink(&link);
         auto names = controller.runBlackBoxInit();
         vt.advanceBy(60000);
-        testkit::StompStateSeam::ampModels(controller) = catalog::ampModelTable();
+        testkit::StompStateSeam::setAmpModels(controller, catalog::ampModelTable());
     }
     template <typename T> std::optional<T> run(QCoro::Task<T> task) {
         std::optional<T> out;

@@ -22,7 +22,7 @@ struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
     std::unique_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
 
     explicit FsRig(bool withSettings = true) {
-        testkit::StompStateSeam::appState(controller) = state.get();
+        testkit::StompStateSeam::setAppState(controller, state.get());
         if (withSettings) {
             auto reading = controller.commands().fetchSystemSettings();
             auto record = testkit::awaitTask(reading);
@@ -151,7 +151,7 @@ TEST(ExpAssignment, OpeningReadsBothRecordsAndKeepsTheAssignment) {
 
 TEST(ExpAssignment, AShortAssignmentReplyGivesNoRecordAndSetFsDoesNothing) {
     FsRig rig;
-    testkit::StompStateSeam::settingsInfo(rig.controller) = QByteArray::fromHex("0405");
+    testkit::StompStateSeam::setSettingsInfo(rig.controller, QByteArray::fromHex("0405"));
     EXPECT_FALSE(expAssignmentOf(rig.controller));
     FsChange change;
     change.minimum = 10;

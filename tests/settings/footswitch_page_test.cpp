@@ -39,7 +39,7 @@ struct PageRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Sto
         device.modelInfo[0] = char(jack);
         if (!footswitch.isEmpty()) device.settings.replace(8, footswitch.size(), footswitch);
         if (!exp.isEmpty()) device.settingsInfo.replace(0, exp.size(), exp);
-        testkit::StompStateSeam::appState(controller) = state.get();
+        testkit::StompStateSeam::setAppState(controller, state.get());
         auto reading = controller.commands().fetchSystemSettings();
         controller.storeSettings(std::move(*testkit::awaitTask(reading)));
         window.resize(1090, 855);

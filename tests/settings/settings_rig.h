@@ -43,7 +43,7 @@ template <class Device, class Controller> struct SettingsRig : VirtualDeviceLink
     // The firmware text of the device's version record, as the initial read takes it.
     void readFirmware() {
         auto reading = control::readFirmwareText(controller, 1);
-        if (runFor(reading)) testkit::StompStateSeam::firmwareText(controller) = *awaitTask(reading);
+        if (runFor(reading)) testkit::StompStateSeam::setFirmwareText(controller, *awaitTask(reading));
     }
     // Runs the task while virtual time moves on in steps, up to limitMs.
     template <class T> bool runFor(QCoro::Task<T> &task, int limitMs = 20000, int stepMs = 10) {

@@ -117,7 +117,7 @@ TEST(StompParaPage, theTapTargetChosenHereScopesTheNextTempoWrite) {
     EXPECT_EQ(page->markedTap(), 2);
     EXPECT_EQ(rig.controller.settingsTempoMode(), 2);
 
-    testkit::StompStateSeam::tempo(rig.controller) = control::TempoTriple::fromBpm(100, 1);
+    testkit::StompStateSeam::setTempo(rig.controller, control::TempoTriple::fromBpm(100, 1));
     rig.device.clearRequests();
     auto writing = rig.controller.commands().setStateTempo(120, true);
     ASSERT_TRUE(rig.runFor(writing));

@@ -36,7 +36,7 @@ void loadRb7k(Rb7kRig &rig) {
     auto reading = rig.controller.commands().fetchSystemSettings();
     auto record = testkit::awaitTask(reading);
     ASSERT_TRUE(record && *record);
-    testkit::Rb7kStateSeam::systemSettings(rig.controller) = std::move(*record);
+    testkit::Rb7kStateSeam::setSystemSettings(rig.controller, std::move(*record));
     rig.device.clearRequests();
 }
 

@@ -5,32 +5,41 @@
 namespace zyvo::testkit {
 
 // The tests' way into a ZRB-7K state model where no virtual device reply puts it in the state a case needs
-// (a CC map of its own, a loop record, a preset list of a given shape): the members the reader and the
-// device's reports fill. Only tests include it.
+// (a CC map of its own, a loop record, a preset list of a given shape). It goes through the model's own
+// updates, as the reader and the device's reports do. Only tests include it.
 struct Rb7kStateSeam {
     using M = control::Rb7kStateModel;
-    static std::optional<control::CcMap> &ccMap(M &m) { return m.m_ccMap; }
-    static std::optional<std::array<int, 6>> &loopState(M &m) { return m.m_loopState; }
-    static int &looperLevel(M &m) { return m.m_looperLevel; }
-    static std::optional<int> &looperValue(M &m) { return m.m_looperValue; }
-    static std::optional<int> &presetNumber(M &m) { return m.m_presetNumber; }
-    static std::optional<int> &selectedBlockValue(M &m) { return m.m_selectedBlockValue; }
-    static std::optional<int> &switchValue(M &m) { return m.m_switchValue; }
-    static std::optional<int> &tempoOption(M &m) { return m.m_tempoOption; }
-    static QList<control::ChainPresetGroupPtr> &presetList(M &m) { return m.m_presetList; }
-    static std::unique_ptr<codec::SystemSettingsRb7k> &systemSettings(M &m) { return m.m_systemSettings; }
-    static std::unique_ptr<codec::DrumState> &drum(M &m) { return m.m_drum; }
-    static std::optional<QString> &firmwareText(M &m) { return m.m_firmwareText; }
-    static std::optional<QByteArray> &deviceState(M &m) { return m.m_deviceState; }
-    static QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList0(M &m) { return m.m_blackBoxList0; }
-    static QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1(M &m) { return m.m_blackBoxList1; }
-    static int &presetTaskState(M &m) { return m.m_presetTaskState; }
-    static int &irTaskState(M &m) { return m.m_irTaskState; }
-    static control::TextHolder &presetNameText(M &m) { return m.m_presetNameText; }
-    static control::TextHolder &irNameText(M &m) { return m.m_irNameText; }
-    static control::TextHolder &tempoText(M &m) { return m.m_tempoText; }
-    static catalog::Rb7kCatalogue *&modelCatalogue(M &m) { return m.m_modelCatalogue; }
-    static QList<control::Rb7kCaptureSlotName> &captureSlotNames(M &m) { return m.m_captureSlotNames; }
+    static void setCcMap(M &m, std::optional<control::CcMap> map) { m.storeCcMap(std::move(map)); }
+    static void setLoopState(M &m, std::optional<std::array<int, 6>> record) {
+        m.storeLoopRecord(record, m.looperLevel(), m.looperValue());
+    }
+    static void setLooperLevel(M &m, int level) { m.storeLooperLevel(level); }
+    static void setLooperValue(M &m, std::optional<int> state) { m.storeLooperValue(state); }
+    static void setPresetNumber(M &m, std::optional<int> n) { m.setPresetNumber(n); }
+    static void setSelectedBlockValue(M &m, std::optional<int> value) { m.setSelectedBlockValue(value); }
+    static void setSwitchValue(M &m, std::optional<int> value) { m.setSwitchValue(value); }
+    static void setTempoOption(M &m, std::optional<int> option) { m.storeTempoOption(option); }
+    static void setStoredPreset(M &m, int n, control::ChainPresetGroupPtr group) { m.storePreset(n, std::move(group)); }
+    static void appendStoredPreset(M &m, control::ChainPresetGroupPtr group) {
+        auto list = m.presetList();
+        list << std::move(group);
+        m.storePresetList(std::move(list));
+    }
+    static void setSystemSettings(M &m, std::unique_ptr<codec::SystemSettingsRb7k> s) { m.storeSystemSettings(std::move(s)); }
+    static void setSystemSettingsBytes(M &m, const QByteArray &bytes) {
+        auto s = std::make_unique<codec::SystemSettingsRb7k>();
+        s->fromBytesPadded(bytes, s->byteSize());
+        m.storeSystemSettings(std::move(s));
+    }
+    static void setDrum(M &m, std::unique_ptr<codec::DrumState> record) { m.storeDrum(std::move(record)); }
+    static void setFirmwareText(M &m, std::optional<QString> text) { m.storeFirmwareText(std::move(text)); }
+    static void setDeviceState(M &m, std::optional<QByteArray> bytes) { m.storeDeviceState(std::move(bytes)); }
+    static void setBlackBoxList0(M &m, QList<std::shared_ptr<codec::BlackboxInfoT>> list) {
+        m.storeBlackBoxLists(std::move(list), m.blackBoxList1());
+    }
+    static void setPresetTaskState(M &m, int state) { m.setListTaskStates(state, m.irTaskState()); }
+    static void setIrTaskState(M &m, int state) { m.setListTaskStates(m.presetTaskState(), state); }
+    static void setIrNameText(M &m, const QString &text) { m.setIrNameText(text); }
 };
 
 // The part of a family controller that takes the link's hooks and the writes: its commands where it has

@@ -5,48 +5,46 @@
 namespace zyvo::testkit {
 
 // The tests' way into a ZVK-5A/5M state model where no virtual device reply puts it in the state a case
-// needs: the members the reader and the device's reports fill. Only tests include it.
+// needs. It goes through the model's own updates, as the reader and the device's reports do. Only tests
+// include it.
 struct StompStateSeam {
     using M = control::StompStateModel;
-    static QList<control::DevicePresetGroupPtr> &presetList(M &m) { return m.m_presetList; }
-    static std::optional<control::CcMap> &ccMap(M &m) { return m.m_ccMap; }
-    static std::optional<QByteArray> &midiBytes(M &m) { return m.m_midiBytes; }
-    static std::optional<int> &tempoMode(M &m) { return m.m_tempoMode; }
-    static std::optional<control::TempoTriple> &tempo(M &m) { return m.m_tempo; }
-    static std::optional<control::TempoTriple> &lastTempo(M &m) { return m.m_lastTempo; }
-    static QString &selectedBlockType(M &m) { return m.m_selectedBlockType; }
-    static std::optional<int> &selectedModel(M &m) { return m.m_selectedModel; }
-    static control::TextHolder &presetNameText(M &m) { return m.m_presetNameText; }
-    static control::TextHolder &tempoText(M &m) { return m.m_tempoText; }
-    static control::TextHolder &leftCabText(M &m) { return m.m_leftCabText; }
-    static control::TextHolder &rightCabText(M &m) { return m.m_rightCabText; }
-    static int &irSide(M &m) { return m.m_irSide; }
-    static bool &irInputPanel(M &m) { return m.m_irInputPanel; }
-    static std::optional<int> &looperValue(M &m) { return m.m_looperValue; }
-    static std::optional<std::array<int, 6>> &loopState(M &m) { return m.m_loopState; }
-    static int &looperLevel(M &m) { return m.m_looperLevel; }
-    static catalog::StompCatalogueState * &appState(M &m) { return m.m_appState; }
-    static std::unique_ptr<codec::SystemSettingsVk5a> &systemSettings(M &m) { return m.m_systemSettings; }
-    static std::optional<QString> &firmwareText(M &m) { return m.m_firmwareText; }
-    static std::unique_ptr<codec::MidiParamRecordVk5a> &midiParams(M &m) { return m.m_midiParams; }
-    static bool &hasDeviceState(M &m) { return m.m_hasDeviceState; }
-    static int &presetTaskState(M &m) { return m.m_presetTaskState; }
-    static int &irTaskState(M &m) { return m.m_irTaskState; }
-    static int &presetReadProgress(M &m) { return m.m_presetReadProgress; }
-    static QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList0(M &m) { return m.m_blackBoxList0; }
-    static QList<std::shared_ptr<codec::BlackboxInfoT>> &blackBoxList1(M &m) { return m.m_blackBoxList1; }
-    static QList<ir::CabNameRecord> &cabNames(M &m) { return m.m_cabNames; }
-    static QList<catalog::StompEffectModel> &ampModels(M &m) { return m.m_ampModels; }
-    static std::optional<std::vector<double>> &cabCurveA(M &m) { return m.m_cabCurveA; }
-    static std::optional<std::vector<double>> &cabCurveB(M &m) { return m.m_cabCurveB; }
-    static std::optional<control::StompModelInfo> &modelInfo(M &m) { return m.m_modelInfo; }
-    static std::optional<QByteArray> &settingsInfo(M &m) { return m.m_settingsInfo; }
-    static std::optional<int> &modeValue(M &m) { return m.m_modeValue; }
-    static QByteArray &tunerFields(M &m) { return m.m_tunerFields; }
-    static std::unique_ptr<control::StompSelection> &selection(M &m) { return m.m_selection; }
-    // The current scene copy as the device holds it, for a case that sets its bytes.
+    static void setPresetList(M &m, QList<control::DevicePresetGroupPtr> list) { m.storePresetList(std::move(list)); }
+    static void setStoredPreset(M &m, int n, control::DevicePresetGroupPtr group) { m.storePreset(n, std::move(group)); }
+    static void setCcMap(M &m, std::optional<control::CcMap> map) { m.storeCcMap(std::move(map)); }
+    static void setMidiBytes(M &m, std::optional<QByteArray> bytes) { m.storeMidiBytes(std::move(bytes)); }
+    static void setTempoMode(M &m, std::optional<int> mode) { m.setTempoMode(mode); }
+    static void setTempo(M &m, std::optional<control::TempoTriple> triple) { m.storeTempo(triple); }
+    static void setCabTexts(M &m, const QString &left, const QString &right) { m.setCabTexts(left, right); }
+    static void setIrSide(M &m, int side) { m.setIrSide(side); }
+    static void setLoopState(M &m, std::optional<std::array<int, 6>> record) {
+        m.storeLoopRecord(record, m.looperLevel(), m.looperValue());
+    }
+    static void setAppState(M &m, catalog::StompCatalogueState *state) { m.setAppState(state); }
+    static void setSystemSettings(M &m, std::unique_ptr<codec::SystemSettingsVk5a> s) { m.storeSettings(std::move(s)); }
+    // A settings record made from the bytes (padded or cut to the record's size).
+    static void setSystemSettingsBytes(M &m, const QByteArray &bytes) {
+        auto s = std::make_unique<codec::SystemSettingsVk5a>();
+        s->fromBytesPadded(bytes, s->byteSize());
+        m.storeSettings(std::move(s));
+    }
+    static void setFirmwareText(M &m, std::optional<QString> text) { m.storeFirmwareText(std::move(text)); }
+    static void setPresetTaskState(M &m, int state) { m.setListTaskStates(state, m.irTaskState()); }
+    static void setIrTaskState(M &m, int state) { m.setListTaskStates(m.presetTaskState(), state); }
+    static void setBlackBoxList0(M &m, QList<std::shared_ptr<codec::BlackboxInfoT>> list) {
+        m.storeBlackBoxLists(std::move(list), m.blackBoxList1());
+    }
+    static void setAmpModels(M &m, QList<catalog::StompEffectModel> models) { m.storeAmpModels(std::move(models)); }
+    static void setAmpModelName(M &m, int index, const QString &name) {
+        m.storeUserAmpEntry(index, name, m.ampModels().value(index).contentKind);
+    }
+    static void setSettingsInfo(M &m, std::optional<QByteArray> bytes) { m.storeSettingsInfo(std::move(bytes)); }
+    static void setTunerFields(M &m, const QByteArray &fields) { m.storeTunerFields(fields); }
+    static void setTunerField(M &m, int index, int value) { m.storeTunerField(index, value); }
+    static void setSelectedPreset(M &m, int n) { m.setSelectedPreset(n); }
+    static void setSelectedScene(M &m, int scene) { m.setSelectedScene(scene); }
+    // The current scene copy, for a case that sets its bytes as a knob's control change would.
     static codec::BlockPresetRecord *currentPreset(M &m) { return m.editablePreset(); }
-    static control::DevicePresetGroup *currentGroup(M &m) { return m.m_group.get(); }
 };
 
 } // namespace zyvo::testkit

@@ -1,6 +1,7 @@
 // The looper: its display and button rules, the page's life on the three virtual devices, the device's
 // looper reports and the looper page as the user sees it.
 #include "app/control/qt40_controller.h"
+#include "engine/tasks.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/rb7k_controller.h"
 #include "app/control/stomp_controller.h"
@@ -68,7 +69,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
         map.singles["looperField2"] = 43;
         map.singles["looperField4"] = 44;
         map.singles["looperField5"] = 45;
-        testkit::Rb7kStateSeam::ccMap(controller) = map;
+        testkit::Rb7kStateSeam::setCcMap(controller, map);
     }
 };
 struct StompRig : tools::test::DeviceRig<virtual_devices::VirtualVk5a> {
@@ -368,7 +369,7 @@ TEST(LooperPageLife, theSecondFamilysPressesOptionsAndLevelGoOutOnItsControlChan
     EXPECT_EQ((*rig.controller.loopState())[1], 50);
 
     // Without the MIDI parameter record the state press and the level do nothing at all.
-    testkit::Rb7kStateSeam::ccMap(rig.controller).reset();
+    testkit::Rb7kStateSeam::setCcMap(rig.controller, std::nullopt);
     rig.device.clearRequests();
     session.press(LooperButton::Clear);
     session.setLevelFraction(1.0);
@@ -399,7 +400,7 @@ TEST(LooperPageLife, theThirdFamilySendsTheRecordForEnableAndOptionsAndTheSectio
 
 TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     Rb7kRig rig;
-    testkit::Rb7kStateSeam::loopState(rig.controller) = tools::LoopValues{1, 20, 0, 0, 0, 0};
+    testkit::Rb7kStateSeam::setLoopState(rig.controller, tools::LoopValues{1, 20, 0, 0, 0, 0});
     tools::ToolViewState view;
     int ticks = 0;
     view.timer = engine::timers().singleShot(100, [&] { ++ticks; });
@@ -412,7 +413,7 @@ TEST(LooperDisposal, theSecondAndThirdFamiliesLooperViewsSwitchOffOnce) {
     StompRig stomp;
     tools::ToolViewState none;
     tools::disposeThirdFamilyLooperView(none, &stomp.controller.commands(), true); // no record: nothing to send
-    testkit::StompStateSeam::loopState(stomp.controller) = tools::LoopValues{1, 0, 0, 0, 0, 1};
+    testkit::StompStateSeam::setLoopState(stomp.controller, tools::LoopValues{1, 0, 0, 0, 0, 1});
     tools::ToolViewState third;
     tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
     tools::disposeThirdFamilyLooperView(third, &stomp.controller.commands());
@@ -677,4 +678,40 @@ TEST(LooperPageView, theSecondFamilysTitlePromptAndCaptionsFollowTheAppLanguage)
     EXPECT_EQ(page.controls()->prompt()->text(), QString::fromUtf8("请按“空格键”开始录音"));
     testkit::saveScreenshot(&page, QStringLiteral("looper_page_rb7k_zh"));
     frame::appLocaleHolder().setLocaleSilently(std::nullopt);
+}
+
+TEST(LooperCommands, theSecondFamilysLoopRecordChangesOnlyOnceTheDeviceHasAnsweredItsWrite) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "unanswered");
+        Rb7kRig rig;
+        testkit::Rb7kStateSeam::setLoopState(rig.controller, tools::LoopValues{1, 20, 0, 0, 0, 0});
+        rig.device.replyDelayMs = 50;
+        if (!answered) rig.device.dropReplies(virtual_devices::RequestMatch{24, 1}, -1);
+        auto writing = rig.controller.commands().setLooperParamsAlt(0);
+        EXPECT_EQ((*rig.controller.loopState())[0], 1) << "not before the answer";
+        for (int t = 0; t < 20000 && !writing.isReady(); t += 10) rig.vt.advanceBy(10);
+        ASSERT_TRUE(writing.isReady());
+        EXPECT_EQ(QCoro::waitFor(writing), answered);
+        EXPECT_EQ((*rig.controller.loopState())[0], answered ? 0 : 1);
+        EXPECT_FALSE(loopWrites(rig.device).isEmpty());
+    }
+}
+
+TEST(LooperCommands, aSecondZvkLoopOptionBeforeTheFirstAnswerKeepsTheFirst) {
+    for (const int delay : {0, 30, 100, 400}) {
+        for (const int gap : {0, 10, 50, 150}) {
+            SCOPED_TRACE(::testing::Message() << "answers " << delay << " ms late, taps " << gap << " ms apart");
+            StompRig rig;
+            testkit::StompStateSeam::setLoopState(rig.controller, tools::LoopValues{1, 10, 0, 0, 0, 0});
+            rig.device.delayReplies(virtual_devices::RequestMatch{24, 1}, delay);
+            engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, 1, std::nullopt}));
+            if (delay > 0) EXPECT_EQ((*rig.controller.loopState())[3], 0) << "not before the device answered";
+            rig.vt.advanceBy(gap);
+            engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, std::nullopt, 1}));
+            rig.vt.advanceBy(delay + 2000);
+            ASSERT_FALSE(loopWrites(rig.device).isEmpty());
+            EXPECT_EQ(loopWrites(rig.device).last(), QByteArray::fromHex("010000010001"));
+            EXPECT_EQ(rig.controller.loopState(), (tools::LoopValues{1, 0, 0, 1, 0, 1}));
+        }
+    }
 }

@@ -52,8 +52,7 @@ struct QuickBlockFixture : testkit::VirtualDeviceLink<virtual_devices::VirtualVk
         device.settings[kQuickBlockOffset + 2] = 0;  // empty
         device.settings[kQuickBlockOffset + 3] = 10; // SR
         if (withSettings) {
-            testkit::StompStateSeam::systemSettings(controller) = std::make_unique<codec::SystemSettingsVk5a>();
-            EXPECT_TRUE(testkit::StompStateSeam::systemSettings(controller)->tryFromBytes(device.settings));
+            testkit::StompStateSeam::setSystemSettingsBytes(controller, device.settings);
         }
         window.resize(1090, 855);
         auto *layout = new QVBoxLayout(&window);
@@ -260,7 +259,7 @@ TEST(QuickBlockPage, TheFamilyRouterBuildsItForItsSettingsRoute) {
     const auto builder = families::vantor_stomp::stompPageBuilder("quickBlockPage_vk5a");
     ASSERT_TRUE(builder);
     control::StompController controller;
-    testkit::StompStateSeam::systemSettings(controller) = std::make_unique<codec::SystemSettingsVk5a>();
+    testkit::StompStateSeam::setSystemSettings(controller, std::make_unique<codec::SystemSettingsVk5a>());
     controller.systemSettings()->fieldAs<codec::ByteBlockField>(8)->setData(QByteArray::fromHex("02030405"));
     families::vantor_stomp::StompPageContext context;
     context.controller = &controller.commands();

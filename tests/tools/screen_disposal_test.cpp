@@ -155,8 +155,8 @@ TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttach
     o.link = &rig.link;
     o.start = false;
     auto controller = control::newStompController(o);
-    testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
-    testkit::StompStateSeam::tunerFields(*controller) = hex("0102030102");
+    testkit::StompStateSeam::setSystemSettings(*controller, std::make_unique<codec::SystemSettingsVk5a>());
+    testkit::StompStateSeam::setTunerFields(*controller, hex("0102030102"));
     tools::setTunerReading(controller->commands(), {1, 9, 1, 30});
     QWidget host;
     host.resize(400, 300);

@@ -22,7 +22,7 @@ struct Rb7kRig : tools::test::DeviceRig<virtual_devices::VirtualRb7k> {
     control::Rb7kController controller;
     Rb7kRig() {
         controller.setLink(&link);
-        testkit::Rb7kStateSeam::ccMap(controller) = control::rb7kCcMapFrom(codec::ParamIndexMapRb7k());
+        testkit::Rb7kStateSeam::setCcMap(controller, control::rb7kCcMapFrom(codec::ParamIndexMapRb7k()));
         controller.commands().applyChainPresetGroup(control::chainPresetGroupFromBytes(0, device.presets[0][0]));
     }
     QList<VirtualRequest> framed(int command) const { return device.requestsOf(VirtualRequest::Kind::framed, command); }
@@ -77,7 +77,7 @@ TEST(TempoCommands, aTempoOf240TravelsAs1_112_1AndReadsBackAs240) {
 TEST(TempoCommands, aTimedOutSetBpmV2FailsWithAnErrorAndLeavesThePresetUnchanged) {
     Rb7kRig rig;
     const int before = rig.presetTempo();
-    testkit::Rb7kStateSeam::tempoOption(rig.controller) = 0;
+    testkit::Rb7kStateSeam::setTempoOption(rig.controller, 0);
     rig.device.silence(3);
     std::optional<bool> result;
     const auto error = errorOf(rig.vt, tools::setBpm(rig.controller.commands(), 180), &result);
@@ -105,7 +105,7 @@ TEST(TempoCommands, theOtherToolCommandsFailAsResultsAndWritesWithoutSendKeepThe
 
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 97, std::nullopt, false)), true);
     EXPECT_EQ(rig.presetTempo(), 97);
-    testkit::Rb7kStateSeam::tempoOption(rig.controller) = 5;
+    testkit::Rb7kStateSeam::setTempoOption(rig.controller, 5);
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 98, std::nullopt, false)), true);
     EXPECT_EQ(rig.controller.tempoOption(), 5);
     EXPECT_EQ(rig.run(tools::setBpm(rig.controller.commands(), 99, 0, false)), true);
@@ -203,7 +203,7 @@ TEST(DrumMachine, theDrumReportsTempoFallsBackOneByteAndOnly17ByteReportsMoveThe
     EXPECT_EQ(tools::drumReportTempo(QByteArray(10, '\0')), std::nullopt);
 
     control::Rb7kController c;
-    testkit::Rb7kStateSeam::drum(c) = std::make_unique<codec::DrumState>();
+    testkit::Rb7kStateSeam::setDrum(c, std::make_unique<codec::DrumState>());
     QByteArray r = report({2, 1, 112});
     r[7] = 1;
     EXPECT_EQ(tools::onDrumReport(c.commands(), r), true);
@@ -295,7 +295,7 @@ TEST(TapTempo, theSecondFamilysTapsGoToThePresetOrWithTheDrumOptionToTheDrumReco
 TEST(TapTempo, withoutTheCcMapOrACurrentPresetATapOnlyCounts) {
     for (bool noCcMap : {false, true}) {
         Rb7kRig rig;
-        if (noCcMap) testkit::Rb7kStateSeam::ccMap(rig.controller).reset();
+        if (noCcMap) testkit::Rb7kStateSeam::setCcMap(rig.controller, std::nullopt);
         else rig.controller.commands().applyChainPresetGroup(nullptr);
         const int before = int(rig.framed(3).size());
         tools::TapTempoDetector d;

@@ -128,7 +128,7 @@ TEST(TunerPage, theNoteDisplayFollowsTheModeAndTheStringRules) {
         {1, 0, 5, 3, "3.png", "D.png", true}, // no note heard: a stale note becomes the dashes
     };
     for (const auto &c : cases) {
-        testkit::StompStateSeam::tunerFields(*rig.controller)[1] = char(c.mode);
+        testkit::StompStateSeam::setTunerField(*rig.controller, 1, char(c.mode));
         setReading(*rig.controller, {c.state, c.note, c.string, 0});
         const auto *notes = page->noteDisplay();
         auto fileOf = [](const QString &p) { return p.isEmpty() ? QString() : p.section('/', -1); };
@@ -145,7 +145,7 @@ TEST(TunerPage, theFlatButtonIsAbsentInChromaticAndDimmedWhileOff) {
     rig.vt.advanceBy(400);
     pump();
     EXPECT_FALSE(page->flatButton()->isVisible());
-    testkit::StompStateSeam::tunerFields(*rig.controller)[1] = 3; // Bass
+    testkit::StompStateSeam::setTunerField(*rig.controller, 1, 3); // Bass
     rig.controller->commands().bumpRevision();
     EXPECT_TRUE(page->flatButton()->isVisible());
     EXPECT_DOUBLE_EQ(page->flatButton()->opacity(), 0.4);
@@ -159,7 +159,7 @@ TEST(TunerPage, theFlatButtonIsAbsentInChromaticAndDimmedWhileOff) {
     QList<int> sent;
     for (const auto &r : rig.tunerRequests()) sent << quint8(r.payload.at(4));
     EXPECT_EQ(sent, (QList<int>{1, 2, 0}));
-    testkit::StompStateSeam::tunerFields(*rig.controller)[4] = 2;
+    testkit::StompStateSeam::setTunerField(*rig.controller, 4, 2);
     rig.controller->commands().bumpRevision();
     EXPECT_TRUE(page->flatButton()->picture().endsWith(QStringLiteral("/flat2.png")));
     EXPECT_DOUBLE_EQ(page->flatButton()->opacity(), 1.0);

@@ -43,7 +43,7 @@ struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
         o.start = false;
         controller = control::newStompController(o);
         // The initial read has run: the settings are held.
-        testkit::StompStateSeam::systemSettings(*controller) = std::make_unique<codec::SystemSettingsVk5a>();
+        testkit::StompStateSeam::setSystemSettings(*controller, std::make_unique<codec::SystemSettingsVk5a>());
     }
     std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }

@@ -4,6 +4,7 @@
 #include "app/tools/tuner_settings.h"
 #include "app/tools/tuner_widgets.h"
 
+#include "engine/tasks.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/screenshot.h"
 #include "tests/tools/tuner_rigs.h"
@@ -199,4 +200,24 @@ TEST(TunerOptionSelector, theShownOptionIsDrawnInTheAccentOnItsBlackBox) {
     EXPECT_GT(bright, 20) << "the accent-coloured text shows";
     testkit::saveScreenshot(selector, "tools_tuner_option_selector");
     delete selector;
+}
+
+TEST(TunerSettingsWrites, aSecondZvkTunerChangeBeforeTheFirstAnswerKeepsTheFirstAndTheModelWaitsForTheDevice) {
+    for (const int delay : {0, 30, 100, 400}) {
+        for (const int gap : {0, 10, 50, 150}) {
+            SCOPED_TRACE(testing::Message() << "answers " << delay << " ms late, changes " << gap << " ms apart");
+            StompTunerRig rig;
+            testkit::RecordingUiPort ui;
+            rig.device.delayReplies(virtual_devices::RequestMatch{111, 1}, delay);
+            auto &commands = rig.controller->commands();
+            engine::launch(commands.applyTunerSettings(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
+            if (delay > 0) EXPECT_EQ(rig.controller->tunerFields()[0], 0) << "not before the device answered";
+            rig.vt.advanceBy(gap);
+            engine::launch(commands.applyTunerSettings(std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt, false));
+            rig.vt.advanceBy(delay + 2000);
+            EXPECT_EQ(rig.deviceTuner().left(2), hex("0103"));
+            EXPECT_EQ(rig.controller->tunerFields().left(2), hex("0103"));
+            EXPECT_TRUE(ui.toasts.isEmpty());
+        }
+    }
 }

@@ -55,7 +55,6 @@ QCoro::Task<void> saveToSlot(QPointer<control::Rb7kCommands> controller, std::op
     if (!controller) co_return;
     control::uiPort().dismissLoading();
     if (!ok) controls::showToast(rb7kTextsOf().text(QStringLiteral("Save failed")));
-    controller->refreshChainState();
 }
 
 // The home page's save: a save while the device's presets are still being read would race that read, so it

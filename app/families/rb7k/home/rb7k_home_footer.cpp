@@ -44,7 +44,6 @@ QCoro::Task<bool> askToSaveChangedRb7kPreset() {
 QCoro::Task<bool> saveChangedRb7kPreset(QPointer<control::Rb7kCommands> c) {
     if (!c || !c->model().currentChainPreset() || !c->model().presetNumber()) co_return false;
     const bool saved = co_await presets::saveRb7kPresetToSlot(*c, c->model().currentChainPreset()->toBytes(), *c->model().presetNumber());
-    if (c) c->refreshChainState();
     co_return saved;
 }
 

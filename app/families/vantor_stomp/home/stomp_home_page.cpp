@@ -220,7 +220,6 @@ QCoro::Task<bool> copySceneStomp(control::StompCommands &controller, int target)
         const QString text = zh ? QString::fromUtf8("复制Scence成功!") : QStringLiteral("Scene copied successfully!");
         control::uiPort().showToast(text);
     }
-    self->refreshPresetState();
     co_return ok;
 }
 
