@@ -724,7 +724,7 @@ TEST(Rb7kBlockParamRow, theRowFollowsTheBlockAndItsModelNumber) {
     EXPECT_LE(std::abs(left - right), 2);
     testkit::saveScreenshot(&host, "families_rb7k_block_param_row_amp");
 
-    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller).clear();
+    testkit::Rb7kStateSeam::setBlackBoxList0(*rig.controller, {});
     rig.page->editor().selectModel(50);
     rig.settle();
     QWidget *none = build(Rb7kBlockType::amp);
@@ -732,7 +732,7 @@ TEST(Rb7kBlockParamRow, theRowFollowsTheBlockAndItsModelNumber) {
     EXPECT_EQ(none->size(), QSize(0, 0));
     auto slot = std::make_shared<codec::BlackboxInfoT>();
     slot->type.setValue(1);
-    testkit::Rb7kStateSeam::blackBoxList0(*rig.controller) = {slot};
+    testkit::Rb7kStateSeam::setBlackBoxList0(*rig.controller, {slot});
     EXPECT_EQ(knobNames(build(Rb7kBlockType::amp)), (QStringList{"GAIN", "BASS", "MIDDLE", "TREBLE", "MASTER"}))
         << "model 50: the first captured slot's knob set";
 
