@@ -7,6 +7,10 @@
 
 #include "tests/tools/tuner_rigs.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -132,6 +136,39 @@ TEST(Qt40ViewHooks, thePictureCyclerStepsWhenItsWholeSecondsHaveElapsed) {
     }
     EXPECT_EQ(frames, (QList<int>{2, 3, 0, 1}));
     EXPECT_EQ(redraws, 5);
+}
+
+TEST(Qt40ViewHooks, thePopupHolderPutsItsPopupOverTheWindowOnceTheViewStartsAndTakesItAway) {
+    QWidget window;
+    window.resize(600, 400);
+    auto *view = new QWidget(&window);
+    view->setGeometry(10, 10, 100, 40);
+    int builds = 0;
+    auto *holder = new PopupHolder(view, [&builds](QWidget *entry) -> QWidget * {
+        ++builds;
+        auto *popup = new QLabel(QStringLiteral("Popup"), entry);
+        popup->setGeometry(200, 100, 120, 40);
+        return popup;
+    });
+    EXPECT_EQ(holder->entry(), nullptr) << "built when the view starts, not before";
+    window.show();
+    QApplication::processEvents();
+    QWidget *entry = holder->entry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(entry->parentWidget(), &window);
+    EXPECT_EQ(entry->geometry(), window.rect()) << "over the whole window";
+    EXPECT_TRUE(entry->testAttribute(Qt::WA_TranslucentBackground)) << "what lies below shows through";
+    EXPECT_TRUE(entry->findChild<QLabel *>()->isVisible());
+    window.resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(entry->geometry(), window.rect());
+    view->hide();
+    view->show();
+    EXPECT_EQ(builds, 1) << "one entry for the view's life";
+    QPointer<QWidget> gone = entry;
+    delete view;
+    EXPECT_TRUE(gone.isNull()) << "not kept alive after its view";
 }
 
 TEST(Qt40ViewHooks, theBlockSwitchTurnsTheBlockOnWhenItsFlagTurnsOn) {

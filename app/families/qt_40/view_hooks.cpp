@@ -5,6 +5,8 @@
 #include "app/control/qt40_state_model.h"
 #include "app/controls/stepped_percent_slider.h"
 
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,6 +167,41 @@ void BlockSwitchHook::setFlag(bool on) {
     const bool turnedOn = on && !m_flag;
     m_flag = on;
     if (turnedOn && m_controller) m_controller->setBlockEnabled(1, m_slot);
+}
+
+PopupHolder::PopupHolder(QWidget *view, Builder builder) : QObject(view), m_view(view), m_builder(std::move(builder)) {
+    if (!view) return;
+    view->window()->installEventFilter(this);
+    view->installEventFilter(this);
+    if (view->isVisible()) create();
+}
+
+PopupHolder::~PopupHolder() {
+    if (m_entry) delete m_entry.data();
+}
+
+void PopupHolder::create() {
+    if (m_entry || !m_view || !m_builder) return;
+    QWidget *window = m_view->window();
+    auto *entry = new QWidget(window);
+    entry->setObjectName(QStringLiteral("popupHolderEntry"));
+    entry->setAttribute(Qt::WA_TranslucentBackground);
+    entry->setAttribute(Qt::WA_NoSystemBackground);
+    entry->setGeometry(window->rect());
+    if (QWidget *popup = m_builder(entry)) {
+        if (popup->parentWidget() != entry) popup->setParent(entry);
+        popup->show();
+    }
+    entry->show();
+    entry->raise();
+    m_entry = entry;
+}
+
+bool PopupHolder::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_view && event->type() == QEvent::Show) create();
+    if (m_view && watched == m_view->window() && event->type() == QEvent::Resize && m_entry)
+        m_entry->setGeometry(m_view->window()->rect());
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace zyvo::families::qt40

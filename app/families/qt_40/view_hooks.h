@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -155,6 +156,28 @@ private:
     QPointer<control::Qt40Commands> m_controller;
     std::optional<int> m_slot;
     bool m_flag = false;
+};
+
+// Puts a view's popup on the window's overlay once the view has started: an entry over the whole window that
+// lets what lies below show through (not opaque), built by the view's builder, and gone with the view (not
+// kept alive after it).
+class PopupHolder : public QObject {
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget *(QWidget *entry)>;
+    PopupHolder(QWidget *view, Builder builder);
+    ~PopupHolder() override;
+    // The overlay entry; none until the view is in a window and shown.
+    QWidget *entry() const { return m_entry; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void create();
+    QPointer<QWidget> m_view;
+    Builder m_builder;
+    QPointer<QWidget> m_entry;
 };
 
 } // namespace zyvo::families::qt40
