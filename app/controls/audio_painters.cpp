@@ -72,8 +72,8 @@ QVector<QRectF> LevelBarsPainter::bars(QSizeF size) const {
 }
 
 void LevelBarsPainter::paint(QPainter &p, QSizeF size) const {
-    p.fillRect(QRectF(QPointF(0, 0), size), Qt::black);
-    for (const QRectF &r : bars(size)) p.fillRect(r, QColor(64, 240, 71));
+    p.fillRect(QRectF(QPointF(0, 0), size), background);
+    for (const QRectF &r : bars(size)) p.fillRect(r, barColour);
 }
 
 QVector<QPointF> SampleLinePainter::points(QSizeF size) const {

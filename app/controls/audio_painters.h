@@ -38,9 +38,12 @@ struct TimeRulerPainter {
     void paint(QPainter &p, QSizeF size) const;
 };
 
-// Audio levels as centred bars, 2 wide with a gap of 1.
+// Audio levels as centred bars, 2 wide with a gap of 1. A page that draws the bars into a lane of its
+// own passes the lane's colour and its tracks' colour.
 struct LevelBarsPainter {
     QVector<double> levels;
+    QColor barColour = QColor(64, 240, 71);
+    QColor background = Qt::black;
     QVector<QRectF> bars(QSizeF size) const;
     void paint(QPainter &p, QSizeF size) const;
 };

@@ -105,19 +105,20 @@ public:
         p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
         if (ruler) p.drawLine(0, top, width(), top);
         const QRectF box(lead, top + 4, trackWidth, height() - top - 8);
+        // 10 envelope values per second: one bar every 3 units. The painter's bars reach a quarter of its
+        // height either side, so it is given twice the box, centred on it, for bars as tall as the box.
+        LevelBarsPainter bars;
+        bars.levels = envelope.mid(0, int(trackWidth / 3) + 1);
+        for (double &e : bars.levels) e = std::min(1.0, std::abs(e));
+        bars.background = Qt::transparent; // the centre line and the box's corners show through
+        p.save();
+        p.setClipRect(box);
+        p.translate(lead, box.center().y() - box.height());
+        bars.paint(p, QSizeF(trackWidth, 2 * box.height()));
+        p.restore();
         p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 0.5));
         p.drawLine(box.topLeft(), box.bottomLeft());
         p.drawLine(box.topRight(), box.bottomRight());
-        // 10 envelope values per second: one bar every 3 units.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x40, 0xF0, 0x47));
-        for (int i = 0; i < envelope.size(); ++i) {
-            const double x = lead + i * 3;
-            if (x > lead + trackWidth) break;
-            const double e = std::min(1.0, std::abs(envelope[i]));
-            const double hh = std::max(1.0, e * box.height() / 2);
-            p.drawRect(QRectF(x, box.center().y() - hh, 2, 2 * hh));
-        }
         if (ruler) {
             TimeRulerPainter r;
             r.tickCount = marks;

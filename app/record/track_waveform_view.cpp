@@ -1,5 +1,6 @@
 #include "app/record/track_waveform_view.h"
 
+#include "app/controls/audio_painters.h"
 #include "app/frame/paths.h"
 #include "app/record/media_jobs.h"
 #include "engine/timers.h"
@@ -157,40 +158,34 @@ void TrackWaveformView::paintEvent(QPaintEvent *) {
     const int laneHeight = 110;
     const double cx = width() / 2.0;
     const double base = m_controller && m_controller->referenceOffset() ? *m_controller->referenceOffset() : 0.0;
-    // Time ruler: a tick per second of the first track.
-    p.setPen(QColor(90, 90, 90));
+    // The ruler scrolls with the take's lane; its ticks start at the take's first second under the playhead.
     const double otg = m_controller ? m_controller->otgOffset() : 0;
-    const int seconds = int(std::ceil(trackWidth(0) / 30.0));
-    for (int s = 0; s <= seconds; ++s) {
-        const double x = cx + s * 30.0 - otg;
-        if (x < labelWidth || x > width()) continue;
-        p.drawLine(QPointF(x, 22), QPointF(x, s % 5 == 0 ? 34 : 30));
-        if (s % 5 == 0) {
-            p.setFont(labelFont);
-            p.drawText(QPointF(x + 2, 18), QString::number(s) + QLatin1Char('s'));
-        }
-    }
+    controls::TimeRulerPainter ruler;
+    ruler.tickCount = int(std::ceil(trackWidth(0) / WaveformController::kPixelsPerSecond)) + 1;
+    ruler.tickSpacing = WaveformController::kPixelsPerSecond;
+    p.save();
+    p.setClipRect(QRectF(labelWidth, 0, width() - labelWidth, laneTop[0]));
+    p.translate(cx - otg, 8);
+    ruler.paint(p, QSizeF(trackWidth(0), laneTop[0] - 8));
+    p.restore();
     for (int lane = 0; lane < 2 && lane < m_in.tracks.size(); ++lane) {
         const QRectF box(labelWidth, laneTop[lane], width() - labelWidth, laneHeight);
-        p.fillRect(box, QColor(30, 30, 30));
-        p.save();
-        p.setClipRect(box);
-        const double offset = !m_controller ? 0
-                              : lane == 0   ? m_controller->otgOffset()
-                                            : m_controller->musicOffset() - base;
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_in.tracks[lane].colour);
+        const QColor laneColour(30, 30, 30);
+        p.fillRect(box, laneColour);
         if (lane < m_peaks.size()) {
-            const auto &peaks = m_peaks[lane];
-            for (int i = 0; i < peaks.size(); ++i) {
-                const double x = cx + i * 3.0 - offset;
-                if (x < box.left() - 3 || x > box.right()) continue;
-                const double v = std::isfinite(peaks[i]) ? std::clamp(peaks[i], 0.0, 1.0) : 0.0;
-                const double h = std::max(1.0, v * (laneHeight - 10));
-                p.drawRect(QRectF(x, box.center().y() - h / 2, kBarWidth, h));
-            }
+            const double offset = !m_controller ? 0
+                                  : lane == 0   ? m_controller->otgOffset()
+                                                : m_controller->musicOffset() - base;
+            controls::LevelBarsPainter bars;
+            bars.levels = m_peaks[lane];
+            bars.barColour = m_in.tracks[lane].colour;
+            bars.background = laneColour;
+            p.save();
+            p.setClipRect(box);
+            p.translate(cx - offset, box.top());
+            bars.paint(p, QSizeF(bars.levels.size() * 3.0, laneHeight));
+            p.restore();
         }
-        p.restore();
         p.setPen(Qt::white);
         p.setFont(labelFont);
         p.drawText(QRectF(2, laneTop[lane], labelWidth + 60, 14), Qt::AlignLeft | Qt::AlignVCenter,

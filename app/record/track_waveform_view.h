@@ -40,7 +40,6 @@ class TrackWaveformView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 300;
-    static constexpr int kBarWidth = 2; // 3 px per bar of 100 ms
     TrackWaveformView(WaveformController *controller, TrackWaveformInputs inputs, QWidget *parent = nullptr);
     void setInputs(TrackWaveformInputs inputs);
     void setController(WaveformController *controller);

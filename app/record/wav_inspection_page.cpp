@@ -1,13 +1,15 @@
 #include "app/record/wav_inspection_page.h"
 
+#include "app/controls/audio_painters.h"
 #include "app/frame/paths.h"
 #include "app/frame/root_routes.h"
 #include "app/presets/file_services.h"
 #include "app/record/media_jobs.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace zyvo::record {
 
@@ -56,20 +58,13 @@ void WavInspectionPage::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!m_kept || m_kept->samples.isEmpty()) return;
-    p.setRenderHint(QPainter::Antialiasing);
+    // The zoom count takes in the whole channel, so the line spans the page whatever the file's length.
+    controls::SampleLinePainter line;
+    line.samples = QVector<double>(m_kept->samples.begin(), m_kept->samples.end());
+    line.zoomCount = int(std::min<qsizetype>(std::numeric_limits<int>::max(), (line.samples.size() + 9) / 10));
     const QRectF area(10, 60, width() - 20, height() - 80);
-    const auto &s = m_kept->samples;
-    // At most a few thousand points: a long file is drawn by its every n-th sample.
-    const int step = std::max<int>(1, int(s.size() / std::max(1.0, area.width() * 2)));
-    QPainterPath path;
-    for (int i = 0; i < s.size(); i += step) {
-        const QPointF pt(area.left() + area.width() * i / std::max<qsizetype>(1, s.size() - 1),
-                         area.center().y() - s[i] * area.height() / 2);
-        if (i == 0) path.moveTo(pt);
-        else path.lineTo(pt);
-    }
-    p.setPen(QPen(QColor(30, 90, 200), 1));
-    p.drawPath(path);
+    p.translate(area.topLeft());
+    line.paint(p, area.size());
 }
 
 namespace {

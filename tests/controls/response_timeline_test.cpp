@@ -196,6 +196,8 @@ TEST(TwoTrackTimelineView, ScaleLanesAndMarker) {
     view.dragMarkerTo(5000);
     EXPECT_DOUBLE_EQ(*view.markerX(), 800 - 0 - 2);
     view.dragMarkerTo(300);
+    const QImage img = bg.grab().toImage();
+    EXPECT_GT(img.pixelColor(400, 50).lightness(), 60) << "the centre line shows over the take's lane";
     EXPECT_FALSE(zyvo::testkit::saveScreenshot(&bg, "controls_two_track_timeline").isEmpty());
     view.setParent(nullptr);
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -390,6 +391,82 @@ TEST_F(EditingPageTest, ThePlayheadRedrawsOnlyTheTimeLabel) {
     EXPECT_EQ(page.recSlider()->value(), -20);
 }
 
+namespace {
+// What the player sees of the two lanes: how many bar-coloured columns stand left and right of the playhead
+// in the lane's middle row, and whether a light ruler tick stands in a column of the ruler band.
+struct LaneSight {
+    int left = 0, right = 0;
+};
+bool isBar(QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 150; }
+LaneSight laneSight(const QImage &img, int laneMiddle) {
+    LaneSight s;
+    const int cx = img.width() / 2;
+    for (int x = 0; x < img.width(); ++x) {
+        if (x >= cx - 2 && x <= cx + 2) continue; // the playhead itself
+        if (isBar(img.pixelColor(x, laneMiddle))) ++(x < cx ? s.left : s.right);
+    }
+    return s;
+}
+bool rulerTickAt(const QImage &img, int x) {
+    for (int y = 14; y < 40; ++y)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = img.pixelColor(x + dx, y);
+            if (c.red() > 150 && c.green() > 150 && c.blue() > 150) return true;
+        }
+    return false;
+}
+void dragLane(QWidget *view, int y, int fromX, int toX) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, y), view->mapToGlobal(QPointF(fromX, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(toX, y), view->mapToGlobal(QPointF(toX, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, y), view->mapToGlobal(QPointF(toX, y)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+} // namespace
+
+// The ruler and the level bars are the library's painters: they stand under the playhead at the start, and a
+// drag of the take's lane carries the music lane, the ruler and the time label along; the music lane slides alone
+// and never before the take.
+TEST_F(EditingPageTest, DraggingTheLanesMovesTheBarsRulerAndPlayheadTime) {
+    TrackEditingPage page(args, host.get());
+    page.resize(420, 780);
+    page.show();
+    settle(1700);
+    ASSERT_EQ(page.model().status(), 1);
+    auto *view = page.waveformView();
+    ASSERT_TRUE(view->hasJumped());
+    const int cx = view->width() / 2;
+    constexpr int kTake = 95, kMusic = 225; // the lanes' middle rows
+    QImage img = view->grab().toImage();
+    EXPECT_EQ(laneSight(img, kTake).left, 0) << "the take starts under the playhead";
+    EXPECT_GT(laneSight(img, kTake).right, 40);
+    EXPECT_EQ(laneSight(img, kMusic).left, 0);
+    EXPECT_GT(laneSight(img, kMusic).right, 40);
+    EXPECT_TRUE(rulerTickAt(img, cx + 150)) << "the five-second tick";
+    EXPECT_FALSE(rulerTickAt(img, cx - 60));
+
+    dragLane(view, kTake, 300, 240); // two seconds of the take
+    EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
+    img = view->grab().toImage();
+    EXPECT_GT(laneSight(img, kTake).left, 20) << "two seconds of the take have passed the playhead";
+    EXPECT_GT(laneSight(img, kMusic).left, 20) << "the music lane is carried along";
+    EXPECT_TRUE(rulerTickAt(img, cx - 60)) << "the ruler's first second moved with the take";
+    saveScreenshot(&page, "record_track_editing_scrolled");
+
+    const int musicLeft = laneSight(img, kMusic).left;
+    dragLane(view, kMusic, 200, 230); // the music alone, a second back
+    img = view->grab().toImage();
+    EXPECT_LT(laneSight(img, kMusic).left, musicLeft);
+    EXPECT_GT(laneSight(img, kTake).left, 20) << "the take stays";
+    EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
+    dragLane(view, kMusic, 100, 400); // far before the take: it stops level with it
+    EXPECT_DOUBLE_EQ(page.model().controller().musicOffset(), page.model().controller().otgOffset());
+}
+
 TEST_F(EditingPageTest, AFailedLoadShowsTheErrorText) {
     engine->probeOutput = "not a number";
     TrackEditingPage page(args, host.get());
@@ -422,6 +499,16 @@ TEST(WavInspection, TheDeveloperPageLogsAndDrawsAPickedWav) {
     float peak = 0;
     for (float s : page.kept()->samples) peak = std::max(peak, std::fabs(s));
     EXPECT_FLOAT_EQ(peak, 1.0f);
+    // The line spans the drawing area from its left to its right edge.
+    const QImage img = page.grab().toImage();
+    auto inkIn = [&](int x) {
+        for (int y = 60; y < 280; ++y)
+            if (img.pixelColor(x, y).lightness() < 100) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(12));
+    EXPECT_TRUE(inkIn(200));
+    EXPECT_TRUE(inkIn(385));
     saveScreenshot(&page, "record_wav_inspection");
 
     const QString bad = dir.path() + "/bad.wav";
