@@ -29,6 +29,8 @@ QCoro::Task<QVariantMap> sendTransferPackage(ProtocolLink &link, int command, in
     o.priority = priority;
     o.checking = true;
     o.completion = completion;
+    // A read's answer may come late (see checkPackageReply): the reads of one command learn the link's lag together.
+    if (direction == 0) o.lagKey = QStringLiteral("read %1").arg(command);
     const QByteArray header = link.vidBytes();
     // Only the link's queue runs the check, so the queue is there whenever it runs.
     SendQueue *queue = &link.queue();

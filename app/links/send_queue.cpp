@@ -28,6 +28,7 @@ SendItemPtr initSendItem(const QString &name, const QList<QByteArray> &packets, 
     item->priority = std::clamp(o.priority, 0, 10);
     item->checking = o.checking;
     item->timeoutCount = 0;
+    item->lagKey = std::move(o.lagKey);
     return item;
 }
 
@@ -302,6 +303,11 @@ void SendQueue::cancelWait(bool asTimedOut) {
     if (wait) wait->complete(asTimedOut);
 }
 
+int SendQueue::lateAnswerGrace(const ZyvoSendItem &item) const {
+    const qint64 grace = std::max<qint64>(kLateAnswerGraceMs, 2 * m_lastAnswerMs);
+    return int(std::min<qint64>(grace, std::max(item.timeout, kLateAnswerGraceMs)));
+}
+
 void SendQueue::answered(const QByteArray &packet) {
     const auto it = std::find(m_unanswered.begin(), m_unanswered.end(), packet);
     if (it != m_unanswered.end()) m_unanswered.erase(it);
@@ -348,15 +354,35 @@ bool SendQueue::offerToWaitingItem(const QByteArray &message) {
     if (message.isEmpty()) return true;
     if (item->packets.isEmpty()) return false;
     const QByteArray request = item->packets.first();
+    const bool lateBefore = item->answeredLate;
     switch (item->check(request, message, *item, item->completion)) {
     case ReplyVerdict::ok:
         answered(item->packets.last());
+        m_lastAnswerMs = std::max<qint64>(0, engine::timers().now() - m_lastWriteAt);
+        if (!item->lagKey.isEmpty()) {
+            if (item->resentForLate) m_lagging.insert(item->lagKey);
+            else if (item->timeoutCount == 0) m_lagging.remove(item->lagKey);
+        }
         item->checking = false;
         cancelWait();
         return true;
     case ReplyVerdict::waitNext:
         return true;
     case ReplyVerdict::noNeed:
+        // A late answer to an earlier request: the wait for this one's own is cut to the grace, once.
+        if (item->answeredLate && !lateBefore && m_pendingWait) {
+            auto wait = m_pendingWait;
+            m_pendingTimer.cancel();
+            const QPointer<QObject> alive(m_waits);
+            m_pendingTimer = engine::timers().singleShot(lateAnswerGrace(*item), [this, wait, alive] {
+                if (!alive) return;
+                if (m_pendingWait == wait) {
+                    m_pendingWait.reset();
+                    m_pendingTimer = {};
+                }
+                wait->complete(true);
+            });
+        }
         return false;
     case ReplyVerdict::damaged:
         // Its answer came, only not whole: waiting out the time-out would gain nothing.
@@ -405,9 +431,12 @@ QCoro::Task<void> SendQueue::runSendQueue() {
         QString writeError;
         bool timedOut = false;
         item->answeredDamaged = false;
+        item->answeredLate = false;
+        bool graceWait = false;
         for (qsizetype i = 0; i < item->packets.size(); ++i) {
             bool ok = false;
             // Noted before it goes out: a device may answer while the packet is being written.
+            if (i == item->packets.size() - 1) m_lastWriteAt = engine::timers().now();
             m_unanswered.push_back(item->packets[i]);
             if (m_unanswered.size() > kUnansweredKept) m_unanswered.pop_front();
             if (m_writer) {
@@ -438,7 +467,10 @@ QCoro::Task<void> SendQueue::runSendQueue() {
             } else if (item->answeredDamaged) {
                 timedOut = true; // answered damaged while it was being written
             } else {
-                timedOut = co_await waitFor(item->timeout);
+                // A late answer that came while the packet was being written, or a link known to lag, cuts the wait.
+                graceWait = item->answeredLate || (item->timeoutCount == 0 && !item->lagKey.isEmpty() && m_lagging.contains(item->lagKey));
+                timedOut = co_await waitFor(graceWait ? lateAnswerGrace(*item) : item->timeout);
+                graceWait = graceWait || item->answeredLate;
             }
             if (!alive) co_return;
         }
@@ -465,6 +497,7 @@ QCoro::Task<void> SendQueue::runSendQueue() {
                                             {QStringLiteral("success"), true}});
         } else if (item->timeoutCount < kMaxResends) {
             item->timeoutCount += 1;
+            item->resentForLate = graceWait;
             postToListeners(item->answeredDamaged ? QStringLiteral("damaged") : QStringLiteral("timeout"));
         } else {
             if (!removeSentItemAtOnce(item)) {

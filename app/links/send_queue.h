@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -43,6 +44,16 @@ struct ZyvoSendItem {
     int timeoutCount = 0;
     // Its answer to the latest write came damaged: it is written again without waiting out its time-out.
     bool answeredDamaged = false;
+    // A late answer to an earlier request came while it waited for its own: on a link that lags by a message
+    // its own answer goes out only after the next write, so it is written again after a short grace
+    // instead of its whole time-out.
+    bool answeredLate = false;
+    // Requests of one key learn together that the link lags (a key's late answers made its last request be
+    // written again): its next first wait is the short grace too, as its late answer may have gone to another
+    // request in between. Empty: none.
+    QString lagKey;
+    // Its last wait was the grace and ran out, so it was written again for the lag.
+    bool resentForLate = false;
 
     QString toString() const;
 };
@@ -56,6 +67,7 @@ struct SendItemOptions {
     CompletionAction onFailure;
     ReplyCheck check;
     CompleterPtr completion;
+    QString lagKey;
 };
 
 // Priorities outside 0..10 are clamped.
@@ -75,6 +87,9 @@ public:
 
     static constexpr int kMaxResends = 3;
     static constexpr int kPacketSpacingMs = 10;
+    // The shortest wait after a late answer before the request is written again; the wait is twice the time
+    // the latest answer took, so a link that is only slow answers inside it and is not asked twice.
+    static constexpr int kLateAnswerGraceMs = 20;
 
     SendQueue() = default;
     SendQueue(const SendQueue &) = delete;
@@ -135,6 +150,8 @@ private:
     // removeSentItem without a suspension, when the queue mutex is free; false when it must be awaited.
     bool removeSentItemAtOnce(const SendItemPtr &item);
     QCoro::Task<bool> waitFor(int ms);
+    // How long an item whose wait saw a late answer still waits for its own (at most its time-out).
+    int lateAnswerGrace(const ZyvoSendItem &item) const;
     // Ends the pending wait: as an answer would, or as its time-out would.
     void cancelWait(bool asTimedOut = false);
     void finishAsDuplicate(const SendItemPtr &item);
@@ -214,6 +231,11 @@ private:
     int m_nextListenerId = 1;
     engine::WaitContext m_waits;
     std::deque<QByteArray> m_unanswered;
+    // When the current item's last packet went out, and how long the latest answer took after its write.
+    qint64 m_lastWriteAt = 0;
+    qint64 m_lastAnswerMs = 0;
+    // The lag keys whose latest answer came only after a re-send for the lag.
+    QSet<QString> m_lagging;
     void answered(const QByteArray &packet);
 };
 

@@ -99,7 +99,7 @@ qint64 maxTransferTotal(int command) {
     }
 }
 
-ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &,
+ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &message, ZyvoSendItem &item,
                                const CompleterPtr &completion, const QByteArray &header,
                                std::deque<QByteArray> *unansweredWrites) {
     try {
@@ -145,6 +145,9 @@ ReplyVerdict checkPackageReply(const QByteArray &request, const QByteArray &mess
                             (named != asked->params.data() && named != QByteArray(4, '\0'))) {
                             const bool late =
                                 !unansweredWrites || takeLateAnswered(*unansweredWrites, header, id, *package);
+                            // On a link that lags, this package's own answer is held behind the late one:
+                            // the queue asks again soon instead of waiting out the whole time-out.
+                            if (late) item.answeredLate = true;
                             return late ? ReplyVerdict::noNeed : ReplyVerdict::damaged;
                         }
                     }

@@ -549,9 +549,8 @@ TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeA
         const char *what;
         std::function<void(virtual_devices::VirtualQt40 &)> fault;
     };
+    // (Answers held back one request are late, not lost: the read below keeps every preset then.)
     const Case cases[] = {
-        {"stored-preset answers each held back until the next request",
-         [](virtual_devices::VirtualQt40 &d) { d.holdReplies(virtual_devices::RequestMatch{11, 0}); }},
         {"every answer 2.5 s late", [](virtual_devices::VirtualQt40 &d) { d.replyDelayMs = 2500; }},
     };
     for (const auto &c : cases) {
@@ -589,6 +588,44 @@ TEST(Qt40TruthfulReads, aPresetListReadEndsWithinItsBudgetHoweverTheAnswersComeA
         f.device.clearRequests();
         f.vt.advanceBy(3600 * 1000);
         EXPECT_TRUE(f.device.presetReads(11).isEmpty());
+    }
+}
+
+// Every stored-preset answer held back until the next request (a link that lags by one message): the answer
+// to the request before is late, not lost, so the read keeps all 297 in about a healthy read's time; a healthy
+// link is asked once per package, as before.
+TEST(Qt40TruthfulReads, aLinkThatLagsByOneAnswerKeepsEveryPresetAndAHealthyLinkIsAskedOnce) {
+    constexpr int kPackagesPerScene = 3;
+    std::optional<qint64> healthyTook;
+    for (const bool lags : {false, true}) {
+        SCOPED_TRACE(lags ? "lagging link" : "healthy link");
+        Qt40DeviceFixture f;
+        std::optional<qint64> presetsEndedAt;
+        notePresetListEnd(f, presetsEndedAt);
+        if (lags) f.device.holdReplies(virtual_devices::RequestMatch{11, 0});
+        const qint64 start = engine::timers().now();
+        const auto ok = f.readAll(12 * 3600 * 1000);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(presetsEndedAt);
+        auto &ctl = *f.controller;
+        EXPECT_EQ(storedPresets(ctl), Qt40Controller::kPresetTotal);
+        EXPECT_EQ(ctl.presetTaskState(), 2);
+        for (int n = 0; n < Qt40Controller::kPresetTotal; ++n) {
+            if (!ctl.presetAtNumber14(n)) continue;
+            for (int s = 0; s < 3; ++s)
+                EXPECT_EQ(codec::bytesToText(ctl.presetAtNumber14(n)->scenes[s]->name.data()), f.device.presetName(n)) << n;
+        }
+        const auto packageReads = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 11).size();
+        const qint64 took = *presetsEndedAt - start;
+        if (!lags) {
+            healthyTook = took;
+            EXPECT_EQ(packageReads, Qt40Controller::kPresetTotal * 3 * kPackagesPerScene);
+        } else {
+            ASSERT_TRUE(healthyTook);
+            // One time-out learns the lag; after it each package is asked again after a short grace.
+            EXPECT_LE(took, *healthyTook + 2 * 60 * 1000) << took << " ms against " << *healthyTook;
+            EXPECT_LE(packageReads, 2 * Qt40Controller::kPresetTotal * 3 * kPackagesPerScene + 2);
+        }
     }
 }
 

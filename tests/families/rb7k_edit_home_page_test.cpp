@@ -7,6 +7,11 @@
 #include "app/home/preset_select_dialog.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
+#include "app/families/rb7k/dialogs/rb7k_ir_slot_picker.h"
+#include "app/families/rb7k/edit/rb7k_block_editor_view.h"
+#include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
+#include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/control/rb7k_block_params.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/control/rb7k_controller.h"
@@ -296,4 +301,54 @@ TEST(EditHomePage, theIrBlocksEditorIsTheOnlyIrControlSetWhileItIsSelected) {
     rig.click(rig.tile(Rb7kBlockType::ng));
     ASSERT_EQ(rig.page->selectedType(), Rb7kBlockType::ng);
     EXPECT_TRUE(area->isVisible());
+}
+
+// With the ir block selected its editor is the page's one IR control set: the slot list reaches the user IRs,
+// and a user IR has its import, export and reset there, as the IR area offers them.
+TEST(EditHomePage, theIrBlocksEditorReachesTheUserIrsAndTheirActions) {
+    EditRig rig;
+    ASSERT_TRUE(rig.openEdit());
+    for (int i = 0; i < 500 && rig.controller->irTaskState() != 2; ++i) rig.settle();
+    ASSERT_EQ(rig.controller->irTaskState(), 2);
+    rig.click(rig.tile(Rb7kBlockType::ir));
+    ASSERT_EQ(rig.page->selectedType(), Rb7kBlockType::ir);
+    auto *row = rig.page->findChild<families::rb7k::Rb7kIrRow *>();
+    ASSERT_TRUE(row && row->isVisible());
+    const auto pick = [&rig, row](int slot) {
+        row->openSlotList();
+        rig.settle();
+        auto *picker = rig.root->findChild<families::rb7k::IrSlotPicker *>();
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(picker->rowFor(slot)) << "the slot list holds slot " << slot;
+        picker->tapRow(slot);
+        for (int i = 0; i < 5; ++i) rig.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(quint8(rig.controller->currentChainPreset()->ir.byteAt(control::kRb7kIrSlotByte)), slot);
+    };
+    const auto panel = [&rig]() -> families::rb7k::Rb7kIrBlockPanel * {
+        for (auto *p : rig.page->findChildren<families::rb7k::Rb7kIrBlockPanel *>())
+            if (p->isVisible()) return p;
+        return nullptr;
+    };
+    const int user = control::kRb7kFirstUserIrSlot + 1;
+    pick(user);
+    auto *shown = panel();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->importButton() && shown->exportButton() && shown->resetButton());
+    EXPECT_TRUE(shown->importButton()->isVisible() && shown->exportButton()->isVisible() && shown->resetButton()->isVisible());
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_edit_home_ir_user_slot");
+
+    // Reset empties the user slot on the device.
+    ASSERT_NE(codec::bytesToText(rig.device.irSlots[std::size_t(user)].name), QStringLiteral("--------"));
+    QTest::mouseClick(shown->resetButton(), Qt::LeftButton, {}, shown->resetButton()->rect().center());
+    for (int i = 0; i < 100 && codec::bytesToText(rig.device.irSlots[std::size_t(user)].name) != QStringLiteral("--------"); ++i)
+        rig.settle();
+    EXPECT_EQ(codec::bytesToText(rig.device.irSlots[std::size_t(user)].name), QStringLiteral("--------"));
+
+    // A factory cabinet has no import, export or reset.
+    pick(3);
+    shown = panel();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->resetButton());
+    controls::DialogLayer::instance().clearAll();
 }

@@ -9,6 +9,7 @@
 #include "app/control/rb7k_block_editor.h"
 #include "app/control/rb7k_block_params.h"
 #include "app/control/rb7k_commands.h"
+#include "app/control/rb7k_ir_side.h"
 #include "app/control/rb7k_ir_slot_host.h"
 #include "app/control/rb7k_wiring.h"
 #include "app/controls/choice_popup.h"
@@ -306,8 +307,14 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
                                         [host, c] { control::importRb7kUserIr(host, c); }, this);
         m_export = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Export IR")), QStringLiteral("assets/image/icon/control_icon_export_1.png"), box,
                                         [host, c] { control::exportRb7kIr(host, c); }, this);
+        // The user IR's reset, as the IR area offers it beside import and export.
+        m_reset = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Reset IR")), QStringLiteral("assets/image/more_icon/control_icon_reset_1.png"), box,
+                                       [c] {
+                                           if (c) control::deleteRb7kUserIr(*c);
+                                       }, this);
         row->addWidget(m_import, 0, Qt::AlignBottom);
         row->addWidget(m_export, 0, Qt::AlignBottom);
+        row->addWidget(m_reset, 0, Qt::AlignBottom);
     }
     row->addStretch(1);
     column->addLayout(row);

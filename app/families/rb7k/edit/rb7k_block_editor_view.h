@@ -153,12 +153,14 @@ class Rb7kMicPositionSelector;
 class Rb7kIrBlockPanel : public QWidget {
     Q_OBJECT
 public:
-    // With a host, a user slot's knob row ends with "Import IR" and "Export IR" over it.
+    // With a host, a user slot's knob row ends with "Import IR", "Export IR" and "Reset IR" over it: with the ir
+    // block selected the IR area gives way, so this is the page's one IR control set.
     explicit Rb7kIrBlockPanel(control::BlockParamSource &source, std::shared_ptr<control::Rb7kIrSlotHost> host = {},
                               QWidget *parent = nullptr);
     QList<Rb7kParamKnobTile *> knobs() const { return m_knobs; }
     Rb7kIrFileButton *importButton() const { return m_import; }
     Rb7kIrFileButton *exportButton() const { return m_export; }
+    Rb7kIrFileButton *resetButton() const { return m_reset; }
     // The microphone and its position, for a built-in cabinet only (else null).
     Rb7kMicCarousel *micCarousel() const { return m_mic; }
     Rb7kMicPositionSelector *positionSelector() const { return m_position; }
@@ -169,6 +171,7 @@ private:
     Rb7kMicPositionSelector *m_position = nullptr;
     Rb7kIrFileButton *m_import = nullptr;
     Rb7kIrFileButton *m_export = nullptr;
+    Rb7kIrFileButton *m_reset = nullptr;
 };
 
 // The pages of tiles of a block without a panel of its own: nine tiles to a page, side by side in a
