@@ -61,8 +61,9 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
     // What follows sets up the network, the cloud client and the capture loader, none of which the first
-    // screen shows: it starts once that screen is painted.
-    co_await afterFirstFrame();
+    // screens show: it starts once the first screen a user can act on is painted (a start page tapped the
+    // moment it shows hands over first).
+    co_await afterFirstScreen();
     // The root controller's start: platform service, network monitor, cloud gateway, the update check and
     // release list (not awaited), the capture loader. The steps live as long as the application, since the
     // start timer reaches them later.
