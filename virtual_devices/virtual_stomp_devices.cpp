@@ -425,7 +425,12 @@ VirtualRb7k::VirtualRb7k()
     });
     setUpUserIrSlots();
     onFramed(117, 1, [this](const VirtualRequest &r) -> std::optional<QByteArray> {
-        if (!r.payload.isEmpty()) return std::nullopt;
+        // A module status message (the preset, IR and model transfers' steps): acknowledged and kept, as every
+        // family's device does; only the bare request is the reset of all presets.
+        if (!r.payload.isEmpty()) {
+            specialCommands << r.payload.mid(2);
+            return QByteArray(1, '\0');
+        }
         ++resetCount;
         for (int n = 0; n < presetCount(); ++n) presets[std::size_t(n)][0] = makePreset(n, 0);
         selectPreset(presetNumber);

@@ -75,7 +75,7 @@ NetworkNeededPage::NetworkNeededPage(QWidget *content, Look look, frame::Network
     m_retry->setPressedOpacity(0.6, 0.8);
     connect(m_retry, &QAbstractButton::clicked, this, &NetworkNeededPage::retry);
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
-    col->addStretch(3);
+    col->addStretch(3); // the last item: a notice entry goes before it
     m_stack->addWidget(m_notice);
 
     m_content = content ? content : new QWidget(this);
@@ -86,6 +86,21 @@ NetworkNeededPage::NetworkNeededPage(QWidget *content, Look look, frame::Network
     // Until a check has found the network, the page does not promise it.
     m_offline = !m_monitor || m_monitor->status() != frame::NetworkStatus::connected;
     refresh();
+}
+
+void NetworkNeededPage::setNoticeEntry(QWidget *entry) {
+    auto *col = qobject_cast<QVBoxLayout *>(m_notice->layout());
+    if (!col || entry == m_noticeEntry) return;
+    if (m_noticeEntry) {
+        col->removeWidget(m_noticeEntry);
+        delete m_noticeEntry;
+    }
+    m_noticeEntry = entry;
+    if (!entry) return;
+    entry->setParent(m_notice);
+    const int beforeStretch = col->count() - 1;
+    col->insertWidget(beforeStretch, entry, 0, Qt::AlignHCenter);
+    col->insertSpacing(beforeStretch, wi(48));
 }
 
 bool NetworkNeededPage::showsNotice() const { return m_stack->currentWidget() == m_notice; }

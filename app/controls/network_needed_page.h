@@ -34,6 +34,10 @@ public:
     QString messageText() const;
     RoundedTextButton *retryButton() const { return m_retry; }
     QWidget *content() const { return m_content; }
+    // A way on from the notice that the content also offers and that opens a page able to say for itself
+    // what it needs (the tone-model site's entry): shown under the notice's button; the page owns it.
+    void setNoticeEntry(QWidget *entry);
+    QWidget *noticeEntry() const { return m_noticeEntry; }
 
     // No network: the link is down, or the probes found no answer. While a check runs the notice stays
     // up if it was (its button waits), so the page does not flicker.
@@ -54,6 +58,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
     RoundedTextButton *m_retry = nullptr;
+    QWidget *m_noticeEntry = nullptr;
     bool m_offline = false;
     // The button says "Refreshing..." for the check it started, at most one probe's time: the monitor's own
     // retries after that run in the background and leave the button to be pressed again.

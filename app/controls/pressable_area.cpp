@@ -142,10 +142,20 @@ void PressableArea::mousePressEvent(QMouseEvent *e) {
 
 void PressableArea::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton || !m_pressed) return;
-    if (rect().contains(e->position().toPoint()))
+    if (rect().contains(e->position().toPoint())) {
+        // The tap may open a window over the area (a file dialog), which takes the pointer without the
+        // leave ever reaching a window it blocks: the area forgets the hover now (its next look is built
+        // when the press ends) and takes it again from the pointer's next move over it.
+        m_hovered = false;
         tapUp();
-    else
+    } else {
         cancel();
+    }
+}
+
+bool PressableArea::event(QEvent *e) {
+    if (e->type() == QEvent::HoverMove && !m_hovered) setHovered(true);
+    return QWidget::event(e);
 }
 
 void PressableArea::enterEvent(QEnterEvent *) {

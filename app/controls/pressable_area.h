@@ -48,6 +48,7 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool event(QEvent *) override;
 
 private:
     void rebuild();

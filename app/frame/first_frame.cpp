@@ -18,6 +18,9 @@ namespace {
 struct FirstFrameState {
     bool painted = false;
     std::unique_ptr<Completer<bool>> done;
+    bool screenShown = false;
+    std::unique_ptr<Completer<bool>> screenDone;
+    engine::TimerHandle screenWaitEnd;
 };
 
 FirstFrameState &state() {
@@ -57,6 +60,20 @@ private:
     QPointer<QMainWindow> m_window;
 };
 
+// Marks the first screen on the turn after one widget's first paint.
+class ScreenPaintWatch : public QObject {
+public:
+    explicit ScreenPaintWatch(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            engine::timers().singleShot(0, [] { markFirstScreenShown(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 // Ends a wait on the next turn of the event loop after the window was shown or resized, so that the
 // work after the wait does not run inside the window's show.
 class ShowOrResizeWatch : public QObject {
@@ -90,8 +107,42 @@ void markFirstFramePainted() {
 void resetFirstFrameForTesting() {
     auto &s = state();
     markFirstFramePainted(); // nobody is left waiting
+    markFirstScreenShown();
     s.painted = false;
     s.done.reset();
+    s.screenShown = false;
+    s.screenDone.reset();
+    s.screenWaitEnd.cancel();
+}
+
+bool firstScreenShown() { return state().screenShown; }
+
+void markFirstScreenShown() {
+    auto &s = state();
+    if (s.screenShown) return;
+    s.screenShown = true;
+    if (s.screenDone) s.screenDone->complete(true);
+}
+
+void markFirstScreenShownOnPaint(QWidget *widget) {
+    if (state().screenShown) return;
+    if (!widget) {
+        markFirstScreenShown();
+        return;
+    }
+    new ScreenPaintWatch(widget);
+}
+
+QCoro::Task<void> afterFirstScreen() {
+    co_await afterFirstFrame();
+    auto &s = state();
+    if (s.screenShown || !shownMainWindow()) co_return;
+    if (!s.screenDone) {
+        s.screenDone = std::make_unique<Completer<bool>>();
+        s.screenWaitEnd = engine::timers().singleShot(kFirstScreenWaitMaxMs, [] { markFirstScreenShown(); });
+    }
+    const Completer<bool> done = *s.screenDone;
+    co_await done.wait();
 }
 
 QCoro::Task<void> afterFirstFrame() {

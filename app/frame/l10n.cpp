@@ -395,8 +395,9 @@ QCoro::Task<bool> RemoteTranslations::load(QString tag) {
     query.addQueryItem(QStringLiteral("lang"), tag);
     url.setQuery(query);
     if (!url.isValid()) co_return false;
-    // The remote texts replace built-in ones later anyway; the network set-up waits for the first screen.
-    co_await afterFirstFrame();
+    // The remote texts replace built-in ones later anyway; the network set-up waits for the first screen a
+    // user can act on.
+    co_await afterFirstScreen();
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");

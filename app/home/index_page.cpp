@@ -321,6 +321,14 @@ void ProductHomePage::follow() {
     m_stack->setCurrentIndex(productPage ? 1 : 0);
 }
 
+namespace {
+// The index page the router built last: the start page's hand-over watches its first paint.
+QPointer<ProductHomePage> &builtIndexPage() {
+    static QPointer<ProductHomePage> page;
+    return page;
+}
+} // namespace
+
 StartPage::StartPage(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_StyledBackground);
@@ -386,8 +394,12 @@ void StartPage::handOver() {
     if (m_done) return;
     m_done = true;
     // Replaces the start page: going back never shows it again.
-    if (auto *router = frame::rootRouter(); router && router->hasRoute(QStringLiteral("index")))
+    if (auto *router = frame::rootRouter(); router && router->hasRoute(QStringLiteral("index"))) {
         router->go(router->namedLocation(QStringLiteral("index")));
+        // The device list is the first screen a user can act on: the work that waits for it starts once it
+        // has painted.
+        frame::markFirstScreenShownOnPaint(builtIndexPage().data());
+    }
 }
 
 ProductHomePage *takePreparedIndexPage() { return std::exchange(preparedIndexPage(), nullptr).data(); }
@@ -398,8 +410,10 @@ void registerIndexPages() {
     registered = true;
     frame::setRootPageBuilder(QStringLiteral("splash"), [](const frame::RouteState &) { return new StartPage; });
     frame::setRootPageBuilder(QStringLiteral("index"), [](const frame::RouteState &) -> QWidget * {
-        if (ProductHomePage *prepared = takePreparedIndexPage()) return prepared;
-        return new ProductHomePage;
+        ProductHomePage *page = takePreparedIndexPage();
+        if (!page) page = new ProductHomePage;
+        builtIndexPage() = page;
+        return page;
     });
 }
 

@@ -382,7 +382,21 @@ void IrIconButton::leaveEvent(QEvent *) {
 }
 
 void IrIconButton::mouseReleaseEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped();
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    // The tap may open a window over the button (a file dialog), which takes the pointer without the
+    // leave ever reaching a window it blocks: the dimmed face would stay. The pointer's next move over
+    // the button dims it again.
+    m_hovered = false;
+    update();
+    emit tapped();
+}
+
+bool IrIconButton::event(QEvent *e) {
+    if (e->type() == QEvent::HoverMove && !m_hovered) {
+        m_hovered = true;
+        update();
+    }
+    return QWidget::event(e);
 }
 
 // ---------------------------------------------------------------- MicSelector

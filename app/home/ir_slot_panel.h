@@ -180,6 +180,7 @@ protected:
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    bool event(QEvent *) override;
 
 private:
     Icon m_icon;

@@ -378,6 +378,7 @@ PresetExportSelectionPage::PresetExportSelectionPage(ExportSelectionConfig confi
     // After the first frame: bring the current preset into view, three rows from the top.
     QPointer<PresetExportSelectionPage> self(this);
     const int current = m_config.currentIndex.value_or(0);
+    if (current <= m_config.scrollAboveIndex) return;
     engine::timers().singleShot(0, this, [self, current] {
         if (!self || !self->m_list) return;
         const double h = self->m_hooks.rowHeight > 0 ? self->m_hooks.rowHeight : 60;
@@ -474,6 +475,7 @@ ExportSelectionConfig rb7kExportSelectionConfig(control::Rb7kCommands *controlle
     };
     c.singleSelection = [ctl] { return ctl && ctl->isBleMidiLink && ctl->isBleMidiLink(); };
     if (controller && controller->model().presetNumber()) c.currentIndex = *controller->model().presetNumber() & 0xFF;
+    c.scrollAboveIndex = 14;
     c.exportAll = [ctl](std::function<void()> done) {
         if (!ctl) return;
         Rb7kExportOptions o;

@@ -142,6 +142,9 @@ struct ExportSelectionConfig {
     std::function<bool()> singleSelection;
     QString emptySelectionToast;
     std::optional<int> currentIndex; // pre-selected and scrolled to
+    // The list opens scrolled to the current preset only when its index is above this (below, the first
+    // rows already hold it or are near enough to it that the list starts at the top).
+    int scrollAboveIndex = -1;
     // The exports; `done` closes the page.
     std::function<void(std::function<void()> done)> exportAll;
     std::function<QCoro::Task<void>(QList<int> indices, std::function<void()> done)> exportChosen;

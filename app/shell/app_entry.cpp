@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <exception>
@@ -65,9 +66,13 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // The engine lives as long as its window: a run closed before its first screen starts nothing after it.
+    const QPointer<QMainWindow> window = engine->mainWindow();
     // What follows sets up the network, the cloud client and the capture loader, none of which the first
-    // screen shows: it starts once that screen is painted.
-    co_await afterFirstFrame();
+    // screens show: it starts once the first screen a user can act on is painted (a start page tapped the
+    // moment it shows hands over first).
+    co_await afterFirstScreen();
+    if (!window) co_return;
     // The root controller's start: platform service, network monitor, cloud gateway, the update check and
     // release list (not awaited), the capture loader. The steps live as long as the application, since the
     // start timer reaches them later.

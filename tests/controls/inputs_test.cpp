@@ -107,6 +107,23 @@ TEST(PressableAreaView, DisabledAreaOnlyTracksHover) {
     EXPECT_EQ(rig.builds.last(), qMakePair(false, true));
 }
 
+// A tap that opens a window over the area (a file dialog) leaves no leave behind: the area must not stay
+// in its hovered look, which the pages draw dimmed as if it could not be used.
+TEST(PressableAreaView, aTapEndsTheHoverAndThePointersNextMoveBringsItBack) {
+    TapRig rig({});
+    hover(rig.area.get(), true);
+    ASSERT_TRUE(rig.area->isHovered());
+    rig.click(100);
+    rig.vt.advanceBy(100);
+    EXPECT_EQ(rig.taps, 1);
+    EXPECT_FALSE(rig.area->isHovered());
+    EXPECT_EQ(rig.builds.last(), qMakePair(false, false));
+    QHoverEvent move(QEvent::HoverMove, QPointF(12, 12), QPointF(12, 12), QPointF(11, 11));
+    QApplication::sendEvent(rig.area.get(), &move);
+    EXPECT_TRUE(rig.area->isHovered());
+    EXPECT_EQ(rig.builds.last(), qMakePair(false, true));
+}
+
 TEST(TextInputBoxView, BorderFollowsFocusAndKeyboardKinds) {
     ScreenScaler::instance().setWindowSize(QSizeF(1090, 855));
     QWidget page;

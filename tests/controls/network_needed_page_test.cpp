@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -115,6 +117,30 @@ TEST_F(OfflineRig, withoutANetworkThePageSaysSoAndTryAgainBringsTheContentOnceIt
     EXPECT_FALSE(followed.showsNotice());
     EXPECT_TRUE(content->isVisible());
     testkit::saveScreenshot(&followed, "network_needed_page_online");
+}
+
+TEST_F(OfflineRig, aNoticeEntryStaysUsableOfflineAndGoesWithTheNoticeOnceTheNetworkAnswers) {
+    monitor.start(source);
+    NetworkNeededPage page(content, {}, &monitor);
+    int opened = 0;
+    auto *entry = new QPushButton(QStringLiteral("Open the site"));
+    QObject::connect(entry, &QPushButton::clicked, [&opened] { ++opened; });
+    page.setNoticeEntry(entry);
+    page.resize(1090, 800);
+    page.show();
+    settle();
+    ASSERT_TRUE(page.showsNotice());
+    EXPECT_EQ(page.noticeEntry(), entry);
+    EXPECT_TRUE(entry->isVisible());
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    testkit::saveScreenshot(&page, "network_needed_page_offline_with_entry");
+
+    prober->answers = true;
+    QTest::mouseClick(page.retryButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(page.showsNotice());
+    EXPECT_FALSE(entry->isVisible()) << "the content offers its own way there";
 }
 
 TEST_F(OfflineRig, aCheckThatStillFindsNothingKeepsTheNoticeUpWithoutFlicker) {

@@ -5,6 +5,8 @@
 #include "app/control/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/network_needed_page.h"
+#include "app/models/site_pages/tone_site_entry.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/families/qt_40/qt40_chain_strip.h"
 #include "app/families/qt_40/qt40_family_home_page.h"
@@ -119,6 +121,25 @@ TEST(Qt40Routes, theRegisteredPagesAreTheModulesOwn) {
     pump();
     EXPECT_TRUE(qobject_cast<families::qt40::Qt40SettingsMenu *>(rig.host->visiblePage()));
     rig.vt.advanceBy(1000);
+}
+
+// Offline the Cloud tab says it needs the network, and still offers the way to the tone-model site (whose
+// page says for itself what it needs).
+TEST(Qt40Routes, theCloudTabOfflineStillOffersTheToneModelSite) {
+    RouteRig rig;
+    rig.host->goBranch(tabOf("mini_d"));
+    pump();
+    ASSERT_TRUE(rig.host->visiblePage());
+    auto *page = rig.host->visiblePage()->findChild<controls::NetworkNeededPage *>();
+    if (!page) page = qobject_cast<controls::NetworkNeededPage *>(rig.host->visiblePage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->showsNotice()) << "no check has found the network";
+    auto *entry = qobject_cast<models::site::ToneSiteEntryButton *>(page->noticeEntry());
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(page->retryButton()->isVisible());
+    EXPECT_LT(page->retryButton()->geometry().bottom(), entry->geometry().top()) << "under the retry button";
+    testkit::saveScreenshot(rig.host.get(), "qt40_cloud_tab_offline");
 }
 
 TEST(Qt40Routes, theSecondAndThirdTabsShowAnEmptyView) {

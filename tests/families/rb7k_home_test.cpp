@@ -12,6 +12,7 @@
 #include "app/families/rb7k/edit/rb7k_edit_home_page.h"
 #include "app/families/rb7k/home/rb7k_block_panel.h"
 #include "app/families/rb7k/home/rb7k_chain_strip.h"
+#include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/home/rb7k_home_footer.h"
@@ -25,6 +26,8 @@
 #include "tests/families/rb7k_family_fixture.h"
 #include "tests/support/rb7k_state_seam.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/virtual_timers.h"
+#include "app/home/ir_slot_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +274,42 @@ TEST(Rb7kHomePage, theHeaderButtonsRunTheirHooksAndTheirFacesFollowThePointer) {
     QApplication::processEvents();
     EXPECT_NEAR(face->opacity(), 0.8, 1e-9) << "the press fades in 160 ms";
     QTest::mouseRelease(face, Qt::LeftButton, {}, face->rect().center());
+}
+
+// The IR file buttons open a file dialog when tapped; the pointer is then on the dialog and the window under
+// it is never told that it left. The button must not keep its hovered face (0.4, what a player reads as
+// "cannot be used") after the tap; the pointer's next move over it dims it again.
+TEST(Rb7kIrFileButtons, aTappedButtonDoesNotKeepItsHoveredFaceAfterTheDialogItOpened) {
+    testkit::ScopedVirtualTime vt;
+    int taps = 0;
+    Rb7kIrFileButton exportButton(QStringLiteral("Export IR"), QStringLiteral("assets/image/icon/control_icon_export_1.png"),
+                                  QSize(150, 190), [&taps] { ++taps; });
+    home::IrIconButton icon(home::IrIconButton::Icon::exportIr);
+    QObject::connect(&icon, &home::IrIconButton::tapped, [&taps] { ++taps; });
+    struct Case {
+        QWidget *button;
+        std::function<bool()> dimmed;
+    };
+    const Case cases[] = {{&exportButton, [&] { return exportButton.targetOpacity() < 1.0; }},
+                          {&icon, [&] { return icon.hovered(); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        c.button->show();
+        const QPointF at = QRectF(c.button->rect()).center();
+        QEnterEvent enter(at, c.button->mapToGlobal(at), c.button->mapToGlobal(at));
+        QApplication::sendEvent(c.button, &enter);
+        ASSERT_TRUE(c.dimmed()) << "hovered";
+        const int before = taps;
+        QTest::mousePress(c.button, Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, at.toPoint());
+        vt.advanceBy(Rb7kFaceButton::kFadeMs + 20);
+        EXPECT_EQ(taps, before + 1);
+        EXPECT_FALSE(c.dimmed()) << "no leave came, yet the face is whole again";
+        QHoverEvent move(QEvent::HoverMove, at + QPointF(1, 1), c.button->mapToGlobal(at + QPointF(1, 1)), at);
+        QApplication::sendEvent(c.button, &move);
+        EXPECT_TRUE(c.dimmed()) << "the pointer moved over it again";
+        c.button->hide();
+    }
 }
 
 TEST(Rb7kHomePage, theStarShowsTheFirstIndicatorFlagAndRebuildsOnlyWhenTheFlagsChange) {

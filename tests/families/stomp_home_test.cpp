@@ -733,6 +733,28 @@ TEST(StompHomePage, draggingACabinetSliderShowsTheSidesResponseLargeUntilItIsLet
     }
 }
 
+// The chain's tiles keep their size whichever block is selected: they shrank (about 80 to 60 pixels) the
+// first time the AMP block was, whose editor is the tallest.
+TEST(StompHomePage, theChainTilesKeepTheirSizeWhicheverBlockIsSelected) {
+    StompHomeRig rig(4);
+    ASSERT_TRUE(rig.read());
+    rig.window.resize(1090, 822);
+    StompHomePage page(rig.refs(), &rig.window);
+    page.resize(1090, 822);
+    rig.window.show();
+    rig.settle();
+    ChainGrid *grid = page.chainGrid();
+    const int side = grid->tileRect(0).width();
+    ASSERT_GT(side, 0);
+    for (EffectBlockType type : {EffectBlockType::ng, EffectBlockType::amp, EffectBlockType::cmp, EffectBlockType::eq,
+                                 EffectBlockType::dly, EffectBlockType::rvb, EffectBlockType::ir, EffectBlockType::amp}) {
+        SCOPED_TRACE(catalog::effectBlockLabel(type).toStdString());
+        grid->tapTile(tilePosition(*grid, type));
+        rig.settle(300);
+        EXPECT_EQ(grid->tileRect(0).width(), side);
+    }
+}
+
 // The IR block's panel and the IR area under it held the same controls twice, and the block's name box kept
 // the old name after an import. With the IR block selected the area gives way; the box names the slot as the
 // slot list does; and a user slot's smaller panel leaves the chain's tiles as they were.

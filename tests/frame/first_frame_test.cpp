@@ -66,6 +66,52 @@ TEST_F(FirstFrameFixture, aFrameThatNeverComesIsWaitedForOnlySoLong) {
     EXPECT_TRUE(done);
 }
 
+// The work that waits for the first usable screen runs after the start page's frame only once the page it
+// hands over to has painted (a tap at once on the start page comes first), or at the latest a bounded time
+// after the first frame; without a shown main window nothing waits.
+TEST_F(FirstFrameFixture, theFirstScreenWaitEndsOnThePaintOfTheHandedOverPageOrSoonAfterTheFirstFrame) {
+    {
+        bool done = false;
+        auto run = noteWhenDone(afterFirstScreen(), &done);
+        EXPECT_TRUE(done) << "no main window";
+    }
+    for (const bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver);
+        resetFirstFrameForTesting();
+        QMainWindow window;
+        window.resize(400, 300);
+        window.show();
+        auto *holder = new QWidget;
+        auto *start = new QLabel(QStringLiteral("Zyvo Audio"), holder);
+        window.setCentralWidget(holder);
+        bool frame = false, screen = false;
+        auto framed = noteWhenDone(afterFirstFrame(), &frame);
+        auto screened = noteWhenDone(afterFirstScreen(), &screen);
+        QApplication::processEvents();
+        start->repaint();
+        vt.advanceBy(0);
+        ASSERT_TRUE(frame);
+        EXPECT_FALSE(screen) << "the start page's frame is not yet the first usable screen";
+        if (handedOver) {
+            auto *list = new QLabel(QStringLiteral("devices"), holder);
+            markFirstScreenShownOnPaint(list);
+            vt.advanceBy(100);
+            EXPECT_FALSE(screen) << "not before the page it handed over to has painted";
+            list->show();
+            list->repaint();
+            EXPECT_FALSE(screen) << "the waiting work runs after that paint, not inside it";
+            vt.advanceBy(0);
+            EXPECT_TRUE(screen);
+        } else {
+            vt.advanceBy(kFirstScreenWaitMaxMs - 1);
+            EXPECT_FALSE(screen);
+            vt.advanceBy(1);
+            EXPECT_TRUE(screen) << "a hand-over that never comes is waited for only so long";
+        }
+        EXPECT_TRUE(firstScreenShown());
+    }
+}
+
 TEST_F(FirstFrameFixture, theViewSizeWaitEndsOnTheWindowsShowRatherThanAfterItsStep) {
     QMainWindow window;
     bool done = false;

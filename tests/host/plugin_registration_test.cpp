@@ -41,10 +41,14 @@ TEST(PluginRegistration, hostStartAnswersEveryOwnChannelByName) {
         EXPECT_TRUE(reply.ok()) << name;
         EXPECT_FALSE(reply.value.toString().isEmpty()) << name;
     }
-    // The start-up goes on on the event loop; it is let run to its end (the root view, then the window's
-    // first frame) before the window closes, so nothing of it is left waiting when the test ends.
-    testkit::awaitCondition([&] { return app.mainWindow()->findChild<QWidget *>("rootView") && frame::firstFramePainted(); });
+    // The start-up goes on on the event loop; it is let run to its end (the root view, the window's first
+    // frame, then the first usable screen, after which the root controller starts) before the window closes,
+    // so nothing of it is left waiting when the test ends.
+    testkit::awaitCondition([&] {
+        return app.mainWindow()->findChild<QWidget *>("rootView") && frame::firstFramePainted() && frame::firstScreenShown();
+    });
     EXPECT_NE(app.mainWindow()->findChild<QWidget *>("rootView"), nullptr);
     EXPECT_TRUE(frame::firstFramePainted());
+    EXPECT_TRUE(frame::firstScreenShown());
     app.mainWindow()->close();
 }

@@ -15,6 +15,8 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -216,6 +218,29 @@ TEST(PresetExportSelection, secondFamilyPageExportsChosenOrAllAndToastsAnEmptyCh
     EXPECT_TRUE(page->state().allSelected);
     page->pressExport();
     EXPECT_EQ(all, 2);
+}
+
+// The second family's list opens at P01 while the current preset is among the first fifteen, and further
+// down with the current preset's row fourth from the top.
+TEST(PresetExportSelection, secondFamilyListOpensAtTheTopUnlessTheCurrentPresetIsPastTheFifteenth) {
+    struct Case {
+        int current;
+        int firstShownRow;
+    };
+    for (const Case &c : {Case{0, 0}, Case{6, 0}, Case{14, 0}, Case{15, 12}, Case{40, 37}}) {
+        SCOPED_TRACE(c.current);
+        PageRig rig;
+        control::Rb7kController rb7k;
+        fillRb7k(rb7k);
+        testkit::Rb7kStateSeam::presetNumber(rb7k) = c.current;
+        auto *page = rig.show(new PresetExportSelectionPage(rb7kExportSelectionConfig(&rb7k.commands())));
+        rig.vt.advanceBy(10);
+        if (c.current == 6) testkit::saveScreenshot(&rig.window, "presets_export_selection_rb7k_opens_at_p01");
+        const int top = page->list()->verticalScrollBar()->value();
+        const int pitch = page->row(1)->y() - page->row(0)->y();
+        ASSERT_GT(pitch, 0);
+        EXPECT_EQ((top - page->row(0)->y() + pitch / 2) / pitch, c.firstShownRow);
+    }
 }
 
 TEST(PresetExportSelection, overBleMidiTheThirdFamilyPageHasNoSelectAllAndOneChoice) {

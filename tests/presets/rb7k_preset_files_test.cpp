@@ -3,6 +3,7 @@
 
 #include "app/control/rb7k_controller.h"
 #include "app/controls/dialog_layer.h"
+#include "engine/timers.h"
 #include "app/controls/toasts.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/rb7k_preset_files.h"
@@ -185,6 +186,42 @@ TEST(Rb7kPresetFiles, aPresetCarriesTheUserIrOrFactoryCabinetItPlaysAndImportsIt
         EXPECT_EQ(entry->nameBlock, held.name);
         EXPECT_EQ(std::vector<float>(entry->samples.begin(), entry->samples.end()), held.samples);
     }
+}
+
+// The device answers each step of the preset module (start, end and exit, end), so the overlay goes as
+// soon as the import says "Transfer complete": it waits for no reply that never comes.
+TEST(Rb7kPresetFiles, theImportOverlayGoesAtOnceAfterTransferComplete) {
+    Rb7kFiles f;
+    Rb7kExportOptions options;
+    options.folder = f.out.path();
+    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
+        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
+        co_await e;
+        co_return true;
+    };
+    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
+    ASSERT_TRUE(QFile::exists(path));
+    f.device.specialCommands.clear();
+
+    std::optional<frame::OperationResult<>> result;
+    auto wrap = [](QCoro::Task<frame::OperationResult<>> t, std::optional<frame::OperationResult<>> *o) -> QCoro::Task<void> {
+        *o = co_await std::move(t);
+    };
+    auto w = wrap(importRb7kPresetFile(f.controller.commands(), path), &result);
+    std::optional<qint64> completeAt, goneAt;
+    for (int spent = 0; !goneAt && spent < 60000; spent += 10) {
+        f.vt.advanceBy(10);
+        // The end-and-exit step goes to the device once the overlay says the transfer is complete.
+        if (!completeAt && f.device.specialCommands.size() >= 2) completeAt = engine::timers().now();
+        if (completeAt && !controls::DialogLayer::instance().isLoadingShown()) goneAt = engine::timers().now();
+    }
+    ASSERT_TRUE(completeAt) << "the import reached its end";
+    ASSERT_TRUE(goneAt);
+    EXPECT_LT(*goneAt - *completeAt, 500) << "the overlay stayed after the transfer was complete";
+    for (int spent = 0; !result && spent < 5000; spent += 10) f.vt.advanceBy(10);
+    ASSERT_TRUE(result && result->success);
+    EXPECT_EQ(f.device.specialCommands.size(), 3) << "start, end and exit, end";
 }
 
 TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {

@@ -81,9 +81,12 @@ void registerQt40Pages() {
             return new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }, parent);
         };
         // Without a network the library has nothing to show: the tab says so in the words of the other
-        // families' Cloud tabs, with their retry, instead of a bare "Load failed".
-        return new controls::NetworkNeededPage(cloud::newCloudTabPage(std::move(hooks)),
-                                               {QColor(0x1A, 0x1A, 0x1A), Qt::white, QColor(0x98, 0xE8, 0xE8)});
+        // families' Cloud tabs, with their retry, instead of a bare "Load failed". The way to the tone-model
+        // site stays (its page says for itself what it needs).
+        auto *page = new controls::NetworkNeededPage(cloud::newCloudTabPage(std::move(hooks)),
+                                                     {QColor(0x1A, 0x1A, 0x1A), Qt::white, QColor(0x98, 0xE8, 0xE8)});
+        page->setNoticeEntry(new models::site::ToneSiteEntryButton([guard] { openQt40ToneSite(guard); }));
+        return page;
     });
     setQt40PageBuilder(QStringLiteral("mini_e"), [](const Qt40PageContext &c) -> QWidget * {
         return new Qt40SettingsMenu(c.controller, control::modelOf(c.controller));

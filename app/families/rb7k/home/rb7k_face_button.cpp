@@ -81,8 +81,20 @@ void Rb7kFaceButton::mousePressEvent(QMouseEvent *e) {
 void Rb7kFaceButton::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton || !m_pressed) return;
     m_pressed = false;
+    // A tap may open a window over the button (a file dialog): the pointer is then on that window, but the
+    // leave is never told to a window it blocks, so the face forgets the hover now and takes it again from
+    // the pointer's next move over it.
+    m_hovered = false;
     animate();
     if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+}
+
+bool Rb7kFaceButton::event(QEvent *e) {
+    if (e->type() == QEvent::HoverMove && !m_hovered && isEnabled()) {
+        m_hovered = true;
+        animate();
+    }
+    return QWidget::event(e);
 }
 
 void Rb7kFaceButton::enterEvent(QEnterEvent *) {

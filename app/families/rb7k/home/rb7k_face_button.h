@@ -39,6 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    bool event(QEvent *) override;
 
 private:
     void animate();

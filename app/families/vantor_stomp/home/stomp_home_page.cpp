@@ -684,7 +684,14 @@ void StompHomePage::fitChainToHeight() {
         m_fittedViewport = m_scroll->viewport()->size();
         m_tallestPanel = 0;
     }
-    m_tallestPanel = std::max(m_tallestPanel, m_panel->sizeHint().height());
+    // The panel is counted with its page tabs whether or not the selected block has them: a block with two
+    // pages of controls (the AMP) would otherwise shrink the tiles the first time it is selected.
+    int panelHeight = m_panel->sizeHint().height();
+    if (m_tabStrip->isHidden()) {
+        const int spacing = m_panel->layout() ? m_panel->layout()->spacing() : 0;
+        panelHeight += m_tabStrip->sizeHint().height() + std::max(0, spacing);
+    }
+    m_tallestPanel = std::max(m_tallestPanel, panelHeight);
     const int below = spacing + m_tallestPanel + std::max(2, controls::wi(8));
     const double fixed = controls::w(52) + controls::w(74) + 2;
     const QMargins margins = root->contentsMargins();
