@@ -232,7 +232,7 @@ TEST(PresetExportSelection, secondFamilyListOpensAtTheTopUnlessTheCurrentPresetI
         PageRig rig;
         control::Rb7kController rb7k;
         fillRb7k(rb7k);
-        testkit::Rb7kStateSeam::presetNumber(rb7k) = c.current;
+        testkit::Rb7kStateSeam::setPresetNumber(rb7k, c.current);
         auto *page = rig.show(new PresetExportSelectionPage(rb7kExportSelectionConfig(&rb7k.commands())));
         rig.vt.advanceBy(10);
         if (c.current == 6) testkit::saveScreenshot(&rig.window, "presets_export_selection_rb7k_opens_at_p01");
