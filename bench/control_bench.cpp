@@ -2,7 +2,7 @@
 // model headers), on virtual time. Reported: the simulated time the read took and its ratio to the pauses the
 // protocol itself prescribes (the 1000 ms preparation and 160 ms after every IR slot whose samples were taken;
 // the factory and user lists are read side by side, so their pauses overlap and the ratio can fall below 1).
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/fake_transport.h"

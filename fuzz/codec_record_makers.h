@@ -7,7 +7,7 @@
 #include "app/codec/ir_records.h"
 #include "app/codec/legacy_presets.h"
 #include "app/codec/tool_records.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/ir/ir_names.h"
 #include "app/ir/ir_wav_record.h"
 #include "app/links/packaged_transfer.h"

@@ -3,7 +3,7 @@
 #include "app/catalog/model_assign_records.h"
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
-#include "app/control/stomp_ir_layout.h"
+#include "app/control/stomp/stomp_ir_layout.h"
 
 #include <QtEndian>
 

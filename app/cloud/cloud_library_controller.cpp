@@ -3,7 +3,7 @@
 #include "app/cloud/cloud_preset_actions.h"
 #include "app/cloud/cloud_services.h"
 #include "app/cloud/http_client_core.h"
-#include "app/control/qt40_state_model.h"
+#include "app/control/qt40/qt40_state_model.h"
 #include "app/controls/family_app_view.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/service_registry.h"

@@ -3,7 +3,7 @@
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
 #include "app/codec/struct_node.h"
-#include "app/control/qt40_state_model.h"
+#include "app/control/qt40/qt40_state_model.h"
 
 #include <QCoro/QCoroTask>
 

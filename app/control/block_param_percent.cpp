@@ -11,4 +11,13 @@ std::optional<int> percentOfFraction(double fraction, bool invert) {
     return invert ? 100 - percent : percent;
 }
 
+QString trimmedNumber(double v) {
+    QString t = QString::number(v, 'f', 2);
+    if (t.contains('.')) {
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith('.')) t.chop(1);
+    }
+    return t;
+}
+
 } // namespace zyvo::control

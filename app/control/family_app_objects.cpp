@@ -1,8 +1,8 @@
 #include "app/control/family_app_objects.h"
 
-#include "app/control/qt40_controller.h"
-#include "app/control/qt40_ir_side.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/qt40/qt40_ir_side.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/control/family_controller_start.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/frame/family_splash.h"
 #include "app/links/device_events.h"
 

@@ -1,9 +1,9 @@
 #include "app/control/family_controller_start.h"
 
 #include "app/control/family_controller.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/frame/service_registry.h"
 #include "app/ir/cab_tables.h"
 #include "engine/logger.h"

@@ -2,9 +2,9 @@
 
 #include "app/control/controller_teardown.h"
 #include "app/control/family_controller.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/frame/network_monitor.h"
 #include "app/frame/service_registry.h"
 #include "app/links/connection_manager.h"

@@ -1,6 +1,6 @@
 #include "app/control/page_openers.h"
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 
 #include <QPointer>
 

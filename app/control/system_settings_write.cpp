@@ -1,9 +1,9 @@
 #include "app/control/system_settings_write.h"
 
 #include "app/control/device_requests.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "engine/timers.h"
 
 #include <QPointer>

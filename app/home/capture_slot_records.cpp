@@ -1,6 +1,6 @@
 #include "app/home/capture_slot_records.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "app/home/midi_settings_pages.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/catalog/family_providers.h"

@@ -3,7 +3,7 @@
 #include "app/frame/helpers.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/l10n.h"
 #include "app/home/device_home_common.h"

@@ -4,9 +4,9 @@
 #include "app/controls/ir_cover_dialog.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/control/system_settings_write.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"

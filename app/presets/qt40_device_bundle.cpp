@@ -1,6 +1,6 @@
 #include "app/presets/qt40_device_bundle.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/links/protocol_link.h"
 #include "engine/logger.h"
 

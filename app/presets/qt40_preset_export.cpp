@@ -4,7 +4,7 @@
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/progress_texts.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"

@@ -1,6 +1,6 @@
 #include "app/presets/rb7k_preset_files.h"
 
-#include "app/control/rb7k_state_model.h"
+#include "app/control/rb7k/rb7k_state_model.h"
 #include "app/frame/l10n.h"
 #include "engine/logger.h"
 

@@ -1,7 +1,7 @@
 #include "app/presets/rb7k_preset_files.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"

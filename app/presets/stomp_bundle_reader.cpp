@@ -1,7 +1,7 @@
 #include "app/presets/stomp_preset_files.h"
 
 #include "app/control/product_descriptors.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/presets/qt40_bundle_record.h"
 #include "app/presets/stomp_user_amps.h"
 

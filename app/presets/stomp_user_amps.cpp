@@ -1,8 +1,8 @@
 #include "app/presets/stomp_user_amps.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/stomp_amp_entries.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_amp_entries.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"
 

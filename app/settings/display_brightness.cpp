@@ -1,7 +1,7 @@
 #include "app/settings/display_brightness.h"
 
-#include "app/control/qt40_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/helpers.h"

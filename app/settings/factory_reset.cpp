@@ -1,9 +1,9 @@
 #include "app/settings/factory_reset.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/control/reset_connection_watch.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_helpers.h"

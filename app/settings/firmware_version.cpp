@@ -1,6 +1,6 @@
 #include "app/settings/firmware_version.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "app/catalog/stomp_models.h"
 #include "app/catalog/stomp_positions.h"
 #include "app/control/device_requests.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "engine/log_levels.h"

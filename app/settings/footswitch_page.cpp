@@ -2,7 +2,7 @@
 
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/option_picker_popups.h"

@@ -1,6 +1,6 @@
 #include "app/settings/io_mode_page.h"
 
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"

@@ -2,7 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 #include "app/frame/l10n.h"
 
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"

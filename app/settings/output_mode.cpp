@@ -2,7 +2,7 @@
 
 #include "app/controls/expanding_tile.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"

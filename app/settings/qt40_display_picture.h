@@ -4,7 +4,7 @@
 // and the upload of a picture of the user's own (picked, cropped to the display's proportion, converted to
 // the display frame and sent as one packaged write with its progress shown).
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 
 #include <QDialog>
 #include <QImage>

@@ -3,7 +3,7 @@
 // The small controls the first family's settings pages share: the vertical fader strip, the headed
 // two-way switch, the on/off button, the setting row with a switch between two texts, and the page frames.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/send_throttle.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 // whenever the controller notifies and sends every change as the controller's select-and-value pair.
 // Each has a routed page form (family frame, back control) and a tab form for the settings dialog.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "app/codec/byte_utils.h"
 #include "app/control/device_requests.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/control/ui_port.h"
 #include "engine/logger.h"
 #include "engine/timers.h"

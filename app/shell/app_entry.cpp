@@ -24,7 +24,7 @@
 #include "app/shell/upload_preset_picker.h"
 #include "app/frame/startup.h"
 #include "app/control/link_teardown.h"
-#include "app/control/stomp_controller_start.h"
+#include "app/control/stomp/stomp_start_read.h"
 #include "app/links/app_channel.h"
 #include "app/links/audio_file_plugin_channel.h"
 #include "app/links/device_transports.h"

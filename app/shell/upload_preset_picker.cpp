@@ -1,7 +1,7 @@
 #include "app/shell/upload_preset_picker.h"
 
 #include "app/cloud/upload_content_reader.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"

@@ -4,8 +4,8 @@
 #include "app/tools/screen_disposal.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_wiring.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_wiring.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/frame/l10n.h"

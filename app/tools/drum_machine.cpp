@@ -1,6 +1,6 @@
 #include "app/tools/drum_machine.h"
 
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 
 #include <algorithm>
 

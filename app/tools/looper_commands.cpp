@@ -1,8 +1,8 @@
 #include "app/tools/looper_commands.h"
 
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/tools/tool_commands.h"
 
 #include <QPointer>

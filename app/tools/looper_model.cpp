@@ -1,9 +1,9 @@
 #include "app/tools/looper_model.h"
 
 #include "app/control/page_openers.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/frame/helpers.h"
 #include "app/tools/screen_disposal.h"
 

@@ -1,9 +1,9 @@
 #include "app/tools/looper_page.h"
 
 #include "app/control/family_controller.h"
-#include "app/control/qt40_wiring.h"
-#include "app/control/rb7k_wiring.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/qt40/qt40_wiring.h"
+#include "app/control/rb7k/rb7k_wiring.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"

@@ -1,7 +1,7 @@
 #include "app/tools/looper_reports.h"
 
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/tools/drum_machine.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/tempo_commands.h"

@@ -1,6 +1,6 @@
 #include "app/tools/preset_selection_export_host.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/frame/l10n.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "engine/logger.h"

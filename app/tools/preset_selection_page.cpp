@@ -2,8 +2,8 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_wiring.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_wiring.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/scroll_helpers.h"

@@ -1,6 +1,6 @@
 #include "app/tools/qt40_preset_file_hooks.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/presets/qt40_preset_export.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/control/device_model_selection.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/styles.h"

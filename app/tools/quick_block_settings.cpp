@@ -3,7 +3,7 @@
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
 #include "app/control/device_requests.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "engine/logger.h"

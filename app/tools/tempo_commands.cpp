@@ -1,8 +1,8 @@
 #include "app/tools/tempo_commands.h"
 
 #include "app/codec/tool_records.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 
 #include <QPointer>
 

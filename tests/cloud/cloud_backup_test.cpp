@@ -5,7 +5,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/user_backups.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/presets/general_data_file.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/qt40_preset_import.h"

@@ -1,7 +1,7 @@
 #include "app/cloud/cloud_library_controller.h"
 #include "app/cloud/cloud_preset.h"
 #include "app/cloud/cloud_preset_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/loopback_loop.h"
 #include "tests/support/signals_told.h"

@@ -5,7 +5,7 @@
 #include "app/cloud/views/cloud_label_dialogs.h"
 #include "app/cloud/views/cloud_home_page.h"
 #include "app/cloud/views/cloud_preset_form.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/image_view.h"
 #include "app/controls/picture_crop_dialog.h"

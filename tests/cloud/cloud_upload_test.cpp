@@ -11,7 +11,7 @@
 #include "app/cloud/object_storage_upload.h"
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
-#include "app/control/qt40_block_queries.h"
+#include "app/control/qt40/qt40_block_queries.h"
 #include "app/frame/paths.h"
 #include "app/frame/version.h"
 #include "app/frame/preferences.h"

@@ -3,7 +3,7 @@
 #include "app/cloud/release_list.h"
 #include "app/control/controller_requests.h"
 #include "app/control/page_openers.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "tests/cloud/cloud_fixture.h"
 #include "tests/support/virtual_timers.h"
 

@@ -4,7 +4,7 @@
 #include "tests/support/stomp_state_seam.h"
 #include "app/control/block_param_percent.h"
 #include "app/control/midi_link_state.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/link_state.h"
 #include "tests/control/control_fixture.h"
 

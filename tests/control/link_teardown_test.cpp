@@ -46,8 +46,8 @@ TEST(Teardown, leavingTheHubTouchesOnlyListsTheControllerIsIn) {
 }
 
 #include "app/control/controller_teardown.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 
 TEST(Teardown, aDisposedFamilyControllerLeavesTheManagerAndTheHubAndNotifiesNobody) {
     testkit::LogCapture log;

@@ -3,8 +3,8 @@
 // says what it missed, with an offer to read again.
 #include "app/control/list_read_end.h"
 #include "tests/support/rb7k_state_seam.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "tests/support/fake_transport.h"
 #include "tests/support/recording_ui_port.h"
 #include "tests/support/virtual_device_link.h"

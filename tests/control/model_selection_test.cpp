@@ -1,7 +1,7 @@
 #include "app/control/device_model_selection.h"
 #include "app/control/product_descriptors.h"
-#include "app/control/qt40_block_catalogue.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_block_catalogue.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/catalog/qt40_models.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/codec/ir_records.h"
-#include "app/control/qt40_block_params.h"
-#include "app/control/qt40_block_queries.h"
+#include "app/control/qt40/qt40_block_params.h"
+#include "app/control/qt40/qt40_block_queries.h"
 #include "tests/control/qt40_read_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The first family's handler of the control changes a QT-40 sends on its own, against the virtual QT-40.
 #include "app/catalog/qt40_preset_record.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_cc_handler.h"
+#include "app/control/qt40/qt40_cc_handler.h"
 #include "tests/control/qt40_read_fixture.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 // The first family's connection watch: the offer to move the link to USB when a USB device turns up.
 #include "app/controls/dialog_layer.h"
-#include "app/control/qt40_connection_watch.h"
+#include "app/control/qt40/qt40_connection_watch.h"
 #include "app/home/usb_switch_prompt.h"
 #include "app/links/connection_manager.h"
 #include "tests/support/dialog_host.h"

@@ -3,7 +3,7 @@
 
 #include "app/codec/byte_utils.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_ir_slot_host.h"
+#include "app/control/qt40/qt40_ir_slot_host.h"
 #include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"

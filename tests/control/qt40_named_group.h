@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 
 #include <QString>
 

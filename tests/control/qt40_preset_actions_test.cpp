@@ -1,7 +1,7 @@
 // The first family's preset actions against the virtual QT-40: the level, the CTRL/EXP assignment items and
 // the store into a user slot.
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_preset_actions.h"
+#include "app/control/qt40/qt40_preset_actions.h"
 #include "app/control/ui_port.h"
 #include "tests/control/qt40_read_fixture.h"
 

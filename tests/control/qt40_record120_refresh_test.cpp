@@ -1,6 +1,6 @@
 #include "app/control/controller_teardown.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_record120_refresh.h"
+#include "app/control/qt40/qt40_record120_refresh.h"
 #include "tests/control/qt40_read_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Choosing a block and its model in the ZRB-7K block editor, against the virtual ZRB-7K.
 #include "app/codec/device_records.h"
-#include "app/control/rb7k_block_editor.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/rb7k_state_seam.h"

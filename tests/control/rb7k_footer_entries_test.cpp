@@ -1,9 +1,9 @@
 // The second family's footer entries against the virtual ZRB-7K: the tempo entry (clamped, unchanged sends
 // nothing, empty restores), the preset name entry (24 codes, empty restores in the app's language) and the preset
 // button's selection dialog.
-#include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_footer_entries.h"
-#include "app/control/rb7k_start_host.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_footer_entries.h"
+#include "app/control/rb7k/rb7k_start_read.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/rb7k_state_seam.h"

@@ -1,7 +1,7 @@
 // The second family's controller against the virtual ZRB-7K: the initial read, the debounced preset select
 // and the cabinet curves.
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/presets/rb7k_preset_files.h"
 #include "app/links/send_queue.h"

@@ -1,8 +1,8 @@
 // The second family's IR export (and refused import) end to end: a controller that has read a virtual
 // ZRB-7K, the real audio-file plugin, virtual time.
 
-#include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_ir_slot_host.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_ir_slot_host.h"
 #include "app/codec/fields.h"
 #include "app/frame/paths.h"
 #include "app/frame/service_registry.h"

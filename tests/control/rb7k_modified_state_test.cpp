@@ -1,4 +1,4 @@
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "tests/support/rb7k_state_seam.h"
 
 #include <gtest/gtest.h>

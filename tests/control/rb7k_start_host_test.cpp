@@ -1,9 +1,9 @@
 // The second family's controller as made for its home page, the start host over it, and the third family's
 // preset entry for a preset group.
 #include "app/codec/device_records.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_start_host.h"
-#include "app/control/stomp_preset_entry.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_start_read.h"
+#include "app/control/stomp/stomp_preset_entry.h"
 #include "app/frame/preferences.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"

@@ -2,7 +2,7 @@
 // with their busy count, the close; the captured-model slot record operations.
 #include "app/codec/codec_errors.h"
 #include "app/control/family_app_objects.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/control/slot_sync.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"

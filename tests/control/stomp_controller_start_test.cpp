@@ -1,6 +1,6 @@
 // The third family's controller as its home page makes it: the start state and the start order.
-#include "app/control/stomp_controller.h"
-#include "app/control/stomp_controller_start.h"
+#include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_start_read.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/virtual_timers.h"

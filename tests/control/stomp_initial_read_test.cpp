@@ -2,7 +2,7 @@
 // the cabinet curves and the control changes the device sends.
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/stomp_state_seam.h"

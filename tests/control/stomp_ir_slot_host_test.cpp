@@ -1,9 +1,9 @@
 // The third family's IR import and export end to end: a controller that has read a virtual ZVK-5A, the real
 // audio-file plugin, virtual time.
 
-#include "app/control/stomp_controller.h"
-#include "app/control/stomp_ir_panel_ops.h"
-#include "app/control/stomp_ir_slot_host.h"
+#include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_ir_panel_ops.h"
+#include "app/control/stomp/stomp_ir_slot_host.h"
 #include "app/controls/file_dialogs.h"
 #include "app/frame/service_registry.h"
 #include "app/frame/paths.h"

@@ -1,6 +1,6 @@
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"

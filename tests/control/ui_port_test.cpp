@@ -1,5 +1,5 @@
-#include "app/control/qt40_controller.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "tests/support/recording_ui_port.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 // The first and second families' app views own their controllers: created with the view, started (hub after one
 // second, the connect router's listener), and disposed when the view closes — against the virtual QT-40 and ZRB-7K.
 #include "app/control/family_app_objects.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/rb7k/rb7k_home_page.h"
 #include "app/controls/dialog_layer.h"

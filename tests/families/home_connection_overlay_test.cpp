@@ -3,9 +3,9 @@
 // read and then the page, and a background read that fails twice turns the page to the failure again.
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/control/family_controller_start.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_family_home_page.h"

@@ -2,11 +2,11 @@
 // virtual devices: what a side shows, what a tap, a choice or a knob sends, and the user IR delete and
 // rename on the device and in the local cache.
 #include "app/control/ir_slot_reader.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_ir_side.h"
-#include "app/control/stomp_controller.h"
-#include "app/control/stomp_ir_panel_ops.h"
-#include "app/control/stomp_ir_slot_host.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_ir_side.h"
+#include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_ir_panel_ops.h"
+#include "app/control/stomp/stomp_ir_slot_host.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frequency_response_view.h"

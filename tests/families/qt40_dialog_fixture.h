@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "tests/control/qt40_read_fixture.h"

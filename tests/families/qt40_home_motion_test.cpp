@@ -3,8 +3,8 @@
 // popup, all on the page the editor opens for a virtual QT-40.
 #include "app/catalog/qt40_models.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_block_queries.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/timed_animation.h"

@@ -2,7 +2,7 @@
 #include "app/controls/dialog_layer.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "tests/families/qt40_ir_slot_panel_rig.h"
-#include "app/control/qt40_ir_side.h"
+#include "app/control/qt40/qt40_ir_side.h"
 #include "app/families/qt_40/qt40_ir_response.h"
 #include "app/ir/ir_names.h"
 #include "tests/control/qt40_read_fixture.h"

@@ -2,7 +2,7 @@
 
 // The shared IR slot panel over the first family's IR actions: the panel the QT-40 pages no longer show, kept
 // here as the place where those actions (slot choice, microphone, knobs, rename, delete) are driven by taps.
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/home/ir_slot_panel.h"
 

@@ -2,7 +2,7 @@
 #include "app/catalog/family_providers.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/codec/device_records.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/network_needed_page.h"

@@ -1,8 +1,8 @@
 // The QT-40 home's selected-block header: the block's picture beside its model name.
-#include "app/control/qt40_block_queries.h"
+#include "app/control/qt40/qt40_block_queries.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/qt40_ir_side.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/qt40/qt40_ir_side.h"
 #include "app/home/ir_slot_panel.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"

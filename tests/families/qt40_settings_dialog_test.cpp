@@ -1,5 +1,5 @@
 // The first family's settings dialog: its entries by firmware, and each entry showing its page.
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "app/families/qt_40/qt40_settings_dialog.h"

@@ -1,8 +1,8 @@
 // The first family's preset slot pickers and the save into a slot, against the virtual QT-40.
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/qt40_dialogs.h"
-#include "app/control/qt40_preset_actions.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/qt40/qt40_dialogs.h"
+#include "app/control/qt40/qt40_preset_actions.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/rounded_text_button.h"

@@ -1,7 +1,7 @@
 // Start and update steps of the family's small views, on virtual time (the block switch against the virtual QT-40).
 #include "app/codec/device_records.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/stepped_percent_slider.h"
 #include "app/families/qt_40/view_hooks.h"
 

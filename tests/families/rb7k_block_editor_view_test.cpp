@@ -4,8 +4,8 @@
 // the power-amp section over a record long enough to hold it, the percent rule).
 #include "app/codec/fields.h"
 #include "app/codec/ir_records.h"
-#include "app/control/rb7k_block_editor.h"
-#include "app/control/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_block_params.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rotary_knob.h"

@@ -1,6 +1,6 @@
 // The family's drum dialog on the virtual ZRB-7K: what it shows of the drum record, what each control sends,
 // where its lists open, and the dialog the device's drum reports open and close.
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/families/rb7k/dialogs/rb7k_drum_dialog.h"

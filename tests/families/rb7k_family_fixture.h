@@ -1,7 +1,7 @@
 #pragma once
 
 // The second family's page opened as its descriptor opens it, over the virtual ZRB-7K, on virtual time.
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/families/rb7k/rb7k_home_page.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "virtual_devices/virtual_stomp_devices.h"

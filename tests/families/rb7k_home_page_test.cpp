@@ -1,7 +1,7 @@
 // The second family's home page over its real controller: the descriptor opens it, and against the virtual
 // ZRB-7K its start screen shows the descriptor's text until the controller holds its first preset data.
 #include "app/control/product_descriptors.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/families/rb7k/rb7k_home_page.h"
 #include "app/families/rb7k/rb7k_splash.h"
 #include "app/links/protocol_link.h"

@@ -1,8 +1,8 @@
 // The second family's home page on the virtual ZRB-7K: header row, footer, "more" menu, chain strip drag and
 // the selected block's panel, as a user sees and uses them, and what reaches the device.
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_block_editor.h"
-#include "app/control/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_block_params.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/rotary_knob.h"

@@ -1,6 +1,6 @@
 // The family's save-as dialog over the virtual ZRB-7K: the 99 cells, the current preset marked after the
 // first layout, the overwrite hint, CANCEL, and a save into one slot reaching that slot only.
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/toasts.h"

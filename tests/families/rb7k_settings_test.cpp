@@ -1,7 +1,7 @@
 // The second family's settings tab over the virtual ZRB-7K: the menu, each settings page, what a change sends
 // and what the device then holds.
 #include "app/control/device_version.h"
-#include "app/control/rb7k_settings.h"
+#include "app/control/rb7k/rb7k_settings.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"

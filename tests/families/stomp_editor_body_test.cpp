@@ -1,8 +1,8 @@
 // The third family's effect editor body, cabinet panels, option pickers and IR side dialog against the
 // virtual ZVK-5A.
 #include "app/catalog/stomp_positions.h"
-#include "app/control/stomp_ir_edits.h"
-#include "app/control/stomp_ir_slot_host.h"
+#include "app/control/stomp/stomp_ir_edits.h"
+#include "app/control/stomp/stomp_ir_slot_host.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/families/vantor_stomp/dialogs/option_pickers.h"
 #include "app/families/vantor_stomp/editors/block_editor_body.h"

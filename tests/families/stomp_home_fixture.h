@@ -2,7 +2,7 @@
 
 // The third family's home page objects on a virtual ZVK-5A after the controller's initial read.
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/home/chain_grid.h"

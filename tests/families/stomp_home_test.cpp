@@ -1,8 +1,8 @@
 // The third family's home page, its chain grid and block editor row against the virtual ZVK-5A.
 #include "app/catalog/stomp_positions.h"
 #include "app/control/product_descriptors.h"
-#include "app/control/stomp_ir_edits.h"
-#include "app/control/stomp_ir_panel_ops.h"
+#include "app/control/stomp/stomp_ir_edits.h"
+#include "app/control/stomp/stomp_ir_panel_ops.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/frequency_response_view.h"

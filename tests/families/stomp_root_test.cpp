@@ -8,7 +8,7 @@
 #include "app/control/controller_teardown.h"
 #include "app/control/family_app_objects.h"
 #include "app/control/product_descriptors.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/stomp_root.h"
 #include "app/frame/route_helpers.h"

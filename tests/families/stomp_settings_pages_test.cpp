@@ -4,7 +4,7 @@
 #include "app/codec/fields.h"
 #include "app/control/device_version.h"
 #include "app/control/family_app_objects.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/segmented_fader.h"

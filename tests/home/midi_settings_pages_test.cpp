@@ -3,7 +3,7 @@
 #include "app/codec/device_records.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/control/family_app_objects.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/option_picker_popups.h"
 #include "app/controls/screen_scaler.h"

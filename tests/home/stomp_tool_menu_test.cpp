@@ -1,4 +1,4 @@
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/home/home_tool_menu.h"
 #include "tests/control/control_fixture.h"
 #include "tests/support/stomp_state_seam.h"

@@ -2,9 +2,9 @@
 // hardware, no ALSA sequencer needed), zyvo-virtual-device serving a scripted device, and the editor's own
 // port client, links and family controllers reading it. Everything here is a real process, so the waits
 // are deadlines on what the processes say, never fixed sleeps.
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"

@@ -4,9 +4,9 @@
 
 #include "app/codec/byte_utils.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"

@@ -3,8 +3,8 @@
 
 #include "app/catalog/stomp_models.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/models/captures/capture_slot_flows.h"

@@ -2,7 +2,7 @@
 // pop-ups with a scripted picker; on virtual time.
 
 #include "app/codec/byte_utils.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/models/popups/preset_copy_swap.h"

@@ -3,7 +3,7 @@
 
 #include "app/presets/qt40_device_bundle.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/control/qt40_read_fixture.h"
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_qt40.h"

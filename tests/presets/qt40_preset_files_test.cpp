@@ -3,7 +3,7 @@
 
 #include "app/cloud/cloud_device_target.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/toasts.h"
 #include "app/presets/file_services.h"

@@ -1,7 +1,7 @@
 // Second-family preset files against a virtual ZRB-7K on virtual time: an exported preset imported back
 // gives the device the same bytes, and a damaged or foreign file is refused before any request.
 
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "engine/timers.h"
 #include "app/controls/toasts.h"

@@ -2,7 +2,7 @@
 // gives the device the same bytes (presets and both IRs), and damaged or foreign files are refused before any
 // request.
 
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"

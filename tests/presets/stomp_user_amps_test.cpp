@@ -3,7 +3,7 @@
 
 #include "app/catalog/stomp_models.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/presets/stomp_user_amps.h"

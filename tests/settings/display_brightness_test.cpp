@@ -1,6 +1,6 @@
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"
 #include "app/settings/display_brightness.h"

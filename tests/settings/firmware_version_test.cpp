@@ -1,4 +1,4 @@
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/settings/firmware_version.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/await_task.h"

@@ -1,6 +1,6 @@
 #include "app/catalog/stomp_catalogue_state.h"
 #include "app/catalog/stomp_models.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/settings/footswitch_data.h"
 #include "tests/settings/settings_rig.h"
 #include "tests/support/stomp_state_seam.h"

@@ -1,5 +1,5 @@
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/option_picker_popups.h"
 #include "app/settings/footswitch_data.h"

@@ -1,4 +1,4 @@
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/settings/midi_settings_page.h"

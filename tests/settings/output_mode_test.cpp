@@ -1,5 +1,5 @@
 #include "app/controls/expanding_tile.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/settings/output_mode.h"
 #include "app/settings/system_settings.h"

@@ -1,6 +1,6 @@
 // The first family's settings pages against the virtual QT-40: what they show of the device's settings
 // record and what a change sends (and the device keeps).
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rounded_text_button.h"

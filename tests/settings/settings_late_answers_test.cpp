@@ -1,7 +1,7 @@
 // Two settings changes in a row while the device's answers come late: each whole-record write starts from the
 // last record sent, so the second change keeps the first, on the device and in the model the pages read.
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/control/system_settings_write.h"
 #include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
 #include "app/settings/display_brightness.h"

@@ -1,5 +1,5 @@
 // The third family's PARA and TAP page, USB routing page and Other page against the virtual ZVK-5A.
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/segmented_fader.h"

@@ -2,7 +2,7 @@
 // leaves its device model as that family does, and at the app's root the first request asks and a second one
 // within a second closes the window. Offscreen, over the virtual ZRB-7K, on virtual time.
 #include "app/control/device_model_service.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/control/reset_connection_watch.h"
 #include "app/control/product_descriptors.h"
 #include "app/controls/dialog_layer.h"

@@ -1,8 +1,8 @@
 // The third family's texts follow the app's language: the shell's choice reaches every new controller
 // through its commands.
-#include "app/control/stomp_controller.h"
-#include "app/control/stomp_controller_start.h"
-#include "app/control/stomp_preset_save.h"
+#include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_start_read.h"
+#include "app/control/stomp/stomp_preset_save.h"
 #include "app/frame/l10n.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"

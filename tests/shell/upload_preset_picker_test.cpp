@@ -2,7 +2,7 @@
 
 #include "app/cloud/upload_content_reader.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/titled_page.h"

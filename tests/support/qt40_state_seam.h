@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/qt40_state_model.h"
+#include "app/control/qt40/qt40_state_model.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/rb7k_state_model.h"
+#include "app/control/rb7k/rb7k_state_model.h"
 
 namespace zyvo::testkit {
 

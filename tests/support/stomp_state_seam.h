@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_state_model.h"
+#include "app/control/stomp/stomp_state_model.h"
 
 namespace zyvo::testkit {
 

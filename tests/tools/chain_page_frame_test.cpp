@@ -1,5 +1,5 @@
 #include "app/catalog/family_providers.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"

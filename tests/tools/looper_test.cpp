@@ -1,10 +1,10 @@
 // The looper: its display and button rules, the page's life on the three virtual devices, the device's
 // looper reports and the looper page as the user sees it.
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "engine/tasks.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/titled_page.h"

@@ -1,4 +1,4 @@
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rounded_text_button.h"

@@ -1,6 +1,6 @@
 #include "app/codec/byte_utils.h"
 #include "app/codec/device_records.h"
-#include "app/control/stomp_controller.h"
+#include "app/control/stomp/stomp_controller.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/frame/service_registry.h"

@@ -1,6 +1,6 @@
 // Tempo, drum machine and remembered device pair against the virtual ZRB-7K on virtual time.
 #include "tests/support/rb7k_state_seam.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/frame/preferences.h"
 #include "app/links/once_promise.h"
 #include "app/tools/device_pair_store.h"

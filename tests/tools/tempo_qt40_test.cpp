@@ -1,7 +1,7 @@
 // The first family's tempo: the device's own tempo reports, the tempo value and tap tempo, on the virtual QT-40.
 #include "app/catalog/qt40_preset_record.h"
 #include "tests/support/qt40_state_seam.h"
-#include "app/control/qt40_controller.h"
+#include "app/control/qt40/qt40_controller.h"
 #include "app/tools/looper_reports.h"
 #include "app/tools/tempo_commands.h"
 #include "app/tools/tempo_tap.h"

@@ -4,11 +4,11 @@
 
 #include "tests/support/stomp_state_seam.h"
 #include "tests/support/rb7k_state_seam.h"
-#include "app/control/qt40_controller.h"
-#include "app/control/rb7k_controller.h"
-#include "app/control/rb7k_start_host.h"
-#include "app/control/stomp_controller.h"
-#include "app/control/stomp_controller_start.h"
+#include "app/control/qt40/qt40_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_start_read.h"
+#include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_start_read.h"
 #include "app/tools/tuner_state.h"
 #include "tests/tools/tool_rig.h"
 

@@ -10,7 +10,7 @@
 #include "app/cloud/preset_upload_action.h"
 #include "app/cloud/upload_content_reader.h"
 #include "app/cloud/views/login_dialog.h"
-#include "app/control/qt40_state_model.h"
+#include "app/control/qt40/qt40_state_model.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/file_dialogs.h"

@@ -2,8 +2,8 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/qt40_models.h"
-#include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_block_queries.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"

@@ -4,8 +4,8 @@
 // the chosen model's picture and the "ADD" button beside them.
 
 #include "app/catalog/chain_blocks.h"
-#include "app/control/qt40_block_catalogue.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_block_catalogue.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "app/controls/tagged_dialog.h"
 
 #include <QVariantMap>

@@ -2,9 +2,9 @@
 
 #include "app/catalog/qt40_models.h"
 #include "app/control/block_param_binding.h"
-#include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_block_queries.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/param_attach.h"

@@ -7,7 +7,7 @@
 
 #include "app/catalog/catalog_records.h"
 #include "app/catalog/chain_blocks.h"
-#include "app/control/qt40_block_params.h"
+#include "app/control/qt40/qt40_block_params.h"
 #include "app/tools/tempo_tap.h"
 
 #include <QPointer>

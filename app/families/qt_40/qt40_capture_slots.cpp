@@ -1,6 +1,6 @@
 #include "app/families/qt_40/qt40_capture_slots.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/toasts.h"
 #include "app/families/qt_40/qt40_capture_name_dialog.h"
 #include "app/frame/route_helpers.h"

@@ -6,9 +6,9 @@
 #include "app/families/qt_40/qt40_numbered_list_picker.h"
 
 #include "app/catalog/qt40_preset_record.h"
-#include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_block_queries.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"

@@ -3,8 +3,8 @@
 #include "app/home/device_home_common.h"
 
 #include "app/catalog/chain_blocks.h"
-#include "app/control/qt40_preset_actions.h"
-#include "app/control/qt40_wiring.h"
+#include "app/control/qt40/qt40_preset_actions.h"
+#include "app/control/qt40/qt40_wiring.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/frame/service_registry.h"

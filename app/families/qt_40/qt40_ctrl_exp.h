@@ -3,7 +3,7 @@
 // The first family's CTRL/EXP dialog: what each CTRL and EXP assignment of the current preset drives, and
 // the attach dialog that changes one.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/tagged_dialog.h"
 
 #include <QList>

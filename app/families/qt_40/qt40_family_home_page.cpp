@@ -2,7 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 #include "app/home/device_home_common.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/titled_page.h"

@@ -2,8 +2,8 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/qt40_preset_record.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/qt_40/qt40_add_block_dialog.h"

@@ -2,9 +2,9 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_dialogs.h"
-#include "app/control/qt40_ir_side.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_dialogs.h"
+#include "app/control/qt40/qt40_ir_side.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/pinned_section_header.h"
 #include "app/controls/screen_scaler.h"

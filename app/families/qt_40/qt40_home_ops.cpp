@@ -5,7 +5,7 @@
 
 #include "app/catalog/qt40_preset_record.h"
 #include "app/codec/tool_records.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/toasts.h"
 #include "app/home/device_home_common.h"

@@ -1,5 +1,5 @@
 #include "app/cloud/views/login_dialog.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/families/qt_40/qt40_capture_slots.h"
 #include "app/families/qt_40/qt40_root.h"
 #include "app/families/qt_40/qt40_route_host.h"

@@ -1,8 +1,8 @@
 #include "app/families/qt_40/qt40_home_top_rows.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_dialogs.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_dialogs.h"
 #include "app/controls/pressable_area.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/text_input_box.h"

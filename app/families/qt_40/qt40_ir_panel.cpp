@@ -1,8 +1,8 @@
 #include "app/families/qt_40/qt40_ir_panel.h"
 #include "app/families/qt_40/qt40_ir_response.h"
 
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_ir_side.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_ir_side.h"
 #include "app/controls/ir_slot_dialog.h"
 #include "app/home/device_home_common.h"
 

@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_ir_response.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/qt40_ir_side.h"
+#include "app/control/qt40/qt40_ir_side.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/home/device_home_common.h"

@@ -3,7 +3,7 @@
 // The IR card of the first family: the magnitude response of the IR the preset's cabinet block uses, and
 // the two-column list (factory IRs, user IRs) to pick another one, side by side in one dialog.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/frequency_response_view.h"
 #include "app/controls/tagged_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "app/families/qt_40/qt40_panel_builders.h"
 
-#include "app/control/qt40_block_params.h"
-#include "app/control/qt40_block_queries.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_block_params.h"
+#include "app/control/qt40/qt40_block_queries.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/param_attach.h"

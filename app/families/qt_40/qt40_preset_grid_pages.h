@@ -5,7 +5,7 @@
 // action button. The export page chooses the presets that go to files (several at once, or all of them); the
 // import page chooses the slot a preset read from a file is written into.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/preset_export_actions.h"
 #include "app/families/qt_40/qt40_slot_pickers.h"
 #include "app/presets/preset_pages.h"

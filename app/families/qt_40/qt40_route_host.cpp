@@ -2,8 +2,8 @@
 #include "app/home/device_home_common.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_wiring.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_wiring.h"
 #include "app/frame/l10n.h"
 #include "app/frame/root_routes.h"
 #include "app/frame/route_helpers.h"

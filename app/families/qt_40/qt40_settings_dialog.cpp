@@ -1,7 +1,7 @@
 #include "app/families/qt_40/qt40_settings_dialog.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"

@@ -2,7 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/device_records.h"
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"

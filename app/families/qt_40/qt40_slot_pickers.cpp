@@ -2,8 +2,8 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/qt40_dialogs.h"
-#include "app/control/qt40_preset_actions.h"
+#include "app/control/qt40/qt40_dialogs.h"
+#include "app/control/qt40/qt40_preset_actions.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"

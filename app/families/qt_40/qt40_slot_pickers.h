@@ -5,7 +5,7 @@
 // mode, writes the edited preset into) a slot, the slot dialog only picks one, and the preset-and-scene
 // picker picks a slot and then one of its scenes.
 
-#include "app/control/qt40_commands.h"
+#include "app/control/qt40/qt40_commands.h"
 #include "app/controls/overwrite_dialogs.h"
 #include "app/controls/tagged_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "app/families/qt_40/view_hooks.h"
 
 #include "app/codec/device_records.h"
-#include "app/control/qt40_commands.h"
-#include "app/control/qt40_state_model.h"
+#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_state_model.h"
 #include "app/controls/stepped_percent_slider.h"
 
 #include <QEvent>

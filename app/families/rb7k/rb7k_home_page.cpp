@@ -1,8 +1,8 @@
 #include "app/families/rb7k/rb7k_home_page.h"
 
 #include "app/control/product_descriptors.h"
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_wiring.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_wiring.h"
 #include "app/families/rb7k/rb7k_splash.h"
 #include "app/families/rb7k/shell/rb7k_route_host.h"
 #include "app/settings/factory_reset.h"

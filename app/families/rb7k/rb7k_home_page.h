@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/rb7k_start_host.h"
+#include "app/control/rb7k/rb7k_start_read.h"
 #include "app/families/rb7k/rb7k_root.h"
 
 #include <QVariant>

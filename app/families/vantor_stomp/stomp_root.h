@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/catalog/stomp_models.h"
-#include "app/control/stomp_controller_start.h"
+#include "app/control/stomp/stomp_start_read.h"
 #include "app/controls/family_app_view.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/links/protocol_link.h"
 
 #include <QByteArray>

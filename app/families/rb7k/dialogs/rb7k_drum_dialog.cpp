@@ -1,7 +1,7 @@
 #include "app/families/rb7k/dialogs/rb7k_drum_dialog.h"
 
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_wiring.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_wiring.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"

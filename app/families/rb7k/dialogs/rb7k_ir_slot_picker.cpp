@@ -2,8 +2,8 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/control/ir_slot_entry.h"
-#include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 

@@ -1,9 +1,9 @@
 #include "app/families/rb7k/dialogs/rb7k_slot_list_dialogs.h"
 
 #include "app/control/ir_slot_entry.h"
-#include "app/control/rb7k_block_editor.h"
-#include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/pickers.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"

@@ -1,8 +1,8 @@
 #include "app/families/rb7k/edit/rb7k_block_actions.h"
 
 #include "app/codec/fields.h"
-#include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_commands.h"
 
 namespace zyvo::families::rb7k {
 

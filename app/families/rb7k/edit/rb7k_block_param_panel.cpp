@@ -1,8 +1,8 @@
 #include "app/families/rb7k/edit/rb7k_block_param_panel.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"

@@ -3,9 +3,9 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
-#include "app/control/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
 #include "app/families/rb7k/edit/rb7k_block_editor_view.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"

@@ -1,7 +1,7 @@
 #include "app/families/rb7k/edit/rb7k_routing_panel.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/edit/rb7k_block_actions.h"

@@ -3,7 +3,7 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"

@@ -2,9 +2,9 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/rb7k_models.h"
-#include "app/control/rb7k_block_editor.h"
-#include "app/control/rb7k_block_params.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_block_editor.h"
+#include "app/control/rb7k/rb7k_block_params.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"

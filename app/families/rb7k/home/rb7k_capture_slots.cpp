@@ -1,7 +1,7 @@
 #include "app/families/rb7k/home/rb7k_capture_slots.h"
 
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_wiring.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_wiring.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
 #include "app/frame/service_registry.h"

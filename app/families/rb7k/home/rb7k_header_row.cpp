@@ -1,7 +1,7 @@
 #include "app/families/rb7k/home/rb7k_header_row.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
-#include "app/control/rb7k_state_model.h"
+#include "app/control/rb7k/rb7k_state_model.h"
 #include "app/controls/assets.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/rb7k/home/rb7k_face_button.h"

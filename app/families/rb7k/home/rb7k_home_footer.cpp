@@ -1,8 +1,8 @@
 #include "app/families/rb7k/home/rb7k_home_footer.h"
 #include "app/controls/interaction_wrappers.h"
 
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_footer_entries.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_footer_entries.h"
 #include "app/control/ui_port.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"

@@ -2,8 +2,8 @@
 
 #include "app/families/rb7k/edit/rb7k_ir_mic_controls.h"
 
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_ir_side.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_ir_side.h"
 #include "app/controls/ir_slot_dialog.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 
-#include "app/control/rb7k_commands.h"
-#include "app/control/rb7k_settings.h"
+#include "app/control/rb7k/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_settings.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"

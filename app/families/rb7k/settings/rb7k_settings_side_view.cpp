@@ -5,7 +5,7 @@
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
-#include "app/control/rb7k_commands.h"
+#include "app/control/rb7k/rb7k_commands.h"
 #include "app/families/rb7k/settings/rb7k_settings_menu.h"
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
 

@@ -2,7 +2,7 @@
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 
 #include "app/catalog/family_providers.h"
-#include "app/control/rb7k_wiring.h"
+#include "app/control/rb7k/rb7k_wiring.h"
 #include "app/frame/service_registry.h"
 
 #include <QMap>

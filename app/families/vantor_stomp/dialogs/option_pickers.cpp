@@ -1,8 +1,8 @@
 #include "app/families/vantor_stomp/dialogs/option_pickers.h"
 
-#include "app/control/stomp_commands.h"
-#include "app/control/stomp_ir_edits.h"
-#include "app/control/stomp_protocol_numbers.h"
+#include "app/control/stomp/stomp_commands.h"
+#include "app/control/stomp/stomp_ir_edits.h"
+#include "app/control/stomp/stomp_protocol_numbers.h"
 #include "app/controls/frosted_panel.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"

@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/dialogs/stomp_image_slot_dialog.h"
 
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/toasts.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/frame/service_registry.h"

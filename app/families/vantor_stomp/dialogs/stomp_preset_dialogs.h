@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/tagged_dialog.h"
 #include "app/frame/l10n.h"

@@ -1,8 +1,8 @@
 #include "app/families/vantor_stomp/editors/cab_input_panel.h"
 
-#include "app/control/stomp_block_params.h"
-#include "app/control/stomp_commands.h"
-#include "app/control/stomp_ir_edits.h"
+#include "app/control/stomp/stomp_block_params.h"
+#include "app/control/stomp/stomp_commands.h"
+#include "app/control/stomp/stomp_ir_edits.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/view_parts.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"

@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/editors/param_controls.h"
 
-#include "app/control/stomp_block_params.h"
+#include "app/control/stomp/stomp_block_params.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"

@@ -1,6 +1,6 @@
 #include "app/families/vantor_stomp/editors/stomp_block_bytes.h"
 
-#include "app/control/stomp_block_params.h"
+#include "app/control/stomp/stomp_block_params.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "app/families/vantor_stomp/home/stomp_ir_panel.h"
 
-#include "app/control/stomp_commands.h"
-#include "app/control/stomp_ir_edits.h"
-#include "app/control/stomp_ir_panel_ops.h"
-#include "app/control/stomp_ir_slot_host.h"
+#include "app/control/stomp/stomp_commands.h"
+#include "app/control/stomp/stomp_ir_edits.h"
+#include "app/control/stomp/stomp_ir_panel_ops.h"
+#include "app/control/stomp/stomp_ir_slot_host.h"
 #include "app/controls/screen_scaler.h"
 #include "app/families/vantor_stomp/editors/cab_mic_editor.h"
 #include "app/families/vantor_stomp/home/stomp_home_page.h"

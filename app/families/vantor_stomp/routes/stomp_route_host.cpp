@@ -3,7 +3,7 @@
 
 #include "app/catalog/family_providers.h"
 #include "app/catalog/stomp_catalogue_state.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/frame/service_registry.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 // The shared settings and tool pages this family opens over its tab bar: the family registers them into its
 // own router, so the shared folders never need to know the family.
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/families/vantor_stomp/routes/stomp_route_host.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/presets/preset_file_routes.h"

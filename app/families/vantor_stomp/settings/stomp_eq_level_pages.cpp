@@ -1,8 +1,8 @@
 #include "app/families/vantor_stomp/settings/stomp_eq_level_pages.h"
 
 #include "app/codec/fields.h"
-#include "app/control/stomp_commands.h"
-#include "app/control/stomp_protocol_numbers.h"
+#include "app/control/stomp/stomp_commands.h"
+#include "app/control/stomp/stomp_protocol_numbers.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/segmented_fader.h"

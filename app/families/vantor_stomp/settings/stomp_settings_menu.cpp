@@ -2,7 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/control/family_app_objects.h"
-#include "app/control/stomp_commands.h"
+#include "app/control/stomp/stomp_commands.h"
 #include "app/controls/assets.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"

@@ -1,0 +1,166 @@
+#include "app/control/rb7k/rb7k_state_model.h"
+
+#include "app/codec/byte_utils.h"
+
+namespace zyvo::control {
+
+namespace {
+
+const QStringList kRb7kCcOrder{"ng", "cmp", "efx", "amp", "eq", "ir", "mod", "dly", "rvb"};
+const QStringList kRb7kBlockRecordOrder{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+const QStringList kRb7kSingles{Rb7kCcKey::presetValue,  Rb7kCcKey::blockSelect,  Rb7kCcKey::switchToggle, Rb7kCcKey::looper,
+                                Rb7kCcKey::looperField2, Rb7kCcKey::looperField5, Rb7kCcKey::looperField4};
+
+int blockTypeNumber(const QString &name) {
+    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly"};
+    const int i = int(names.indexOf(name));
+    if (i >= 0) return i;
+    return name == QLatin1String("rvb") ? 16 : -1;
+}
+
+} // namespace
+
+codec::ByteBlockField *ChainPresetRecord::blockForType(int type) {
+    switch (type) {
+    case 0: return &ng;
+    case 1: return &cmp;
+    case 2: return &efx;
+    case 3: return &amp;
+    case 4: return &ir;
+    case 5: return &eq;
+    case 6: return &mod;
+    case 7: return &dly;
+    case 16: return &rvb;
+    default: return nullptr;
+    }
+}
+
+ChainPresetGroupPtr copyChainPresetGroup(const ChainPresetGroup *g, int number) {
+    std::optional<QByteArray> bytes;
+    if (g && g->place) bytes = g->place->toBytes();
+    return chainPresetGroupFromBytes(number, bytes);
+}
+
+ChainPresetGroupPtr chainPresetGroupFromBytes(int number, const std::optional<QByteArray> &bytes) {
+    auto g = std::make_shared<ChainPresetGroup>();
+    g->number = number;
+    if (bytes) {
+        g->place = std::make_unique<ChainPresetRecord>();
+        g->place->fromBytesPadded(*bytes, ChainPresetRecord::kSize);
+    }
+    return g;
+}
+
+const ChainPresetGroup *Rb7kStateModel::storedChainPreset() const {
+    if (!m_presetNumber || *m_presetNumber < 0 || *m_presetNumber >= m_presetList.size()) return nullptr;
+    return m_presetList[*m_presetNumber].get();
+}
+
+QString Rb7kStateModel::currentIrName() const {
+    const auto *p = currentChainPreset();
+    if (!p) return QString();
+    const auto entry = irSlotEntry(quint8(p->ir.byteAt(1)));
+    return entry ? irSlotDisplayName(entry->storedName()) : QString();
+}
+
+std::optional<IrSlotListEntry> Rb7kStateModel::irSlotEntry(int slot) const {
+    if (slot < 0) return std::nullopt;
+    const bool user = slot >= kFirstUserIrSlot;
+    const auto &list = user ? m_userIrEntries : m_irEntries;
+    const int index = user ? slot - kFirstUserIrSlot : slot;
+    return index < list.size() ? list[index] : std::nullopt;
+}
+
+int Rb7kStateModel::cabOrIrIndexOfChain(bool flag) const {
+    const auto *p = currentChainPreset();
+    return (p && flag) ? quint8(p->ir.byteAt(2)) : 0;
+}
+
+int Rb7kStateModel::cabOrIrIndexOfEditor(bool flag) const {
+    const auto *p = currentChainPreset();
+    return (p && flag) ? quint8(p->ir.byteAt(1)) : 0;
+}
+
+std::optional<QString> Rb7kStateModel::blockTypeOfCcRb7k(int cc) const {
+    if (!m_ccMap) return std::nullopt;
+    return m_ccMap->blockOfCc(cc, kRb7kCcOrder);
+}
+
+int Rb7kStateModel::presetLevel() const {
+    const auto *p = currentChainPreset();
+    return p ? int(p->presetValue.value()) : 0;
+}
+
+void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange) {
+    const auto on = [&](bool wanted, void (FamilyController::*signal)()) {
+        if (wanted) QObject::connect(&model, signal, context, onChange);
+    };
+    on(parts.preset, &FamilyController::presetChanged);
+    on(parts.chain, &FamilyController::chainChanged);
+    on(parts.irLists, &FamilyController::irListsChanged);
+    on(parts.settings, &FamilyController::settingsChanged);
+    on(parts.looperTuner, &FamilyController::looperTunerChanged);
+    if (!parts.shownBlock) return;
+    QObject::connect(&model, &FamilyController::blockParamsChanged, context, [shown = parts.shownBlock, onChange](int slot) {
+        const auto block = shown();
+        if (slot == FamilyController::kAllBlocks || (block && *block == slot)) onChange();
+    });
+}
+
+CcMap rb7kCcMapFrom(const codec::ParamIndexMapRb7k &record) {
+    // The record's fields by index: the nine block rows (0..8), seven single numbers (9..15), an eight-byte
+    // list (16), two unused single bytes (17, 18) and the lists of 3, 4, 3 and 3 (19..22); cc_map.h has the table.
+    CcMap map;
+    const QByteArray bytes = record.toBytes();
+    QList<QByteArray> fields;
+    int offset = 0;
+    for (int i = 0; i < 23; ++i) {
+        const int size = record.field(i)->byteSize();
+        fields << bytes.mid(offset, size);
+        offset += size;
+    }
+    for (int i = 0; i < kRb7kBlockRecordOrder.size(); ++i) map.blocks.insert(kRb7kBlockRecordOrder[i], fields[i]);
+    map.blocks.insert(Rb7kStateModel::kPresetItemBytes, map.blocks.value(QStringLiteral("ir")));
+    for (int i = 0; i < kRb7kSingles.size(); ++i) map.singles.insert(kRb7kSingles[i], quint8(fields[9 + i].at(0)));
+    map.blocks.insert(Rb7kStateModel::kSettingsTripleC, fields[16].mid(0, 3));
+    map.blocks.insert(Rb7kStateModel::kTunerQuad, fields[16].mid(3, 4));
+    map.blocks.insert(Rb7kStateModel::kSettingsTripleA, fields[19]);
+    map.blocks.insert(Rb7kStateModel::kSingleSettings, fields[20]);
+    map.blocks.insert(Rb7kStateModel::kPresetExtras, fields[21]);
+    map.blocks.insert(Rb7kStateModel::kSettingsTripleB, fields[22]);
+    return map;
+}
+
+void Rb7kStateModel::storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m) {
+    m_midiParams = std::move(m);
+    if (m_midiParams) m_ccMap = rb7kCcMapFrom(*m_midiParams);
+}
+
+void Rb7kStateModel::storePreset(int n, ChainPresetGroupPtr group) {
+    if (n < 0) return;
+    while (m_presetList.size() <= n && m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    if (n < m_presetList.size()) m_presetList[n] = std::move(group);
+}
+
+codec::ByteBlockField *Rb7kStateModel::editableBlock(const QString &name) {
+    auto *p = editablePreset();
+    return p ? p->blockForType(blockTypeNumber(name)) : nullptr;
+}
+
+const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const {
+    return const_cast<Rb7kStateModel *>(this)->editableBlock(name);
+}
+
+void Rb7kStateModel::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
+    m_systemSettings = std::move(s);
+    notifyPart(StatePart::Settings);
+}
+
+void Rb7kStateModel::bumpLooperRevision() { m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit); }
+
+void Rb7kStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
+    if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
+    m_blackBoxList0[slot]->blackBoxData = data;
+}
+
+} // namespace zyvo::control
