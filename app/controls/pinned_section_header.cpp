@@ -30,9 +30,9 @@ bool PinnedSectionHeader::shouldRebuild(const PinnedSectionHeader &previous, con
     return shouldRebuild(previous.m_height, previous.m_child, next.m_height, next.m_child);
 }
 
-SectionHeaderPins::SectionHeaderPins(QScrollArea *scroll) : QObject(scroll), m_scroll(scroll) {
+SectionHeaderPins::SectionHeaderPins(QScrollArea *scroll) : QObject(scroll), m_scroll(scroll), m_viewport(scroll->viewport()) {
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionHeaderPins::update);
-    scroll->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void SectionHeaderPins::clear() {
@@ -57,7 +57,9 @@ void SectionHeaderPins::dropPinned() {
 int SectionHeaderPins::pinnedSection() const { return m_pinned && !m_pinned->isHidden() ? m_pinnedIndex : -1; }
 
 bool SectionHeaderPins::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) update();
+    // The viewport is compared as it was given: while the scroll area is taken down its events still come,
+    // and the area may no longer be asked anything.
+    if (event->type() == QEvent::Resize && watched == m_viewport) update();
     return QObject::eventFilter(watched, event);
 }
 

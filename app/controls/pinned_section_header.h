@@ -57,6 +57,7 @@ private:
         std::function<QWidget *()> buildTitle;
     };
     QScrollArea *m_scroll;
+    QPointer<QWidget> m_viewport;
     std::vector<Section> m_sections;
     QPointer<PinnedSectionHeader> m_pinned;
     int m_pinnedIndex = -1;

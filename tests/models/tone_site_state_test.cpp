@@ -360,12 +360,15 @@ TEST_F(ToneSiteStateTest, eachChangeTellsOnlyItsOwnPart) {
         {"the detail closes", [&] { state->clearSelection(); }, {"selection"}},
         {"a page is asked for", [&] { state->goToPage(3); }, {"search"}},
     };
+    server.route("POST", kSearch, FakeHttpReply::json(rows(1, 1)));
     for (const Case &c : cases) {
         told.clear();
         c.change();
         EXPECT_EQ(told, c.told) << c.what;
     }
     EXPECT_EQ(state->query().page, 3);
+    // The page's search runs to its end, so nothing is left waiting on the wire.
+    ASSERT_TRUE(idle());
 }
 
 TEST_F(ToneSiteStateTest, disposingStopsThePendingSearchAndEveryNotification) {
