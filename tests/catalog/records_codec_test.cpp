@@ -92,8 +92,9 @@ TEST(ModelAssignRecords, LayoutsHaveTheirSizesAndOffsets) {
                  {&t->rvbBank, 537, 6},  {&t->plBank, 555, 1}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.field->offset, c.offset) << c.offset;
-        if (const auto *bank = dynamic_cast<const zyvo::codec::StructArray *>(c.field))
+        if (const auto *bank = dynamic_cast<const zyvo::codec::StructArray *>(c.field)) {
             EXPECT_EQ(bank->count(), c.records) << c.offset;
+        }
     }
     auto g = initStompGlobalRecord();
     EXPECT_EQ(g->byteSize(), 5);

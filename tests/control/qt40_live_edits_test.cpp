@@ -367,7 +367,9 @@ TEST(Qt40ChainEdits, aSecondEditBeforeTheFirstAnswerKeepsTheFirst) {
         f.device.delayReplies(virtual_devices::RequestMatch{12}, k.delayMs);
         auto first = c.commands().onAddEffect(12, T::dly, std::nullopt, std::nullopt, 1);
         f.vt.advanceBy(k.gapMs);
-        if (k.delayMs > k.gapMs) EXPECT_EQ(c.chain()[12].type, T::empty) << "shown before the device answered";
+        if (k.delayMs > k.gapMs) {
+            EXPECT_EQ(c.chain()[12].type, T::empty) << "shown before the device answered";
+        }
         auto second = c.commands().onAddEffect(13, T::mod, std::nullopt, std::nullopt, 1);
         f.vt.advanceBy(60000);
         ASSERT_TRUE(first.isReady() && second.isReady());

@@ -133,6 +133,8 @@ TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExi
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
         EXPECT_EQ(child.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << out.toStdString();
         EXPECT_TRUE(out.contains(c.inOutput)) << c.args.join(' ').toStdString() << out.toStdString();
-        if (c.notInOutput) EXPECT_FALSE(out.contains(c.notInOutput)) << c.args.join(' ').toStdString() << out.toStdString();
+        if (c.notInOutput) {
+            EXPECT_FALSE(out.contains(c.notInOutput)) << c.args.join(' ').toStdString() << out.toStdString();
+        }
     }
 }

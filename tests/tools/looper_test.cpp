@@ -705,7 +705,9 @@ TEST(LooperCommands, aSecondZvkLoopOptionBeforeTheFirstAnswerKeepsTheFirst) {
             testkit::StompStateSeam::setLoopState(rig.controller, tools::LoopValues{1, 10, 0, 0, 0, 0});
             rig.device.delayReplies(virtual_devices::RequestMatch{24, 1}, delay);
             engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, 1, std::nullopt}));
-            if (delay > 0) EXPECT_EQ((*rig.controller.loopState())[3], 0) << "not before the device answered";
+            if (delay > 0) {
+                EXPECT_EQ((*rig.controller.loopState())[3], 0) << "not before the device answered";
+            }
             rig.vt.advanceBy(gap);
             engine::launch(tools::applyLoopFields(rig.controller.commands(), tools::LoopFieldUpdate{std::nullopt, std::nullopt, 1}));
             rig.vt.advanceBy(delay + 2000);

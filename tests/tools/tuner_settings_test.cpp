@@ -211,7 +211,9 @@ TEST(TunerSettingsWrites, aSecondZvkTunerChangeBeforeTheFirstAnswerKeepsTheFirst
             rig.device.delayReplies(virtual_devices::RequestMatch{111, 1}, delay);
             auto &commands = rig.controller->commands();
             engine::launch(commands.applyTunerSettings(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false));
-            if (delay > 0) EXPECT_EQ(rig.controller->tunerFields()[0], 0) << "not before the device answered";
+            if (delay > 0) {
+                EXPECT_EQ(rig.controller->tunerFields()[0], 0) << "not before the device answered";
+            }
             rig.vt.advanceBy(gap);
             engine::launch(commands.applyTunerSettings(std::nullopt, 3, std::nullopt, std::nullopt, std::nullopt, false));
             rig.vt.advanceBy(delay + 2000);

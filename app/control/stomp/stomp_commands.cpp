@@ -493,7 +493,6 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::readStateSettingsInfo() {
 void StompCommands::selectStateScene(int scene) {
     if (!m_model.selection() || scene < 0 || scene > 2) return;
     m_model.setSelectedScene(scene);
-    const auto *p = m_model.editablePreset();
     m_model.showPresetName();
     m_model.showPresetTempo();
     m_model.refreshCabIrTextField(false, false);
