@@ -1,5 +1,6 @@
 #include "app/control/controller_ir_slot_host.h"
 #include "app/ir/ir_cache.h"
+#include "app/ir/ir_transfers.h"
 #include "app/control/ir_slot_reader.h"
 
 #include "app/control/ui_port.h"
@@ -113,6 +114,21 @@ QCoro::Task<bool> ControllerIrSlotHost::readIrSlotBack(int slot) {
     refreshPresetState();
     refreshCabIrTextField();
     co_return true;
+}
+
+QCoro::Task<std::optional<IrSlotListEntry>> ControllerIrSlotHost::readCrcAndNameRecord(QObject &owner, int slot) {
+    std::optional<IrSlotListEntry> none;
+    links::ProtocolLink *link = deviceLink();
+    if (!link) co_return none;
+    const QPointer<QObject> alive(&owner);
+    auto naming = ir::readIrCrcAndName(*link, slot);
+    const auto record = co_await naming;
+    if (!alive || !record) co_return none;
+    IrSlotListEntry e;
+    e.slot = slot;
+    e.crc = quint32(record->crc.value());
+    e.nameBlock = record->name.data();
+    co_return e;
 }
 
 QCoro::Task<std::optional<QString>> ControllerIrSlotHost::irCacheFolder() {

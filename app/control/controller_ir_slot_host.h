@@ -78,6 +78,9 @@ protected:
         (void)slot;
         co_return std::nullopt;
     }
+    // The slot's checksum-and-name record read over deviceLink(); none when there is no link, the device did
+    // not answer or `owner` (the controller whose link it is) went meanwhile.
+    QCoro::Task<std::optional<IrSlotListEntry>> readCrcAndNameRecord(QObject &owner, int slot);
     using SlotList = QList<std::optional<IrSlotListEntry>>;
     virtual links::ProtocolLink *deviceLink() const = 0;
     // Whether the controller has read its slot lists (a slot can only be replaced or read back then).

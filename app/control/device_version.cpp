@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace zyvo::control {
 
 DeviceVersionRecord::DeviceVersionRecord() {
@@ -31,23 +33,40 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink
     co_return record;
 }
 
-QCoro::Task<std::optional<DeviceVersionTexts>> readVersionTexts(FamilyController &controller, int tries) {
-    QPointer<FamilyController> guard(&controller);
+namespace {
+
+// Asks for the version record up to `tries` times, 200 ms apart, until `take` accepts one; none once the
+// controller went or when no answer was taken.
+QCoro::Task<std::unique_ptr<DeviceVersionRecord>> readVersionRecord(const FamilyController &controller, int tries,
+                                                                    std::function<bool(const DeviceVersionRecord &)> take) {
+    QPointer<const FamilyController> guard(&controller);
     for (int attempt = 0; attempt < tries; ++attempt) {
-        if (!guard) co_return std::nullopt;
+        if (!guard) co_return std::unique_ptr<DeviceVersionRecord>();
         auto reading = getVersion(guard->link());
-        const auto record = co_await reading;
-        if (!guard) co_return std::nullopt;
-        if (record) {
-            DeviceVersionTexts texts;
-            texts.device = record->deviceText().trimmed();
-            const QString firmware = record->firmwareText();
-            if (!texts.device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) texts.firmware = firmware;
-            co_return texts;
-        }
-        if (attempt + 1 < tries) co_await engine::timers().sleep(200, &controller);
+        auto record = co_await reading;
+        if (!guard) co_return std::unique_ptr<DeviceVersionRecord>();
+        if (record && take(*record)) co_return record;
+        // The wait only watches the controller's lifetime.
+        if (attempt + 1 < tries) co_await engine::timers().sleep(200, const_cast<FamilyController *>(&controller));
     }
-    co_return std::nullopt;
+    co_return std::unique_ptr<DeviceVersionRecord>();
+}
+
+bool hasFirmwareNumber(const QString &device, const QString &firmware) {
+    return !device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<DeviceVersionTexts>> readVersionTexts(FamilyController &controller, int tries) {
+    auto reading = readVersionRecord(controller, tries, [](const DeviceVersionRecord &) { return true; });
+    const auto record = co_await reading;
+    if (!record) co_return std::nullopt;
+    DeviceVersionTexts texts;
+    texts.device = record->deviceText().trimmed();
+    const QString firmware = record->firmwareText();
+    if (hasFirmwareNumber(texts.device, firmware)) texts.firmware = firmware;
+    co_return texts;
 }
 
 std::optional<QString> foreignDeviceText(const QString &deviceText, const QStringList &ownNames, const QString &familyName) {
@@ -64,21 +83,12 @@ std::optional<QString> foreignDeviceText(const QString &deviceText, const QStrin
 }
 
 QCoro::Task<std::optional<QString>> readFirmwareText(const FamilyController &controller, int tries) {
-    QPointer<const FamilyController> guard(&controller);
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (!guard) co_return std::nullopt;
-        auto reading = getVersion(guard->link());
-        const auto record = co_await reading;
-        if (!guard) co_return std::nullopt;
-        if (record) {
-            const QString device = record->deviceText();
-            const QString firmware = record->firmwareText();
-            if (!device.isEmpty() && !firmware.isEmpty() && frame::versionToNumber(firmware) >= 0) co_return firmware;
-        }
-        // The wait only watches the controller's lifetime.
-        if (attempt + 1 < tries) co_await engine::timers().sleep(200, const_cast<FamilyController *>(&controller));
-    }
-    co_return std::nullopt;
+    auto reading = readVersionRecord(controller, tries, [](const DeviceVersionRecord &r) {
+        return hasFirmwareNumber(r.deviceText(), r.firmwareText());
+    });
+    const auto record = co_await reading;
+    if (!record) co_return std::nullopt;
+    co_return record->firmwareText();
 }
 
 } // namespace zyvo::control

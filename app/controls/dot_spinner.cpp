@@ -1,45 +1,21 @@
 #include "app/controls/dot_spinner.h"
 
-#include "app/controls/screen_scaler.h"
 #include "app/frame/view_behaviours.h"
 #include "engine/timers.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <cmath>
 
 namespace zyvo::controls {
 
-DotSpinner::DotSpinner(QColor colour, int size, QWidget *parent)
-    : QWidget(parent), m_colour(colour), m_size(size > 0 ? size : qRound(w(120))) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(sizeHint());
-}
+DotSpinner::DotSpinner(QColor colour, int size, QWidget *parent) : SpinnerWidget(colour, size, parent) {}
 
-QSize DotSpinner::sizeHint() const { return {qMax(8, m_size), qMax(8, m_size)}; }
+void DotSpinner::started() { m_startedAt = engine::timers().now(); }
 
-void DotSpinner::showEvent(QShowEvent *) {
-    if (m_running) return;
-    m_running = true;
-    m_startedAt = engine::timers().now();
-    tick();
-}
-
-void DotSpinner::tick() {
-    constexpr int kFrameMs = 50;
-    QPointer<DotSpinner> self(this);
-    engine::timers().singleShot(kFrameMs, this, [self] {
-        if (!self) return;
-        if (!self->isVisible()) {
-            self->m_running = false;
-            return;
-        }
-        const qint64 elapsed = engine::timers().now() - self->m_startedAt;
-        self->m_value = double(elapsed % kTurnMs) / kTurnMs;
-        self->update();
-        self->tick();
-    });
+void DotSpinner::advance(int) {
+    const qint64 elapsed = engine::timers().now() - m_startedAt;
+    m_value = double(elapsed % kTurnMs) / kTurnMs;
 }
 
 void DotSpinner::paintEvent(QPaintEvent *) {

@@ -11,38 +11,39 @@
 
 namespace zyvo::controls {
 
-LoadingSpinner::LoadingSpinner(QColor colour, double diameter, QWidget *parent)
-    : QWidget(parent), m_colour(colour), m_diameter(diameter > 0 ? diameter : w(120)) {
+SpinnerWidget::SpinnerWidget(QColor colour, double side, QWidget *parent)
+    : QWidget(parent), m_colour(colour), m_side(qRound(side > 0 ? side : w(120))) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
 }
 
-QSize LoadingSpinner::sizeHint() const {
-    const int d = qMax(8, qRound(m_diameter));
-    return {d, d};
+QSize SpinnerWidget::sizeHint() const { return {qMax(8, m_side), qMax(8, m_side)}; }
+
+void SpinnerWidget::showEvent(QShowEvent *) {
+    if (m_running) return;
+    m_running = true;
+    started();
+    tick();
 }
 
-void LoadingSpinner::showEvent(QShowEvent *) {
-    if (!m_running) {
-        m_running = true;
-        tick();
-    }
-}
-
-void LoadingSpinner::tick() {
+void SpinnerWidget::tick() {
     constexpr int kFrameMs = 50;
-    QPointer<LoadingSpinner> self(this);
+    QPointer<SpinnerWidget> self(this);
     engine::timers().singleShot(kFrameMs, this, [self] {
         if (!self) return;
         if (!self->isVisible()) {
             self->m_running = false;
             return;
         }
-        self->m_angle = std::fmod(self->m_angle + 360.0 * kFrameMs / kTurnMs, 360.0);
+        self->advance(kFrameMs);
         self->update();
         self->tick();
     });
 }
+
+LoadingSpinner::LoadingSpinner(QColor colour, double diameter, QWidget *parent) : SpinnerWidget(colour, diameter, parent) {}
+
+void LoadingSpinner::advance(int frameMs) { m_angle = std::fmod(m_angle + 360.0 * frameMs / kTurnMs, 360.0); }
 
 void LoadingSpinner::paintEvent(QPaintEvent *) {
     QPainter p(this);

@@ -10,24 +10,43 @@ class QLabel;
 
 namespace zyvo::controls {
 
-// A spinning arc; turns once per 1200 ms while visible.
-class LoadingSpinner : public QWidget {
+// What the busy spinners share: a square box in one colour that moves on a frame every 50 ms while it is
+// shown and stops once it is hidden; one turn takes kTurnMs.
+class SpinnerWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit LoadingSpinner(QColor colour = Qt::white, double diameter = 0, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
     static constexpr int kTurnMs = 1200;
+    QSize sizeHint() const override;
+    bool running() const { return m_running; }
 
 protected:
-    void paintEvent(QPaintEvent *) override;
+    // A side of 0 or less: 120 design units.
+    SpinnerWidget(QColor colour, double side, QWidget *parent);
     void showEvent(QShowEvent *) override;
+    // Called when the spinner starts running, before its first frame.
+    virtual void started() {}
+    // Moves the picture on by one frame of frameMs.
+    virtual void advance(int frameMs) = 0;
+    QColor m_colour;
 
 private:
     void tick();
-    QColor m_colour;
-    double m_diameter;
-    double m_angle = 0;
+    int m_side;
     bool m_running = false;
+};
+
+// A spinning arc; turns once per 1200 ms while visible.
+class LoadingSpinner : public SpinnerWidget {
+    Q_OBJECT
+public:
+    explicit LoadingSpinner(QColor colour = Qt::white, double diameter = 0, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void advance(int frameMs) override;
+
+private:
+    double m_angle = 0;
 };
 
 struct LoadingViewConfig {

@@ -29,6 +29,15 @@ using controls::WebOriginPolicy;
 
 namespace {
 
+// The body shown at 600 x 400, its page failing to load as when the host cannot be found.
+void showWithLoadError(WebPageBody &body) {
+    body.resize(600, 400);
+    body.setDisplayed(true);
+    body.show();
+    QApplication::processEvents();
+    emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+}
+
 // Something a test waits for with a deadline: its spy hears every ping.
 struct Ping {
     QObject object;
@@ -443,11 +452,7 @@ TEST(CloudWebPages, theErrorLayerSpeaksTheAppsLanguage) {
     for (const auto &c : cases) {
         frame::appLocaleHolder().setLocaleSilently(c.locale);
         WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
-        body.resize(600, 400);
-        body.setDisplayed(true);
-        body.show();
-        QApplication::processEvents();
-        emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+        showWithLoadError(body);
         QStringList texts;
         for (auto *label : body.errorLayer()->findChildren<QLabel *>()) texts << label->text();
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.message))) << texts.join('|').toStdString();
@@ -466,11 +471,7 @@ class CloudWebPagesTextsInTables : public ::testing::TestWithParam<const char *>
 TEST_P(CloudWebPagesTextsInTables, theErrorLayerBuiltBeforeTheLanguageIsChosenFollowsTheChoice) {
     frame::appLocaleHolder().setLocaleSilently(frame::AppLocale{"en", "", ""});
     WebPageBody body(QUrl("https://www.zyvo-audio.com/"));
-    body.resize(600, 400);
-    body.setDisplayed(true);
-    body.show();
-    QApplication::processEvents();
-    emit body.webView()->loadError(QUrl(), "HOST_LOOKUP", "no such host");
+    showWithLoadError(body);
     {
         testkit::LanguageWalk walk(GetParam());
         frame::appLocaleHolder().notifyChanged();

@@ -238,29 +238,15 @@ TEST_F(Qt40IrHost, exportReadsAUserIrBackOrTakesTheFactoryCabinet) {
     EXPECT_EQ(f.controller->userIrEntriesQt40()[0]->samples, lists[0]->samples);
 }
 
-namespace {
-// A 1 kHz sine at full scale, 0.1 s: the loudest IR a player can hand the import.
-QString fullScaleSine(const QString &path) {
-    std::vector<double> frames(4800);
-    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0);
-    EXPECT_TRUE(testkit::audio::writeFile(path, testkit::audio::makeMonoWav(48000, 24, frames)));
-    return path;
-}
-// Samples of a written 24-bit file that sit on the clip points.
-int fullScaleSamples(const QString &path) {
-    const auto wav = testkit::audio::readWav(path);
-    if (!wav || wav->samples.empty()) return -1;
-    int n = 0;
-    for (double v : wav->samples[0]) n += std::abs(v) >= 8388607.0 / 8388608.0 ? 1 : 0;
-    return n;
-}
-} // namespace
+using testkit::audio::fullScaleSamples;
 
 // The export's gain matches the band's level; for a loud IR that would put the peak past full scale, where
 // the 24-bit file clips, so the gain stops where the peak still fits.
 TEST_F(Qt40IrHost, aFullScaleSineImportedAndExportedAgainHasNoSampleAtFullScale) {
     selectSlots(5, 61);
-    ASSERT_EQ(run(host.importIr(ir::IrSide::Right, plugin(), picks(fullScaleSine(files.filePath("sine.wav"))))),
+    const QString sine = testkit::audio::fullScaleSine(files.filePath("sine.wav"));
+    ASSERT_FALSE(sine.isEmpty());
+    ASSERT_EQ(run(host.importIr(ir::IrSide::Right, plugin(), picks(sine))),
               std::optional(ir::IrLoadProgress::Done));
     ASSERT_EQ(run(host.exportIr(ir::IrSide::Right, plugin())), std::optional(true));
     ASSERT_EQ(suggested.last(), "sine.wav");

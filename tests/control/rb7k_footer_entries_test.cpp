@@ -11,6 +11,7 @@
 #include "tests/support/fake_transport.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,7 @@ struct FooterRig {
         transport.link = &link;
         device.attach(transport);
         device.selectPreset(7); // the page shows the device's current preset
-        Rb7kControllerOptions o;
-        o.link = &link;
-        o.start = false;
-        controller = newRb7kController(o);
+        controller = newRb7kController(testkit::unstartedOptions<Rb7kControllerOptions>(link));
         state.controller = &controller->commands();
         state.currentNumber = 7;
         controller->commands().applyChainPresetGroup(chainPresetGroupFromBytes(7, device.presets[7][0]));

@@ -10,6 +10,7 @@
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
+#include "tests/support/initial_read_rig.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
@@ -201,26 +202,7 @@ TEST(Rb7kDeviceReports, aPresetPickedOnTheDeviceIsShownAndItsCurveRedrawn) {
 
 namespace {
 // A ZRB-7K controller on a link to another family's virtual device.
-template <class Device> struct ForeignRig : testkit::VirtualDeviceLink<Device> {
-    Rb7kController controller;
-    QTemporaryDir cache;
-    ForeignRig() {
-        controller.setLink(&this->link);
-        const QString folder = cache.path();
-        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-        controller.markDeviceLoadFailed = [] {};
-    }
-    std::optional<bool> runRead() {
-        std::optional<bool> ok;
-        auto wrap = [](Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
-            const auto r = co_await c->runInitialRead();
-            *o = r.success;
-        };
-        auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !ok; ++i) this->vt.advanceBy(50);
-        return ok;
-    }
-};
+template <class Device> using ForeignRig = testkit::InitialReadRig<Rb7kController, Device>;
 template <class Device> void expectRefused(const QString &name) {
     SCOPED_TRACE(name.toStdString());
     testkit::RecordingUiPort ui;

@@ -203,26 +203,11 @@ TEST_F(Rb7kIrHost, aUserIrImportedFromAWavFileReachesItsSlotAndMarksTheUserIrsCh
     EXPECT_GE(closes, 1) << "the progress veil closed";
 }
 
-namespace {
-// A 1 kHz sine at full scale, 0.1 s: the loudest IR a player can hand the import.
-QString fullScaleSine(const QString &path) {
-    std::vector<double> frames(4800);
-    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0);
-    EXPECT_TRUE(testkit::audio::writeFile(path, testkit::audio::makeMonoWav(48000, 24, frames)));
-    return path;
-}
-// Samples of a written 24-bit file that sit on the clip points.
-int fullScaleSamples(const QString &path) {
-    const auto wav = testkit::audio::readWav(path);
-    if (!wav || wav->samples.empty()) return -1;
-    int n = 0;
-    for (double v : wav->samples[0]) n += std::abs(v) >= 8388607.0 / 8388608.0 ? 1 : 0;
-    return n;
-}
-} // namespace
+using testkit::audio::fullScaleSamples;
 
 TEST_F(Rb7kIrHost, aFullScaleSineImportedAndExportedAgainHasNoSampleAtFullScale) {
-    const QString path = fullScaleSine(files.filePath("sine.wav"));
+    const QString path = testkit::audio::fullScaleSine(files.filePath("sine.wav"));
+    ASSERT_FALSE(path.isEmpty());
     readDevice();
     selectIr(52, 0);
     frame::appServices().provideUnowned(&plugin());

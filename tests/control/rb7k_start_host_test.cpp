@@ -14,6 +14,7 @@
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <QTemporaryDir>
 
@@ -182,10 +183,7 @@ TEST(Rb7kStartHost, theBleCheckReadsTheUsbDeviceFirstThenTheBleDevice) {
     link.bindTransports(&transports);
     EXPECT_EQ(control::startViewTransports(link), &transports);
 
-    control::Rb7kControllerOptions options;
-    options.link = &link;
-    options.start = false;
-    auto controller = control::newRb7kController(options);
+    auto controller = control::newRb7kController(testkit::unstartedOptions<control::Rb7kControllerOptions>(link));
     control::Rb7kControllerStartHost fromLink(controller);
     control::Rb7kControllerStartHost::Hooks hooks;
     hooks.transports = &transports;

@@ -6,6 +6,7 @@
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/virtual_timers.h"
@@ -20,19 +21,7 @@ using namespace zyvo::links;
 
 namespace {
 
-struct ScanRig {
-    testkit::ScopedVirtualTime vt;
-    QTemporaryDir dir;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&midiClient, &ble};
-    DeviceTransports transports{&ble, &usb};
-    SendQueue queue;
-    ProtocolLink link{&queue, &transports};
-    LinkManager manager{&link, &transports};
-    ProductRegistry registry;
-    ConnectionManager cm{&manager, &registry};
+struct ScanRig : testkit::TimeAndFolder, testkit::FakeLinkStack {
     QWidget host;
 
     ScanRig() {

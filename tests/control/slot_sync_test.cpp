@@ -8,6 +8,7 @@
 #include "app/links/send_queue.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +192,7 @@ TEST(SlotSync, theFirstFamilysControllerListensOnItsLink) {
     testkit::ScopedVirtualTime vt;
     links::SendQueue queue;
     links::ProtocolLink link{&queue};
-    control::Qt40ControllerOptions o;
-    o.link = &link;
-    o.start = false;
-    auto controller = control::newQt40Controller(o);
+    auto controller = control::newQt40Controller(testkit::unstartedOptions<control::Qt40ControllerOptions>(link));
     auto *handler = controller->findChild<SlotSyncHandler *>();
     ASSERT_NE(handler, nullptr);
     // A report through the link's command 117 callback reaches it.

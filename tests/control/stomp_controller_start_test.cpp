@@ -4,6 +4,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@ TEST(StompControllerStart, aNewControllerHoldsItsStartStateAndStandsOnItsLink) {
     testkit::ScopedVirtualTime vt;
     links::SendQueue queue;
     links::ProtocolLink link{&queue};
-    control::StompControllerOptions options;
-    options.link = &link;
-    options.start = false;
-    auto controller = control::newStompController(options);
+    auto controller = control::newStompController(testkit::unstartedOptions<control::StompControllerOptions>(link));
     EXPECT_EQ(controller->link(), &link);
     ASSERT_EQ(controller->presetList().size(), 54);
     for (const auto &place : controller->presetList()) EXPECT_FALSE(place);

@@ -11,6 +11,7 @@
 #include "virtual_devices/virtual_qt40.h"
 #include "virtual_devices/virtual_stomp_devices.h"
 #include "tests/support/recording_ui_port.h"
+#include "tests/support/initial_read_rig.h"
 #include "tests/support/virtual_device_link.h"
 #include "tests/support/virtual_timers.h"
 
@@ -452,26 +453,7 @@ TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTask
 
 
 namespace {
-template <class Device> struct ForeignStompRig : testkit::VirtualDeviceLink<Device> {
-    StompController controller;
-    QTemporaryDir cache;
-    ForeignStompRig() {
-        controller.setLink(&this->link);
-        const QString folder = cache.path();
-        controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-        controller.markDeviceLoadFailed = [] {};
-    }
-    std::optional<bool> runRead() {
-        std::optional<bool> ok;
-        auto wrap = [](StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
-            const auto r = co_await c->runInitialRead();
-            *o = r.success;
-        };
-        auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !ok; ++i) this->vt.advanceBy(50);
-        return ok;
-    }
-};
+template <class Device> using ForeignStompRig = testkit::InitialReadRig<StompController, Device>;
 template <class Device> void expectStompRefuses(const QString &name) {
     SCOPED_TRACE(name.toStdString());
     testkit::RecordingUiPort ui;

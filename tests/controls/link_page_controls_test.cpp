@@ -16,12 +16,19 @@
 using namespace zyvo;
 using namespace zyvo::controls;
 
+namespace {
+// The label shown `width` units wide and one line high.
+void showLabel(ScrollingTextLabel &label, int width) {
+    label.resize(width, 30);
+    label.show();
+    QApplication::processEvents();
+}
+} // namespace
+
 TEST(ScrollingTextLabel, aTextThatDoesNotFitRunsEvery2800MsAndAFittingOneNeverStartsATimer) {
     testkit::ScopedVirtualTime vt;
     ScrollingTextLabel label(QStringLiteral("A preset name far too long for its little box, scrolling along"));
-    label.resize(120, 30);
-    label.show();
-    QApplication::processEvents();
+    showLabel(label, 120);
     ASSERT_NE(label.controller(), nullptr);
     EXPECT_THROW(label.setController(new RunController(10, &label)), std::logic_error);
     vt.advanceBy(0);
@@ -52,9 +59,7 @@ TEST(ScrollingTextLabel, aTextThatDoesNotFitRunsEvery2800MsAndAFittingOneNeverSt
 TEST(ScrollingTextLabel, aHiddenLabelOrALateTimerOfAnEarlierRunDoesNothing) {
     testkit::ScopedVirtualTime vt;
     ScrollingTextLabel label(QStringLiteral("Another name that is much too long to be shown whole"));
-    label.resize(80, 30);
-    label.show();
-    QApplication::processEvents();
+    showLabel(label, 80);
     vt.advanceBy(0);
     ASSERT_TRUE(label.scrolling());
     const int generation = label.generation();

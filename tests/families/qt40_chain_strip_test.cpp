@@ -25,6 +25,7 @@
 #include "tests/families/qt40_editor_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/recording_ui_port.h"
+#include "tests/support/tile_clicks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,19 +103,7 @@ struct HomeFixture : control::test::Qt40DeviceFixtureT<EditableQt40> {
     void clickTile(int slot, Qt::MouseButton button = Qt::LeftButton) {
         ChainTile *tile = strip().tileAt(slot);
         ASSERT_NE(tile, nullptr);
-        QWidget *holder = tile->parentWidget();
-        if (button == Qt::RightButton) {
-            // The row acts on the right button's press; the release follows it as a player's does, so that
-            // no button is left held for the tests after this one.
-            const QPoint at = holder->rect().center();
-            QPointer<QWidget> pressed(holder), window(holder->window());
-            QTest::mousePress(holder, button, {}, at);
-            QApplication::processEvents();
-            if (QWidget *target = pressed ? pressed.data() : window.data()) QTest::mouseRelease(target, button, {}, at);
-        } else {
-            QTest::mouseClick(holder, button, {}, holder->rect().center());
-        }
-        QApplication::processEvents();
+        testkit::clickTileHolder(tile->parentWidget(), button);
     }
 };
 

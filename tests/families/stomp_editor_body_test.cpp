@@ -529,14 +529,31 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     EXPECT_EQ(rig.deviceBlockByte("ir", 2), 67);
 }
 
+namespace {
+// The app's folders in a temporary one and the audio file plugin the IR transfers go through, for one test.
+struct IrFilesRig {
+    QTemporaryDir files;
+    engine::Engine engine;
+    bool pluginRegistered = false;
+    IrFilesRig() {
+        frame::AppDirectories::setApplicationSupportDir(files.path());
+        frame::AppDirectories::setDocumentsDir(files.path());
+        pluginRegistered = engine.registerPlugin(plugins::createAudioFilePlugin());
+        if (pluginRegistered) frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    }
+    ~IrFilesRig() {
+        frame::appServices().remove<links::AudioFilePluginChannel>();
+        frame::AppDirectories::setApplicationSupportDir({});
+        frame::AppDirectories::setDocumentsDir({});
+    }
+};
+} // namespace
+
 TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     StompHomeRig rig;
-    QTemporaryDir files;
-    frame::AppDirectories::setApplicationSupportDir(files.path());
-    frame::AppDirectories::setDocumentsDir(files.path());
-    engine::Engine engine;
-    ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
-    frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    IrFilesRig irFiles;
+    ASSERT_TRUE(irFiles.pluginRegistered);
+    QTemporaryDir &files = irFiles.files;
     ASSERT_TRUE(rig.read());
     auto &host = rig.controller.commands().irSlotHost();
     QStringList suggested;
@@ -562,9 +579,6 @@ TEST(StompCabinetEditor, exportIrWritesAWavFileOfTheSidesSlot) {
     EXPECT_EQ(reads, QList<QByteArray>{QByteArray::fromHex("3d00")}) << "slot 61 read back";
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(QFile::exists(files.filePath(suggested[0])));
-    frame::appServices().remove<links::AudioFilePluginChannel>();
-    frame::AppDirectories::setApplicationSupportDir({});
-    frame::AppDirectories::setDocumentsDir({});
 }
 
 namespace {
@@ -599,12 +613,9 @@ TEST(StompIrExport, theSlotTheIrAreaChoosesIsTheSlotEveryExportWrites) {
         s.samples[std::size_t(1 + 3 * (slot - 60))] = -0.5f;
         s.crc = virtual_devices::VirtualDevice::irCrc(s.name, s.samples);
     }
-    QTemporaryDir files;
-    frame::AppDirectories::setApplicationSupportDir(files.path());
-    frame::AppDirectories::setDocumentsDir(files.path());
-    engine::Engine engine;
-    ASSERT_TRUE(engine.registerPlugin(plugins::createAudioFilePlugin()));
-    frame::appServices().provideUnowned(&links::AudioFilePluginChannel::instance(engine));
+    IrFilesRig irFiles;
+    ASSERT_TRUE(irFiles.pluginRegistered);
+    QTemporaryDir &files = irFiles.files;
     ASSERT_TRUE(rig.read());
     auto &host = rig.controller.commands().irSlotHost();
     QStringList written;
@@ -672,9 +683,6 @@ TEST(StompIrExport, theSlotTheIrAreaChoosesIsTheSlotEveryExportWrites) {
             EXPECT_TRUE(holds(file, rig.device.irSlots[std::size_t(slot)].samples)) << slot;
         }
     }
-    frame::appServices().remove<links::AudioFilePluginChannel>();
-    frame::AppDirectories::setApplicationSupportDir({});
-    frame::AppDirectories::setDocumentsDir({});
 }
 
 // ---------------------------------------------------------------- IR side dialog

@@ -33,6 +33,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -47,6 +49,16 @@ int tilePosition(const ChainGrid &grid, EffectBlockType type) {
     for (int i = 0; i < grid.tileCount(); ++i)
         if (grid.itemAt(i).type == type) return i;
     return -1;
+}
+
+// The home page over the whole window, 1090 units wide and `height` high, shown and settled.
+std::unique_ptr<StompHomePage> shownHomePage(StompHomeRig &rig, int height) {
+    rig.window.resize(1090, height);
+    auto page = std::make_unique<StompHomePage>(rig.refs(), &rig.window);
+    page->resize(1090, height);
+    rig.window.show();
+    rig.settle();
+    return page;
 }
 
 } // namespace
@@ -389,11 +401,8 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
 TEST(StompHomePage, theIrBlocksPanelReachesTheUserIrsAndTheirActions) {
     StompHomeRig rig(4);
     ASSERT_TRUE(rig.read());
-    rig.window.resize(1090, 822);
-    StompHomePage page(rig.refs(), &rig.window);
-    page.resize(1090, 822);
-    rig.window.show();
-    rig.settle();
+    const auto shown = shownHomePage(rig, 822);
+    StompHomePage &page = *shown;
     ChainGrid *grid = page.chainGrid();
     grid->tapTile(tilePosition(*grid, EffectBlockType::ir));
     rig.settle(300);
@@ -627,11 +636,8 @@ TEST(StompHomePage, theSelectedBlocksEditorIsInSightUnderTheChainAtTheDefaultWin
         SCOPED_TRACE(c.height);
         StompHomeRig rig(4);
         ASSERT_TRUE(rig.read());
-        rig.window.resize(1090, c.height);
-        StompHomePage page(rig.refs(), &rig.window);
-        page.resize(1090, c.height);
-        rig.window.show();
-        rig.settle();
+        const auto shown = shownHomePage(rig, c.height);
+        StompHomePage &page = *shown;
         ChainGrid *grid = page.chainGrid();
         ASSERT_NE(page.editor(), nullptr);
         auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("homeScroll"));
@@ -761,11 +767,8 @@ TEST(StompHomePage, theChainTilesKeepTheirSizeWhicheverBlockIsSelected) {
 TEST(StompHomePage, theIrBlockShowsOneSetOfIrControlsNamedAsTheSlotListNamesThem) {
     StompHomeRig rig(4);
     ASSERT_TRUE(rig.read());
-    rig.window.resize(1090, 822);
-    StompHomePage page(rig.refs(), &rig.window);
-    page.resize(1090, 822);
-    rig.window.show();
-    rig.settle();
+    const auto shown = shownHomePage(rig, 822);
+    StompHomePage &page = *shown;
     ChainGrid *grid = page.chainGrid();
     ASSERT_NE(page.irArea(), nullptr);
     EXPECT_TRUE(page.irArea()->isVisible());

@@ -14,6 +14,7 @@
 #include "tests/support/fake_transport.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,10 +42,7 @@ struct MidiRig {
         link.setVidBytes(links::kDefaultIdentifier);
         link.bindTransports(&transport);
         transport.link = &link;
-        control::Qt40ControllerOptions o;
-        o.link = &link;
-        o.start = false;
-        controller = control::newQt40Controller(o);
+        controller = control::newQt40Controller(testkit::unstartedOptions<control::Qt40ControllerOptions>(link));
     }
     ~MidiRig() { controls::ScreenScaler::instance().setWindowSize(before); }
     // Settings whose MIDI bytes 1..4 are channel, switch, switch, range.

@@ -10,6 +10,7 @@
 #include "app/home/product_selection_parts.h"
 #include "app/shell/link_notices.h"
 
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/screenshot.h"
@@ -192,19 +193,7 @@ TEST(ProductTile, showsTheLogoInAGreyBorderAndSwitchesToItsProductOnTap) {
 
 namespace {
 
-struct LinkedPage {
-    testkit::ScopedVirtualTime vt;
-    QTemporaryDir dir;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    links::BleMidiLink ble{&bleClient};
-    links::UsbMidiLink usb{&midiClient, &ble};
-    links::DeviceTransports transports{&ble, &usb};
-    links::SendQueue queue;
-    links::ProtocolLink link{&queue, &transports};
-    links::LinkManager manager{&link, &transports};
-    links::ProductRegistry registry;
-    links::ConnectionManager cm{&manager, &registry};
+struct LinkedPage : testkit::TimeAndFolder, testkit::FakeLinkStack {
     QWidget host;
 
     LinkedPage() {

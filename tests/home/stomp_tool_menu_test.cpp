@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace zyvo;
@@ -121,22 +123,26 @@ TEST(StompToolMenu, saveRefusesUntilBothListsAreRead) {
 }
 
 TEST(StompToolMenu, aSaveWithoutADeviceOrAPresetSaysSoAndSendsNothing) {
+    struct Case {
+        const char *what;
+        std::function<void(StompMenuFixture &)> take;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"no link", [](StompMenuFixture &f) { f.c.setLink(nullptr); }, "Please connect the device first"},
+        {"no preset", [](StompMenuFixture &f) { f.c.applyDevicePresetGroup(nullptr); }, "Please wait while data is loading."},
+    };
     for (const auto entry : {StompToolEntry::savePreset, StompToolEntry::saveAsPreset}) {
-        StompMenuFixture noLink(3);
-        noLink.chooserAnswer = 5;
-        noLink.c.setLink(nullptr);
-        noLink.run(entry);
-        EXPECT_EQ(noLink.toasts, QStringList{"Please connect the device first"});
-        EXPECT_EQ(noLink.chooserAsked, 0);
-        EXPECT_TRUE(noLink.writtenNumbers().isEmpty());
-
-        StompMenuFixture noPreset(3);
-        noPreset.chooserAnswer = 5;
-        noPreset.c.applyDevicePresetGroup(nullptr);
-        noPreset.run(entry);
-        EXPECT_EQ(noPreset.toasts, QStringList{"Please wait while data is loading."});
-        EXPECT_EQ(noPreset.chooserAsked, 0);
-        EXPECT_TRUE(noPreset.writtenNumbers().isEmpty());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            StompMenuFixture f(3);
+            f.chooserAnswer = 5;
+            c.take(f);
+            f.run(entry);
+            EXPECT_EQ(f.toasts, QStringList{c.toast});
+            EXPECT_EQ(f.chooserAsked, 0);
+            EXPECT_TRUE(f.writtenNumbers().isEmpty());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/links/connection_manager.h"
 #include "tests/links/link_notice_recorder.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/connection_manager_seam.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
@@ -82,18 +83,7 @@ public:
     }
 };
 
-struct RouterFixture {
-    testkit::ScopedVirtualTime vt;
-    QTemporaryDir dir;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&midiClient, &ble};
-    DeviceTransports transports{&ble, &usb};
-    SendQueue queue;
-    ProtocolLink link{&queue, &transports};
-    LinkManager manager{&link, &transports};
-    ProductRegistry registry;
+struct RouterFixture : testkit::TimeAndFolder, testkit::FakeLinkLayers {
     StandInSelection selection;
     ConnectionManager cm{&manager, &registry, &selection};
     StandInController controller;

@@ -4,6 +4,7 @@
 #include "app/links/qt_ble_client.h"
 #include "app/links/rtmidi_device_client.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/virtual_timers.h"
@@ -20,14 +21,7 @@ using links::test::Outcome;
 
 namespace {
 
-struct TransportsFixture {
-    testkit::ScopedVirtualTime vt;
-    QTemporaryDir dir;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&midiClient, &ble};
-    DeviceTransports transports{&ble, &usb};
+struct TransportsFixture : testkit::TimeAndFolder, testkit::FakeTransportLayers {
     SendQueue queue;
     ProtocolLink link{&queue};
     QStringList events;

@@ -3,6 +3,7 @@
 #include "app/links/device_transports.h"
 #include "app/links/link_state.h"
 #include "tests/links/link_notice_recorder.h"
+#include "tests/support/fake_link_stack.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/virtual_timers.h"
@@ -39,18 +40,7 @@ public:
     void leaveCurrentProduct() override { calls << "leave"; }
 };
 
-struct LinkFixture {
-    testkit::ScopedVirtualTime vt;
-    QTemporaryDir dir;
-    testkit::FakeBleClient bleClient;
-    testkit::FakeMidiClient midiClient;
-    BleMidiLink ble{&bleClient};
-    UsbMidiLink usb{&midiClient, &ble};
-    DeviceTransports transports{&ble, &usb};
-    SendQueue queue;
-    ProtocolLink link{&queue, &transports};
-    LinkManager manager{&link, &transports};
-    ProductRegistry registry;
+struct LinkFixture : testkit::TimeAndFolder, testkit::FakeLinkLayers {
     RecordingSelection selection;
     ConnectionManager cm{&manager, &registry, &selection};
 

@@ -322,4 +322,21 @@ inline double expectedIrGain(const std::vector<double> &timeOrder) {
     return std::pow(10.0, -0.5 * (std::log10(std::sqrt(mx)) + std::log10(std::sqrt(mn))));
 }
 
+// A 1 kHz sine at full scale, 0.1 s, written as a 24-bit mono file at `path`: the loudest IR a player can
+// hand an import. The path, or an empty one when the file could not be written.
+inline QString fullScaleSine(const QString &path) {
+    std::vector<double> frames(4800);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0);
+    return writeFile(path, makeMonoWav(48000, 24, frames)) ? path : QString();
+}
+
+// Samples of a written 24-bit file that sit on the clip points; -1 when it holds none.
+inline int fullScaleSamples(const QString &path) {
+    const auto wav = readWav(path);
+    if (!wav || wav->samples.empty()) return -1;
+    int n = 0;
+    for (double v : wav->samples[0]) n += std::abs(v) >= 8388607.0 / 8388608.0 ? 1 : 0;
+    return n;
+}
+
 } // namespace zyvo::testkit::audio

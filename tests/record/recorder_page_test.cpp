@@ -49,6 +49,12 @@ protected:
         zyvo::frame::installPreferences(nullptr);
         zyvo::frame::appLocaleHolder().setLocaleSilently(saved);
     }
+    // The module at the host's size, shown and settled.
+    void showAtPhoneSize(QWidget &module) {
+        module.resize(390, 780);
+        module.show();
+        settle(50);
+    }
     void settle(int ms) {
         for (int t = 0; t < ms; t += 10) {
             QApplication::processEvents();
@@ -69,9 +75,7 @@ protected:
 
 TEST_F(RecorderPageTest, ShowsTheIdlePanelAndRecordsATakeIntoTheEditor) {
     RecorderModuleHost module(host.get());
-    module.resize(390, 780);
-    module.show();
-    settle(50);
+    showAtPhoneSize(module);
     auto *page = module.recorderPage();
     EXPECT_EQ(page->musicTitleText(), QStringLiteral("Select Music"));
     EXPECT_TRUE(page->usbHint()->isVisible());
@@ -119,9 +123,7 @@ TEST_F(RecorderPageTest, ShowsTheIdlePanelAndRecordsATakeIntoTheEditor) {
 
 TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
     RecorderModuleHost module(host.get());
-    module.resize(390, 780);
-    module.show();
-    settle(50);
+    showAtPhoneSize(module);
     auto *page = module.recorderPage();
     page->model().onAccelerometer(-9.5, 0.3, 0.5);
     settle(400);
@@ -138,9 +140,7 @@ TEST_F(RecorderPageTest, LandscapeTurnsTheIconsAndHidesTheButtonLabel) {
 // title or the levels, a new track does.
 TEST_F(RecorderPageTest, AChangeRedrawsOnlyItsOwnPart) {
     RecorderModuleHost module(host.get());
-    module.resize(390, 780);
-    module.show();
-    settle(50);
+    showAtPhoneSize(module);
     auto *page = module.recorderPage();
     page->addRemoveLabel()->setText(QStringLiteral("untouched"));
     page->playbackLevelSlider()->setValue(123);

@@ -44,6 +44,15 @@ struct FsRig : testkit::SettingsRig<virtual_devices::VirtualVk5a, control::Stomp
     QByteArray deviceExp() const { return device.settingsInfo.left(5); }
 };
 
+// The choice of amp model `number`, as the model list gives it (the number as it stands).
+FsChange ampModelChoice(int number) {
+    FsChange model;
+    model.blockType = EffectBlockType::amp;
+    model.modelNumber = number;
+    model.addOne = false;
+    return model;
+}
+
 } // namespace
 
 TEST(FootswitchLabels, ListsAndBlockTypesByLabel) {
@@ -209,10 +218,7 @@ TEST(ExpAssignment, ChoosingAModelTakesItsRememberedRangeAndAUserSlotTheFullRang
     (*list)[6].third = 1;
     (*list)[6].second = 5;
     (*list)[6].first = 95;
-    FsChange model;
-    model.blockType = EffectBlockType::amp;
-    model.modelNumber = 6;
-    model.addOne = false;
+    FsChange model = ampModelChoice(6);
     auto a = setFs(rig.controller.commands(), model);
     ASSERT_TRUE(rig.runFor(a));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("040601055f"));
@@ -236,11 +242,7 @@ TEST(ExpAssignment, ChoosingAModelSendsTheValuesTheDeviceTableHoldsForIt) {
     ASSERT_EQ(rig.device.modelInfo.size(), 558);
     rig.openSection();
     for (const Case &c : cases) {
-        FsChange model;
-        model.blockType = EffectBlockType::amp;
-        model.modelNumber = c.model;
-        model.addOne = false;
-        auto choosing = setFs(rig.controller.commands(), model);
+        auto choosing = setFs(rig.controller.commands(), ampModelChoice(c.model));
         ASSERT_TRUE(rig.runFor(choosing));
         EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("04") + QByteArray(1, char(c.model)) +
                                        QByteArray(1, char(c.param)) + QByteArray(1, char(c.minimum)) +
@@ -248,11 +250,7 @@ TEST(ExpAssignment, ChoosingAModelSendsTheValuesTheDeviceTableHoldsForIt) {
             << c.model;
     }
     // A model the table leaves at the device's defaults sends those: parameter 0, range 0..100.
-    FsChange other;
-    other.blockType = EffectBlockType::amp;
-    other.modelNumber = 8;
-    other.addOne = false;
-    auto choosing = setFs(rig.controller.commands(), other);
+    auto choosing = setFs(rig.controller.commands(), ampModelChoice(8));
     ASSERT_TRUE(rig.runFor(choosing));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0408000064"));
 }

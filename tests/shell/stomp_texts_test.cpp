@@ -7,6 +7,7 @@
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "app/shell/app_entry.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ TEST(StompTexts, theShellChoosesTheFamilysChineseTextsFromTheAppsLanguage) {
     control::setStompChineseTextsSource(&shell::stompTextsInChinese);
     links::SendQueue queue;
     links::ProtocolLink link{&queue};
-    control::StompControllerOptions options;
-    options.link = &link;
-    options.start = false;
-    auto controller = control::newStompController(options);
+    auto controller = control::newStompController(testkit::unstartedOptions<control::StompControllerOptions>(link));
     const struct {
         const char *locale;
         bool chinese;
@@ -40,6 +38,6 @@ TEST(StompTexts, theShellChoosesTheFamilysChineseTextsFromTheAppsLanguage) {
     holder.setLocaleSilently(before);
     control::setStompChineseTextsSource({});
     // Without the shell's choice a controller keeps the English texts.
-    auto plain = control::newStompController(options);
+    auto plain = control::newStompController(testkit::unstartedOptions<control::StompControllerOptions>(link));
     EXPECT_FALSE(plain->chineseTextsInUse());
 }

@@ -72,6 +72,7 @@ TEST(ScreenDisposal, globalSwitchAndCtrlExpSendTheirResetOnlyWhenNeeded) {
 }
 
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/unstarted_controller.h"
 
 namespace {
 // The QT-40 of the tests, answering the tuner's "setTuner" as the device does.
@@ -120,10 +121,7 @@ struct ToolLinkRig : testkit::VirtualDeviceLink<Device> {
 
 TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOverlay) {
     ToolLinkRig<virtual_devices::VirtualRb7k> rig;
-    control::Rb7kControllerOptions o;
-    o.link = &rig.link;
-    o.start = false;
-    auto controller = control::newRb7kController(o);
+    auto controller = control::newRb7kController(testkit::unstartedOptions<control::Rb7kControllerOptions>(rig.link));
     testkit::RecordingUiPort ui;
     rig.device.tuner = hex("0103090100");
     auto read = tools::readTuner(controller->commands());
@@ -151,10 +149,7 @@ TEST(ScreenDisposal, closingTheSecondFamilysTunerPageSwitchesItOffOnceWithoutOve
 
 TEST(ScreenDisposal, closingTheThirdFamilysTunerViewSwitchesItOffAndClosesAttachedDialogs) {
     ToolLinkRig<virtual_devices::VirtualVk5a> rig;
-    control::StompControllerOptions o;
-    o.link = &rig.link;
-    o.start = false;
-    auto controller = control::newStompController(o);
+    auto controller = control::newStompController(testkit::unstartedOptions<control::StompControllerOptions>(rig.link));
     testkit::StompStateSeam::setSystemSettings(*controller, std::make_unique<codec::SystemSettingsVk5a>());
     testkit::StompStateSeam::setTunerFields(*controller, hex("0102030102"));
     tools::setTunerReading(controller->commands(), {1, 9, 1, 30});

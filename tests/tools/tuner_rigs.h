@@ -11,6 +11,7 @@
 #include "app/control/stomp/stomp_start_read.h"
 #include "app/tools/tuner_state.h"
 #include "tests/tools/tool_rig.h"
+#include "tests/support/unstarted_controller.h"
 
 #include <memory>
 
@@ -26,10 +27,7 @@ struct Qt40TunerRig : DeviceRig<virtual_devices::VirtualQt40> {
 struct Rb7kTunerRig : DeviceRig<virtual_devices::VirtualRb7k> {
     std::shared_ptr<control::Rb7kController> controller;
     Rb7kTunerRig() {
-        control::Rb7kControllerOptions o;
-        o.link = &link;
-        o.start = false;
-        controller = control::newRb7kController(o);
+        controller = control::newRb7kController(testkit::unstartedOptions<control::Rb7kControllerOptions>(link));
     }
     std::unique_ptr<TunerDevice> tuner() { return tunerDevice(controller->commands()); }
     QByteArray &deviceTuner() { return device.tuner; }
@@ -38,10 +36,7 @@ struct Rb7kTunerRig : DeviceRig<virtual_devices::VirtualRb7k> {
 struct StompTunerRig : DeviceRig<virtual_devices::VirtualVk5a> {
     std::shared_ptr<control::StompController> controller;
     StompTunerRig() {
-        control::StompControllerOptions o;
-        o.link = &link;
-        o.start = false;
-        controller = control::newStompController(o);
+        controller = control::newStompController(testkit::unstartedOptions<control::StompControllerOptions>(link));
         // The initial read has run: the settings are held.
         testkit::StompStateSeam::setSystemSettings(*controller, std::make_unique<codec::SystemSettingsVk5a>());
     }

@@ -36,35 +36,20 @@ QCoro::Task<std::optional<IrSlotListEntry>> Qt40IrSlotHost::readSlotFromDevice(i
     links::ProtocolLink *link = m_controller.link();
     if (!link) co_return none;
     const QPointer<QObject> alive(&m_controller);
-    auto naming = ir::readIrCrcAndName(*link, slot);
-    const auto record = co_await naming;
-    if (!alive || !record) co_return none;
-    IrSlotListEntry e;
-    e.slot = slot;
-    e.crc = quint32(record->crc.value());
-    e.nameBlock = record->name.data();
+    auto naming = readCrcAndNameRecord(m_controller, slot);
+    std::optional<IrSlotListEntry> e = co_await naming;
+    if (!alive || !e) co_return none;
     // Over BLE MIDI no samples move; the name is what the slot list shows there.
     if (!m_controller.isBleMidiLink()) {
         auto reading = ir::readIrSamples(*link, ir::IrFamily::Qt40, slot, ir::IrProgress());
         const ir::IrSamplesRead samples = co_await reading;
         if (!alive || !samples.success) co_return none;
-        e.samples.assign(samples.samples.begin(), samples.samples.end());
+        e->samples.assign(samples.samples.begin(), samples.samples.end());
     }
     co_return e;
 }
 QCoro::Task<std::optional<IrSlotListEntry>> Qt40IrSlotHost::readSlotRecord(int slot) {
-    std::optional<IrSlotListEntry> none;
-    links::ProtocolLink *link = m_controller.link();
-    if (!link) co_return none;
-    const QPointer<QObject> alive(&m_controller);
-    auto naming = ir::readIrCrcAndName(*link, slot);
-    const auto record = co_await naming;
-    if (!alive || !record) co_return none;
-    IrSlotListEntry e;
-    e.slot = slot;
-    e.crc = quint32(record->crc.value());
-    e.nameBlock = record->name.data();
-    co_return e;
+    return readCrcAndNameRecord(m_controller, slot);
 }
 
 QCoro::Task<std::optional<QString>> Qt40IrSlotHost::irCacheFolder() {

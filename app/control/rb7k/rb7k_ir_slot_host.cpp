@@ -30,18 +30,7 @@ void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
 void Rb7kIrSlotHost::notifyListeners() { m_controller.familyPart().notifyUnlessDisposed(); }
 
 QCoro::Task<std::optional<IrSlotListEntry>> Rb7kIrSlotHost::readSlotRecord(int slot) {
-    std::optional<IrSlotListEntry> none;
-    links::ProtocolLink *link = m_controller.link();
-    if (!link) co_return none;
-    const QPointer<QObject> alive(&m_controller);
-    auto naming = ir::readIrCrcAndName(*link, slot);
-    const auto record = co_await naming;
-    if (!alive || !record) co_return none;
-    IrSlotListEntry e;
-    e.slot = slot;
-    e.crc = quint32(record->crc.value());
-    e.nameBlock = record->name.data();
-    co_return e;
+    return readCrcAndNameRecord(m_controller, slot);
 }
 
 QCoro::Task<std::optional<QString>> Rb7kIrSlotHost::irCacheFolder() {
