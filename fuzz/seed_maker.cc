@@ -3,7 +3,7 @@
 //   build-fuzz/fuzz/zyvo_fuzz_seeds fuzz/corpus
 #include "app/codec/device_records.h"
 #include "app/codec/ir_records.h"
-#include "app/control/rb7k_controller.h"
+#include "app/control/rb7k/rb7k_controller.h"
 #include "app/ir/ir_wav_record.h"
 #include "app/links/ble_midi_packet.h"
 #include "app/links/nep_frame.h"

@@ -48,13 +48,6 @@ int fractionToPercent(double fraction, bool inverted) {
     return inverted ? 100 - value : value;
 }
 
-QByteArray md5OfConcatenation(const QByteArray &first, const QByteArray &second) {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(first);
-    hash.addData(second);
-    return hash.result();
-}
-
 QVector<int> textToPaddedCodes(const QString &text, std::optional<int> maximum, int minimum) {
     QVector<int> codes;
     for (const QChar c : text) codes << int(c.unicode());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCryptographicHash>
+
 #include "engine/timers.h"
 
 #include <QByteArray>
@@ -20,7 +22,13 @@ QString capitalizeFirst(const QString &text);
 QString padTwoDigits(const QString &text);             // "7" -> "07"
 bool allFinite(const std::vector<double> &values);
 int fractionToPercent(double fraction, bool inverted = false);  // 0.125 -> 13, clamped to 0..100
-QByteArray md5OfConcatenation(const QByteArray &first, const QByteArray &second);
+// Inline, so that the file readers that check a seal with it need nothing else of this file.
+inline QByteArray md5OfConcatenation(const QByteArray &first, const QByteArray &second) {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(first);
+    hash.addData(second);
+    return hash.result();
+}
 // One 16-bit code per character, cut to maximum when given, zero-padded up to minimum.
 QVector<int> textToPaddedCodes(const QString &text, std::optional<int> maximum = std::nullopt, int minimum = 14);
 

@@ -12,6 +12,12 @@
 
 namespace zyvo::presets {
 
+bool rb7kBundleIrSlot(int slot) {
+    using M = control::Rb7kStateModel;
+    return (slot >= 0 && slot < kRb7kIrSlots) || (slot >= M::kFirstUserIrSlot && slot < M::kFirstUserIrSlot + M::kUserIrSlots);
+}
+
+
 namespace {
 
 std::optional<Rb7kBundleContent> refused(QString *error, const QString &why, const QString &log) {

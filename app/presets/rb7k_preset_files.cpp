@@ -325,11 +325,6 @@ QCoro::Task<frame::OperationResult<>> importRb7kPresetFile(control::Rb7kCommands
     }
 }
 
-bool rb7kBundleIrSlot(int slot) {
-    using M = control::Rb7kStateModel;
-    return (slot >= 0 && slot < kRb7kIrSlots) || (slot >= M::kFirstUserIrSlot && slot < M::kFirstUserIrSlot + M::kUserIrSlots);
-}
-
 // ---------------------------------------------------------------- export
 
 QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kCommands &controller, QList<int> slotList,

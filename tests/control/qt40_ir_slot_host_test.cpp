@@ -530,6 +530,7 @@ TEST_F(Qt40IrHost, theProgressStateEndsWithTheProgressWithOrWithoutAPanel) {
             }
         }
     };
+    control::UiPort *installed = &control::uiPort();
     for (const bool panel : {false, true}) {
         SCOPED_TRACE(panel ? "with a panel" : "without a panel");
         Port port;
@@ -542,6 +543,7 @@ TEST_F(Qt40IrHost, theProgressStateEndsWithTheProgressWithOrWithoutAPanel) {
         EXPECT_EQ(port.state.isNull(), !panel) << "the panel's state lives as long as the panel";
         port.panelObject.reset();
         EXPECT_TRUE(port.state.isNull());
-        control::setUiPort(nullptr);
+        // The port the run had installed comes back for the tests after this one.
+        control::setUiPort(installed);
     }
 }
