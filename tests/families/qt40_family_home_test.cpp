@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -746,6 +747,31 @@ TEST(FamilyHomeDialogs, withoutACabinetTheSideSelectorsSwitchDoesNothingAndRight
     selector.tapSide(1);
     EXPECT_EQ(chosen, QList<int>{1});
     EXPECT_EQ(homePageValuesOf(controller.commands()).storedCabSide(), 1);
+}
+
+// The Save question's button lies over the IR tile: when the question closes the pointer rests on the tile.
+// Only a pointer that moves over a tile gives it the faded hover look, which otherwise reads as switched off.
+TEST(FamilyHomePage, aTileThePointerOnlyComesToRestOnKeepsItsFullLookUntilThePointerMoves) {
+    FamilyHomeFixture f;
+    f.open();
+    const auto ir = findBlockIndex(*f.controller, Qt40BlockType::cab); // the chain calls it "IR"
+    ASSERT_TRUE(ir);
+    ChainTile *tile = f.page->chain()->tileAt(*ir);
+    ASSERT_TRUE(tile && tile->look().on);
+    QWidget *holder = tile->parentWidget();
+    const QPointF c = holder->rect().center();
+    QEnterEvent enter(c, holder->mapToGlobal(c), holder->mapToGlobal(c));
+    QApplication::sendEvent(holder, &enter);
+    f.settle(ChainTile::kFadeMs + 40);
+    EXPECT_DOUBLE_EQ(tile->shownOpacity(), 1.0) << "a dialog closing over a resting pointer is no hover";
+    QHoverEvent move(QEvent::HoverMove, c + QPointF(3, 0), holder->mapToGlobal(c + QPointF(3, 0)), c);
+    QApplication::sendEvent(holder, &move);
+    f.settle(ChainTile::kFadeMs + 40);
+    EXPECT_DOUBLE_EQ(tile->shownOpacity(), ChainTile::kHoveredOpacity) << "the pointer moving over it is";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(holder, &leave);
+    f.settle(ChainTile::kFadeMs + 40);
+    EXPECT_DOUBLE_EQ(tile->shownOpacity(), 1.0);
 }
 
 TEST(FamilyHomePage, aTileBeingDraggedIsDrawnFaint) {

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHoverEvent>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,9 @@ TEST(Qt40HomeMotion, aHoveredOrPressedTileFades) {
     QWidget *holder = tile->parentWidget();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), holder->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(holder, &enter);
+    // Hovered once the pointer moves over it.
+    QHoverEvent move(QEvent::HoverMove, QPointF(7, 5), holder->mapToGlobal(QPointF(7, 5)), QPointF(5, 5));
+    QApplication::sendEvent(holder, &move);
     expectFade(stepsOf(f, [tile] { return tile->shownOpacity(); }, ChainTile::kFadeMs), 1.0, ChainTile::kHoveredOpacity,
                ChainTile::kFadeMs);
     QTest::mousePress(holder, Qt::LeftButton, {}, holder->rect().center());

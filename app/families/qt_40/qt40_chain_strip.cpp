@@ -141,15 +141,28 @@ void ChainTile::showEvent(QShowEvent *) {
     // first and only watches.
     if (!m_watching && parentWidget()) {
         parentWidget()->installEventFilter(this);
+        // The pointer's moves over the holder, without a button held, come as hover moves.
+        parentWidget()->setAttribute(Qt::WA_Hover);
         m_watching = true;
     }
 }
 
 bool ChainTile::eventFilter(QObject *watched, QEvent *event) {
     if (watched != parentWidget()) return false;
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        m_hovered = event->type() == QEvent::Enter;
+    if (event->type() == QEvent::Leave) {
+        m_hovered = false;
         follow();
+    } else if (event->type() == QEvent::HoverMove) {
+        // Hovered once the pointer moves over the tile. A pointer that only comes to lie on it, because a
+        // dialog over it closed, leaves the tile's full look: the faded hover look reads as a block switched off.
+        // Moves of a press or a drag on the tile do not count: they have looks of their own.
+        if (!m_hovered && !m_pressAt) {
+            m_hovered = true;
+            follow();
+        }
+    }
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave || event->type() == QEvent::HoverMove) {
+        return false;
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::RightButton) {
