@@ -1,3 +1,4 @@
+#include "app/frame/first_frame.h"
 #include "app/frame/network_monitor.h"
 #include "host/host_application.h"
 #include "host/launch_setup.h"
@@ -103,6 +104,9 @@ TEST(HostStart, takesOverAGivenWindowAsItIsAndItsStartPageLooksLikeTheLaunchScre
     }
     // The session owned the window from the start and closed it with the host.
     EXPECT_TRUE(guardWindow.isNull());
+    // The run closed before its first usable screen: what still waited for that screen is let go and ends.
+    zyvo::frame::resetFirstFrameForTesting();
+    QApplication::processEvents();
 }
 
 TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExitCodeTwo) {

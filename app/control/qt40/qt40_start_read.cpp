@@ -480,9 +480,12 @@ QCoro::Task<bool> Qt40Controller::runIrInitBody(std::optional<qint64> endsAt) {
 QCoro::Task<void> Qt40Controller::prepare() { co_return; }
 
 QCoro::Task<bool> Qt40Controller::zyvoInit() {
+    // The read ends also when the controller went while it ran (its requests still answer or time out).
+    const QPointer<QObject> alive(this);
     auto awaited39 = runInitialRead();
-    lastInitResult = co_await awaited39;
-    co_return lastInitResult;
+    const bool ok = co_await awaited39;
+    if (alive) lastInitResult = ok;
+    co_return ok;
 }
 
 QCoro::Task<frame::OperationResult<>> Qt40Controller::confirm() {
