@@ -17,6 +17,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+// A run closed before its first usable screen leaves what waits for that screen suspended; once the tests
+// are done it is let go, so it ends before the process does.
+class FirstScreenWaitsEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        zyvo::frame::resetFirstFrameForTesting();
+        QApplication::processEvents();
+    }
+};
+[[maybe_unused]] ::testing::Environment *const firstScreenWaitsEnd = ::testing::AddGlobalTestEnvironment(new FirstScreenWaitsEnd);
+} // namespace
+
+namespace {
 
 // The network check answers at once: a test reaches no outside host, and no probe is still on its way when
 // the process ends.
@@ -104,9 +117,6 @@ TEST(HostStart, takesOverAGivenWindowAsItIsAndItsStartPageLooksLikeTheLaunchScre
     }
     // The session owned the window from the start and closed it with the host.
     EXPECT_TRUE(guardWindow.isNull());
-    // The run closed before its first usable screen: what still waited for that screen is let go and ends.
-    zyvo::frame::resetFirstFrameForTesting();
-    QApplication::processEvents();
 }
 
 TEST(HostStart, zyvoAudioPrintsItsHelpWithoutADisplayAndRefusesABadDeviceWithExitCodeTwo) {
