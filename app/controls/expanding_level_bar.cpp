@@ -31,7 +31,6 @@ ExpandingLevelBar::ExpandingLevelBar(ExpandingLevelBarConfig config, QWidget *pa
     for (QWidget *side : {m_config.leading, m_config.trailing})
         if (side) side->setParent(this);
     listen(m_config.position);
-    setMinimumHeight(qRound(m_config.expandedSize) + 4);
     layoutSides();
 }
 
@@ -60,19 +59,28 @@ static bool sidesShown(const ExpandingLevelBarConfig &c) {
     return c.layoutCount == 1;
 }
 
+// A side keeps the width its owner gave it as a minimum, so a changing value text does not move the bar's end.
+static QSize sideSize(const QWidget *side) {
+    return side->sizeHint().expandedTo(side->minimumSize());
+}
+
 void ExpandingLevelBar::layoutSides() {
     const bool shown = sidesShown(m_config);
+    int tallest = qRound(m_config.expandedSize) + 4;
+    for (QWidget *side : {m_config.leading, m_config.trailing})
+        if (shown && side) tallest = std::max(tallest, sideSize(side).height());
+    setMinimumHeight(tallest);
     if (m_config.leading) {
         m_config.leading->setVisible(shown);
         if (shown) {
-            const QSize s = m_config.leading->sizeHint();
+            const QSize s = sideSize(m_config.leading);
             m_config.leading->setGeometry(0, (height() - s.height()) / 2, s.width(), s.height());
         }
     }
     if (m_config.trailing) {
         m_config.trailing->setVisible(shown);
         if (shown) {
-            const QSize s = m_config.trailing->sizeHint();
+            const QSize s = sideSize(m_config.trailing);
             m_config.trailing->setGeometry(width() - s.width(), (height() - s.height()) / 2, s.width(), s.height());
         }
     }
@@ -86,8 +94,8 @@ QRectF ExpandingLevelBar::barRect() const {
     const bool shown = sidesShown(m_config);
     const int inset = m_config.layoutCount == 0 ? 0 : wi(8);
     double left = inset, right = width() - inset;
-    if (shown && m_config.leading) left = m_config.leading->sizeHint().width() + inset;
-    if (shown && m_config.trailing) right = width() - m_config.trailing->sizeHint().width() - inset;
+    if (shown && m_config.leading) left = sideSize(m_config.leading).width() + inset;
+    if (shown && m_config.trailing) right = width() - sideSize(m_config.trailing).width() - inset;
     return QRectF(left, (height() - m_thickness) / 2, std::max(0.0, right - left), m_thickness);
 }
 
@@ -108,12 +116,14 @@ void ExpandingLevelBar::animateTo(double target) {
 
 void ExpandingLevelBar::press() {
     if (!isVisible()) return;
+    m_held = true;
     animateTo(m_config.expandedSize);
     if (m_config.onPressed && m_config.position) m_config.onPressed(m_config.position->value());
 }
 
 void ExpandingLevelBar::release() {
     if (!isVisible()) return;
+    m_held = false;
     animateTo(m_config.collapsedSize);
     if (m_config.onReleased && m_config.position)
         m_config.onReleased(levelbar::snapped(m_config.position->value(), m_config.divisions));

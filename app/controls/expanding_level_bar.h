@@ -54,6 +54,8 @@ public:
     static constexpr int kAnimationMs = 750;
     explicit ExpandingLevelBar(ExpandingLevelBarConfig config, QWidget *parent = nullptr);
     void setConfig(ExpandingLevelBarConfig config);
+    const ExpandingLevelBarConfig &config() const { return m_config; }
+    bool isHeld() const { return m_held; }
     double thickness() const { return m_thicknessTarget; }
     double usableLength() const;
     QRectF barRect() const;
@@ -81,6 +83,7 @@ private:
     quint64 m_animGen = 0;
     double m_lastX = 0;
     bool m_pressed = false;
+    bool m_held = false;
 };
 
 } // namespace zyvo::controls

@@ -1,5 +1,6 @@
 #include "app/settings/qt40_settings_pages.h"
 
+#include "app/controls/expanding_level_bar.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/fader_scale.h"
 #include "app/controls/rounded_text_button.h"
@@ -15,17 +16,16 @@
 #include "engine/log_levels.h"
 #include "engine/logger.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace zyvo::settings {
 
@@ -49,12 +49,32 @@ QLabel *whiteText(const QString &text, QWidget *parent, int size = 30, bool bold
     return l;
 }
 
-QString sliderStyle() {
-    return QStringLiteral(
-        "QSlider { background: transparent; min-height: 28px; }"
-        "QSlider::groove:horizontal { height: 8px; background: #333333; border-radius: 4px; }"
-        "QSlider::sub-page:horizontal { background: #74ECED; border-radius: 4px; }"
-        "QSlider::handle:horizontal { background: white; width: 22px; height: 22px; margin: -7px 0; border-radius: 11px; }");
+// A level drawn as the shared bar with its value text trailing. The device hears whole steps only: `onStep`
+// when the step under the pointer changes (as a slider's value would), `onRelease` when the bar is let go;
+// a refresh moves the bar with `step` already set, so what the device said is never sent back to it.
+void buildLevel(Qt40Level &level, int divisions, QLabel *valueText, std::function<void(int)> onStep,
+                std::function<void(int)> onRelease, QWidget *parent) {
+    level.position = new controls::ObservableDouble(0, parent);
+    controls::ExpandingLevelBarConfig config;
+    config.position = level.position;
+    config.divisions = divisions;
+    config.trailing = valueText;
+    config.trackColour = QColor(0x33, 0x33, 0x33);
+    Qt40Level *l = &level;
+    config.onChanged = [l, divisions, onStep = std::move(onStep)](double snapped) {
+        const int step = int(std::lround(snapped * divisions));
+        if (step == l->step) return;
+        l->step = step;
+        onStep(step);
+    };
+    if (onRelease) config.onReleased = [divisions, onRelease = std::move(onRelease)](double snapped) { onRelease(int(std::lround(snapped * divisions))); };
+    level.bar = new controls::ExpandingLevelBar(std::move(config), parent);
+}
+
+void showLevel(Qt40Level &level, int step) {
+    if (level.bar->isHeld()) return;
+    level.step = step;
+    level.position->setValue(double(step) / level.bar->config().divisions);
 }
 
 // The device's settings refresh a panel for as long as both live.
@@ -262,14 +282,17 @@ Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, const cont
     auto *mixBox = new QVBoxLayout;
     mixBox->addWidget(whiteText(t("Mix"), controlsBox, 28, true), 0, Qt::AlignHCenter);
     auto *mixRow = new QHBoxLayout;
-    m_mix = new QSlider(Qt::Horizontal, controlsBox);
-    m_mix->setObjectName(QStringLiteral("consoleMix"));
-    m_mix->setRange(0, 100);
-    m_mix->setStyleSheet(sliderStyle());
-    m_mix->setMinimumWidth(controls::wi(300));
     m_mixValue = whiteText(QStringLiteral("0"), controlsBox, 26);
-    mixRow->addWidget(m_mix, 1);
-    mixRow->addWidget(m_mixValue);
+    buildLevel(
+        m_mix, 100, m_mixValue,
+        [this, c](int value) {
+            m_mixValue->setText(QString::number(value));
+            sendQt40Setting(c, kQt40Console, kMix, value);
+        },
+        [c](int value) { sendQt40Setting(c, kQt40Console, kMix, value); }, controlsBox);
+    m_mix.bar->setObjectName(QStringLiteral("consoleMix"));
+    m_mix.bar->setMinimumWidth(controls::wi(300));
+    mixRow->addWidget(m_mix.bar, 1);
     mixBox->addLayout(mixRow);
     auto *ends = new QHBoxLayout;
     ends->addWidget(whiteText(t("Input"), controlsBox, 22));
@@ -277,11 +300,6 @@ Qt40ConsolePanel::Qt40ConsolePanel(control::Qt40Commands *controller, const cont
     ends->addWidget(whiteText(QStringLiteral("USB"), controlsBox, 22));
     mixBox->addLayout(ends);
     cb->addLayout(mixBox, 2);
-    connect(m_mix, &QSlider::valueChanged, this, [this, c](int value) {
-        m_mixValue->setText(QString::number(value));
-        sendQt40Setting(c, kQt40Console, kMix, value);
-    });
-    connect(m_mix, &QSlider::sliderReleased, this, [this, c] { sendQt40Setting(c, kQt40Console, kMix, m_mix->value()); });
     m_usbPair = new LabelledSwitch(t("USB Output"), QStringLiteral("USB3/4"), QStringLiteral("USB3"),
                                    [c](bool on) { sendQt40Setting(c, kQt40Console, kUsbPair, on ? 1 : 0); }, controlsBox);
     cb->addWidget(m_usbPair, 1);
@@ -309,11 +327,8 @@ void Qt40ConsolePanel::refresh() {
     m_usbBody->setCurrentIndex(reamp ? 1 : 0);
     m_usbPair->setOn(byte(kUsbPair) != 0);
     m_third->setOn(byte(kUsbThird) != 0);
-    if (!m_mix->isSliderDown()) {
-        const QSignalBlocker block(m_mix);
-        m_mix->setValue(byte(kMix));
-        m_mixValue->setText(QString::number(m_mix->value()));
-    }
+    showLevel(m_mix, std::clamp(byte(kMix), 0, 100));
+    m_mixValue->setText(QString::number(m_mix.step));
 }
 
 // ---------------------------------------------------------------- input trim
@@ -336,23 +351,19 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, const 
         auto *name = whiteText(QStringLiteral("INST.%1").arg(i + 1), tile, 30, true);
         name->setMinimumWidth(controls::wi(160));
         line->addWidget(name);
-        auto *slider = new QSlider(Qt::Horizontal, tile);
-        slider->setObjectName(QStringLiteral("inputTrim%1").arg(i + 1));
-        // 25 positions: a step is 0.1 of the slider's 0.0..2.4, one trim byte.
-        slider->setRange(0, 24);
-        slider->setPageStep(1);
-        slider->setStyleSheet(sliderStyle());
-        slider->setGraphicsEffect(new QGraphicsOpacityEffect(slider));
-        connect(slider, &QSlider::valueChanged, this, [this, c, i](int value) {
-            m_values[std::size_t(i)]->setText(inputTrimText(value));
-            sendQt40Setting(c, kQt40InputTrim, i + 1, inputTrimByte(value / 10.0));
-        });
-        m_sliders[std::size_t(i)] = slider;
-        line->addWidget(slider, 1);
         m_values[std::size_t(i)] = whiteText(QString(), tile, 30, true);
         m_values[std::size_t(i)]->setMinimumWidth(controls::wi(140));
         m_values[std::size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        line->addWidget(m_values[std::size_t(i)]);
+        // 25 positions: a step is 0.1 of the bar's 0.0..2.4, one trim byte.
+        buildLevel(
+            m_trims[std::size_t(i)], 24, m_values[std::size_t(i)],
+            [this, c, i](int value) {
+                m_values[std::size_t(i)]->setText(inputTrimText(value));
+                sendQt40Setting(c, kQt40InputTrim, i + 1, inputTrimByte(value / 10.0));
+            },
+            {}, tile);
+        m_trims[std::size_t(i)].bar->setObjectName(QStringLiteral("inputTrim%1").arg(i + 1));
+        line->addWidget(m_trims[std::size_t(i)].bar, 1);
         m_rows[std::size_t(i)] = tile;
         grid->addWidget(tile);
     }
@@ -364,21 +375,25 @@ Qt40InputTrimPanel::Qt40InputTrimPanel(control::Qt40Commands *controller, const 
 int Qt40InputTrimPanel::activeInput() const { return std::clamp(qt40SettingByte(m_model.data(), kQt40InputTrim, 0), 0, 5); }
 
 double Qt40InputTrimPanel::sliderOpacity(int input) const {
-    auto *e = qobject_cast<QGraphicsOpacityEffect *>(m_sliders[std::size_t(input)]->graphicsEffect());
-    return e ? e->opacity() : 1.0;
+    return m_trims[std::size_t(input)].opacity;
 }
 
 void Qt40InputTrimPanel::refresh() {
     const int active = activeInput();
     for (int i = 0; i < 6; ++i) {
         const int stored = std::clamp(qt40SettingByte(m_model.data(), kQt40InputTrim, i + 1), 0, 24);
-        auto *slider = m_sliders[std::size_t(i)];
-        if (!slider->isSliderDown()) {
-            const QSignalBlocker block(slider);
-            slider->setValue(stored);
+        Qt40Level &level = m_trims[std::size_t(i)];
+        showLevel(level, stored);
+        m_values[std::size_t(i)]->setText(inputTrimText(level.step));
+        // Only the bar dims on an input that is not active; its value text stays readable.
+        const double opacity = i == active ? 1.0 : 0.2;
+        if (level.opacity != opacity) {
+            level.opacity = opacity;
+            controls::ExpandingLevelBarConfig config = level.bar->config();
+            config.fillColour.setAlphaF(float(opacity));
+            config.trackColour.setAlphaF(float(opacity));
+            level.bar->setConfig(std::move(config));
         }
-        m_values[std::size_t(i)]->setText(inputTrimText(slider->value()));
-        if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(slider->graphicsEffect())) e->setOpacity(i == active ? 1.0 : 0.2);
         m_rows[std::size_t(i)]->setStyleSheet(
             QStringLiteral("#%1 { background: %2; border-radius: 12px; }")
                 .arg(m_rows[std::size_t(i)]->objectName(), i == active ? QStringLiteral("#1f3a3a") : QStringLiteral("#161616")));

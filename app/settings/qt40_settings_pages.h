@@ -14,11 +14,12 @@
 #include <vector>
 
 class QLabel;
-class QSlider;
 class QStackedWidget;
 
 namespace zyvo::controls {
 class RoundedTextButton;
+class ExpandingLevelBar;
+class ObservableDouble;
 }
 
 namespace zyvo::settings {
@@ -47,6 +48,14 @@ private:
 };
 
 // ---- console ----
+// One level setting of these pages: the position the page owns, its bar, and the whole step last shown or sent.
+struct Qt40Level {
+    controls::ObservableDouble *position = nullptr;
+    controls::ExpandingLevelBar *bar = nullptr;
+    int step = 0;
+    double opacity = 1.0; // the bar's colours carry it, so the trailing value text is not dimmed with them
+};
+
 class Qt40ConsolePanel : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +65,8 @@ public:
     LabelledSwitch *usbModeSwitch() const { return m_usbMode; }
     LabelledSwitch *usbPairSwitch() const { return m_usbPair; }
     LabelledSwitch *thirdSwitch() const { return m_third; }
-    QSlider *mixSlider() const { return m_mix; }
+    controls::ExpandingLevelBar *mixBar() const { return m_mix.bar; }
+    int mixStep() const { return m_mix.step; }
     QLabel *mixValue() const { return m_mixValue; }
     bool showsReampPicture() const;
     void refresh();
@@ -67,7 +77,7 @@ private:
     std::array<SettingsFader *, 5> m_faders{};
     std::array<controls::RoundedTextButton *, 5> m_mutes{};
     LabelledSwitch *m_usbMode = nullptr, *m_usbPair = nullptr, *m_third = nullptr;
-    QSlider *m_mix = nullptr;
+    Qt40Level m_mix;
     QLabel *m_mixValue = nullptr;
     QStackedWidget *m_usbBody = nullptr;
 };
@@ -77,7 +87,8 @@ class Qt40InputTrimPanel : public QWidget {
     Q_OBJECT
 public:
     Qt40InputTrimPanel(control::Qt40Commands *controller, const control::Qt40StateModel *model, QWidget *parent = nullptr);
-    QSlider *slider(int input) const { return m_sliders[std::size_t(input)]; }
+    controls::ExpandingLevelBar *trimBar(int input) const { return m_trims[std::size_t(input)].bar; }
+    int trimStep(int input) const { return m_trims[std::size_t(input)].step; }
     QLabel *valueLabel(int input) const { return m_values[std::size_t(input)]; }
     QWidget *row(int input) const { return m_rows[std::size_t(input)]; }
     int activeInput() const;
@@ -90,7 +101,7 @@ protected:
 private:
     QPointer<control::Qt40Commands> m_controller;
     QPointer<const control::Qt40StateModel> m_model;
-    std::array<QSlider *, 6> m_sliders{};
+    std::array<Qt40Level, 6> m_trims{};
     std::array<QLabel *, 6> m_values{};
     std::array<QWidget *, 6> m_rows{};
 };

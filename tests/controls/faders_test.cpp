@@ -286,6 +286,32 @@ TEST(ExpandingLevelBarView, SnapsClampsAndSidesShortenTheLength) {
     zyvo::testkit::saveScreenshot(&sided, "controls_level_bar");
 }
 
+TEST(ExpandingLevelBarView, AValueTextSideKeepsItsMinimumWidthAndTheBarFitsItsHeight) {
+    ScopedVirtualTime vt;
+    ObservableDouble pos(0.5);
+    ExpandingLevelBarConfig c;
+    c.position = &pos;
+    auto *value = new QLabel("0");
+    value->setMinimumWidth(80);
+    QFont f = value->font();
+    f.setPixelSize(40);
+    value->setFont(f);
+    c.trailing = value;
+    ExpandingLevelBar bar(c);
+    bar.resize(400, 60);
+    bar.show();
+    EXPECT_GE(bar.minimumHeight(), value->sizeHint().height()); // a tall value text is not clipped
+    const double length = bar.usableLength();
+    value->setText("100"); // the bar's end stays put while the text changes within its width
+    EXPECT_DOUBLE_EQ(bar.usableLength(), length);
+    EXPECT_LE(bar.barRect().right(), 400 - 80);
+    EXPECT_FALSE(bar.isHeld());
+    bar.press();
+    EXPECT_TRUE(bar.isHeld());
+    bar.release();
+    EXPECT_FALSE(bar.isHeld());
+}
+
 // --- screenshot of the slider family ---------------------------------------------------------------
 
 TEST(SliderScreenshots, PercentAndBipolar) {

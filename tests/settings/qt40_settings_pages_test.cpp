@@ -2,6 +2,7 @@
 // record and what a change sends (and the device keeps).
 #include "app/control/qt40/qt40_controller.h"
 #include "tests/support/qt40_state_seam.h"
+#include "app/controls/expanding_level_bar.h"
 #include "app/controls/family_controls.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/settings/qt40_display_picture.h"
@@ -14,9 +15,10 @@
 #include "tests/support/recording_ui_port.h"
 #include "virtual_devices/virtual_qt40.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,8 +174,9 @@ TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
     EXPECT_FALSE(console->muteButton(0)->property("lit").toBool());
     EXPECT_FALSE(console->showsReampPicture());
     EXPECT_TRUE(console->usbModeSwitch()->isOn());
-    EXPECT_EQ(console->mixSlider()->value(), 40);
+    EXPECT_EQ(console->mixStep(), 40);
     EXPECT_EQ(console->mixValue()->text(), "40");
+    EXPECT_EQ(console->mixValue()->parentWidget(), console->mixBar()); // the value text trails the bar
     rig.shot("qt40_console_page");
 
     drag(console->fader(1), 0.25); // strip 2: the whole value
@@ -185,8 +188,18 @@ TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
     console->muteButton(4)->click();
     EXPECT_EQ(rig.sent(), (Pairs{{86, 41}, {87, 0}}));
     EXPECT_EQ(rig.at(kConsoleAt + 9), 0);
-    console->mixSlider()->setValue(65);
+    // The mix is sent when its whole step changes and again when the bar is let go; a move within a step sends nothing.
+    auto *mix = console->mixBar();
+    mix->press();
+    mix->dragBy(mix->usableLength() * 0.004);
+    EXPECT_EQ(rig.sent(), Pairs{});
+    mix->dragBy(mix->usableLength() * 0.246);
     EXPECT_EQ(rig.sent(), (Pairs{{86, 42}, {87, 65}}));
+    EXPECT_EQ(console->mixValue()->text(), "65");
+    mix->release();
+    EXPECT_EQ(rig.sent(), (Pairs{{86, 42}, {87, 65}}));
+    EXPECT_EQ(rig.at(kConsoleAt + 10), 65);
+    EXPECT_EQ(console->mixStep(), 65);
     console->usbPairSwitch()->toggle()->tap();
     EXPECT_EQ(rig.sent(), (Pairs{{86, 44}, {87, 1}}));
     console->thirdSwitch()->toggle()->tap();
@@ -196,7 +209,7 @@ TEST(Qt40ConsolePage, StripsMutesAndTheUsbSectionFollowTheConsoleBytes) {
     EXPECT_EQ(rig.sent(), (Pairs{{86, 45}, {87, 1}}));
     EXPECT_EQ(rig.at(kConsoleAt + 13), 1);
     EXPECT_TRUE(console->showsReampPicture());
-    EXPECT_FALSE(console->mixSlider()->isVisible());
+    EXPECT_FALSE(console->mixBar()->isVisible());
     rig.shot("qt40_console_page_reamp");
 }
 
@@ -231,10 +244,21 @@ TEST(Qt40InputTrimPage, TheActiveInputIsLitAndTapsAndTrimsSendTheirCodes) {
     EXPECT_DOUBLE_EQ(trim->sliderOpacity(3), 1.0);
     EXPECT_NEAR(trim->sliderOpacity(1), 0.2, 1e-9);
 
-    trim->slider(1)->setValue(0);
-    trim->slider(1)->setValue(24); // INST.2 to its right end
+    // A trim is sent on every whole step it reaches, nothing more on release.
+    auto *bar = trim->trimBar(1);
+    const QPoint mid(int(bar->barRect().center().x()), bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, mid);
+    QMouseEvent left(QEvent::MouseMove, QPointF(mid) - QPointF(2 * bar->usableLength(), 0), bar->mapToGlobal(QPointF(mid)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &left); // INST.2 past its left end
+    EXPECT_EQ(trim->valueLabel(1)->text(), "-12dB");
+    bar->dragBy(bar->usableLength() * 3); // and past its right end
+    EXPECT_EQ(trim->valueLabel(1)->text(), "+12dB");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, mid);
     EXPECT_EQ(rig.sent(), (Pairs{{86, 2}, {87, 0}, {86, 2}, {87, 24}}));
     EXPECT_EQ(rig.at(kTrimAt + 2), 24);
+    EXPECT_EQ(trim->trimStep(1), 24);
+    EXPECT_FALSE(bar->isHeld());
 }
 
 // ---------------------------------------------------------------- EXP
