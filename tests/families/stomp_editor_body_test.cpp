@@ -673,8 +673,14 @@ TEST(StompIrExport, theSlotTheIrAreaChoosesIsTheSlotEveryExportWrites) {
         // Every user slot, chosen through the area; every other slot's export from the area and the one
         // from the IR block's editor.
         for (int slot = 60; slot < 120; ++slot) {
+            int wakes = 0;
+            const auto woken = QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++wakes; });
             area.chooseSlot(slot);
             rig.settle(100);
+            QObject::disconnect(woken);
+            // The device's answer tells the pages; no page asks the model to.
+            EXPECT_GE(wakes, 1) << slot;
+            EXPECT_EQ(control::stompIrSideSlot(rig.controller, side), slot);
             before = toasts;
             if (slot % 2) area.exportIr();
             else control::exportStompSideIr(rig.controller.commands(), side);

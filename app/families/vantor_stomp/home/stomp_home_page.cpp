@@ -753,7 +753,6 @@ void StompHomePage::tapModelButton() {
             c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
-            c.refreshPresetState();
         }(self, future, left);
         return;
     }
