@@ -372,9 +372,10 @@ TEST(StompEditorBody, eqSlidersArePagedByFourWithArrowsThatStopAtTheEnds) {
     EXPECT_EQ(pages->pageCount(), 3);
     EXPECT_FALSE(pages->leftActive());
     EXPECT_TRUE(pages->rightActive());
-    // Each page change refreshes the preset state, which rebuilds the body: the arrows are the new build's.
+    // A page change shows the page in place: the arrows stay the ones clicked and the pages stay built.
     body.pages()->rightArrow()->click();
     body.pages()->rightArrow()->click();
+    EXPECT_EQ(body.pages(), pages);
     pages = body.pages();
     EXPECT_EQ(pages->currentPage(), 2);
     EXPECT_FALSE(pages->rightActive()) << "the last page";

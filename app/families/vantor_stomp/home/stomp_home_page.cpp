@@ -183,7 +183,7 @@ void selectBlockModel(StompPageRefs page, int a) {
     if (auto *c = page.controller) {
         control::StompBlockParams params(*c);
         control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
-        if (!model.write(d)) c->refreshPresetState();
+        model.write(d);
     }
     page.state->notifyUnlessDisposed();
 }
