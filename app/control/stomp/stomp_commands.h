@@ -105,7 +105,10 @@ public:
     }
     void setBlackBoxSlotData(int slot, const std::vector<float> &data) { m_model.setBlackBoxSlotData(slot, data); }
     // The settings-information record as the device took it.
-    void storeSettingsInfo(QByteArray bytes) { m_model.storeSettingsInfo(std::move(bytes)); }
+    void storeSettingsInfo(QByteArray bytes) {
+        m_model.storeSettingsInfo(std::move(bytes));
+        m_model.notifyPart(StatePart::Settings);
+    }
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
         m_model.swapStoredPresets(first, second, std::move(atFirst), std::move(atSecond));
