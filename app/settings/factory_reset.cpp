@@ -47,10 +47,9 @@ const control::FamilyController &notifierOf(const control::Rb7kCommands &control
 const control::FamilyController &notifierOf(const control::StompCommands &controller) { return controller.model(); }
 
 // Steps 1 and 2 of the show: false when the dialog is open already.
-template <class C> bool markResetStarted(C &controller, const std::function<void()> &refresh) {
+template <class C> bool markResetStarted(C &controller) {
     if (isFactoryResetDialogOpen()) return false;
     setResetState(controller, factoryResetRunning);
-    refresh();
     return true;
 }
 
@@ -62,14 +61,13 @@ QCoro::Task<void> showResetDialog(const control::FamilyController &controller, F
     co_await waiting;
 }
 
-template <class C> void onStatus(C &controller, const QByteArray &data, int index, std::function<void()> refresh) {
+template <class C> void onStatus(C &controller, const QByteArray &data, int index) {
     if (index >= data.size()) return;
     const int status = quint8(data[index]);
     if (status == 0) {
         showFactoryResetDialog(controller);
     } else if (status == 2) {
         setResetState(controller, factoryResetDone);
-        refresh();
     }
 }
 
@@ -80,31 +78,31 @@ bool isFactoryResetDialogOpen() {
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::Qt40Commands &controller) {
-    if (!markResetStarted(controller, [] {})) co_return;
+    if (!markResetStarted(controller)) co_return;
     auto showing = showResetDialog(controller.model(), qt40FactoryResetTexts(), qt40FactoryResetLook());
     co_await showing;
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::Rb7kCommands &controller) {
-    if (!markResetStarted(controller, [&controller] { controller.refreshChainState(); })) co_return;
+    if (!markResetStarted(controller)) co_return;
     auto showing = showResetDialog(controller.model(), rb7kFactoryResetTexts(), rb7kFactoryResetLook());
     co_await showing;
 }
 
 QCoro::Task<void> showFactoryResetDialog(control::StompCommands &controller) {
     // The third family shows nothing: its pages follow the state.
-    markResetStarted(controller, [&controller] { controller.refreshPresetState(); });
+    markResetStarted(controller);
     co_return;
 }
 
 void onFactoryResetStatus(control::Qt40Commands &controller, const QByteArray &data) {
-    onStatus(controller, data, 2, [] {});
+    onStatus(controller, data, 2);
 }
 void onFactoryResetStatus(control::Rb7kCommands &controller, const QByteArray &data) {
-    onStatus(controller, data, 0, [&controller] { controller.refreshChainState(); });
+    onStatus(controller, data, 0);
 }
 void onFactoryResetStatus(control::StompCommands &controller, const QByteArray &data) {
-    onStatus(controller, data, 2, [&controller] { controller.refreshPresetState(); });
+    onStatus(controller, data, 2);
 }
 
 namespace {

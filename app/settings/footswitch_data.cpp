@@ -275,7 +275,6 @@ QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
         engine::zlog(QStringLiteral("setFs error: ") + QString::fromUtf8(e.what()));
     }
     closeOverlay(guard.data());
-    if (guard && taken) guard->refreshPresetState();
     co_return taken;
 }
 
@@ -296,7 +295,6 @@ QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
         engine::zlog(QStringLiteral("clearExpAssignment error: ") + QString::fromUtf8(e.what()));
     }
     closeOverlay(guard.data());
-    if (guard && taken) guard->refreshPresetState();
     co_return taken;
 }
 

@@ -165,13 +165,9 @@ public:
     }
     void setOption(int field, int value) override {
         if (!m_c) return;
-        QPointer<control::Rb7kCommands> c = m_c;
-        auto notifyAfter = [](QPointer<control::Rb7kCommands> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
-            co_await t;
-            if (c) c->familyPart().notifyUnlessDisposed();
-        };
-        if (field == 3) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, value));
-        else if (field == 4) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, std::nullopt, value));
+        // The write tells the looper page once the record is stored.
+        if (field == 3) m_c->setLooperParamsAlt(std::nullopt, value);
+        else if (field == 4) m_c->setLooperParamsAlt(std::nullopt, std::nullopt, value);
     }
     void setLevel(int percent) override {
         if (m_c) setLooperLevelRb7k(*m_c, percent);

@@ -35,12 +35,16 @@ TEST(Rb7kLiveEdits, theLooperSendsTheWholeRecordUnlessField4Or5IsGiven) {
     c.setLink(&f.link);
     prepare(c);
     testkit::Rb7kStateSeam::setLoopState(c, std::array<int, 6>{});
+    int told = 0;
+    QObject::connect(&c, &control::FamilyController::looperTunerChanged, [&] { ++told; });
     EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(3)), true);
+    EXPECT_EQ(told, 1) << "the answered record tells the looper page";
     ASSERT_EQ(f.framesSeen.size(), 1);
     EXPECT_EQ(f.framesSeen[0].msgId, 24);
     EXPECT_EQ(f.framesSeen[0].dir, 1);
     EXPECT_EQ(f.framesSeen[0].data, hex("030000000000"));
     EXPECT_EQ(f.run(c.commands().setLooperParamsAlt(std::nullopt, 64, 9)), true); // field 4 wins over field 5
+    EXPECT_EQ(told, 2) << "so does the stored control change";
     f.vt.advanceBy(500);
     EXPECT_EQ(f.shortMessages(), (QList<QByteArray>{hex("B02840")}));
 }

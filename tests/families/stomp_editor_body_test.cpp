@@ -372,9 +372,10 @@ TEST(StompEditorBody, eqSlidersArePagedByFourWithArrowsThatStopAtTheEnds) {
     EXPECT_EQ(pages->pageCount(), 3);
     EXPECT_FALSE(pages->leftActive());
     EXPECT_TRUE(pages->rightActive());
-    // Each page change refreshes the preset state, which rebuilds the body: the arrows are the new build's.
+    // A page change shows the page in place: the arrows stay the ones clicked and the pages stay built.
     body.pages()->rightArrow()->click();
     body.pages()->rightArrow()->click();
+    EXPECT_EQ(body.pages(), pages);
     pages = body.pages();
     EXPECT_EQ(pages->currentPage(), 2);
     EXPECT_FALSE(pages->rightActive()) << "the last page";
@@ -673,8 +674,14 @@ TEST(StompIrExport, theSlotTheIrAreaChoosesIsTheSlotEveryExportWrites) {
         // Every user slot, chosen through the area; every other slot's export from the area and the one
         // from the IR block's editor.
         for (int slot = 60; slot < 120; ++slot) {
+            int wakes = 0;
+            const auto woken = QObject::connect(&rig.controller, &control::FamilyController::changed, [&] { ++wakes; });
             area.chooseSlot(slot);
             rig.settle(100);
+            QObject::disconnect(woken);
+            // The device's answer tells the pages; no page asks the model to.
+            EXPECT_GE(wakes, 1) << slot;
+            EXPECT_EQ(control::stompIrSideSlot(rig.controller, side), slot);
             before = toasts;
             if (slot % 2) area.exportIr();
             else control::exportStompSideIr(rig.controller.commands(), side);

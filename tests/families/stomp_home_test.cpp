@@ -174,6 +174,7 @@ TEST(StompChainGrid, tappingATileSelectsItAndTappingItAgainSwitchesTheBlockOnThe
     grid->secondaryPressTile(ng);
     EXPECT_EQ(rig.controlChanges(), (QList<std::pair<int, int>>{{rig.ccOf("ng", 0), ngOn ? 0 : 1}}));
     EXPECT_FALSE(grid->isSelected(ng));
+    EXPECT_EQ(grid->tileIsOn(ng), !ngOn) << "the switch itself redraws the tile";
     rig.settle(300);
     testkit::saveScreenshot(&page, "families_stomp_home_amp_toggled");
 }

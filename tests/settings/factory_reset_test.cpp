@@ -166,6 +166,11 @@ TEST(FactoryReset, TheThirdFamilyOnlyMarksTheStateAndShortOrOtherReportsChangeNo
     EXPECT_EQ(controller.factoryResetState(), factoryResetRunning);
     EXPECT_GE(notifications, 1);
     EXPECT_FALSE(isFactoryResetDialogOpen());
+    // The end is stored and told the same way: the pages follow it without being asked.
+    notifications = 0;
+    onFactoryResetStatus(controller.commands(), status(2, 2));
+    EXPECT_EQ(controller.factoryResetState(), factoryResetDone);
+    EXPECT_GE(notifications, 1);
 
     control::Rb7kController rb;
     onFactoryResetStatus(rb.commands(), QByteArray());

@@ -174,9 +174,11 @@ TEST(ExpAssignment, PickingNoBlockSendsBlockZeroWithAnEmptyRange) {
     FsRig rig;
     rig.device.settingsInfo.replace(0, 5, QByteArray::fromHex("0405021464"));
     rig.openSection();
+    const int before = rig.notifications;
     auto picking = pickExpBlock(rig.controller.commands(), 0);
     ASSERT_TRUE(rig.runFor(picking));
     EXPECT_TRUE(QCoro::waitFor(picking));
+    EXPECT_GT(rig.notifications, before) << "the stored answer tells the page";
     ASSERT_EQ(rig.expWrites().size(), 1);
     EXPECT_EQ(rig.expWrites()[0], QByteArray::fromHex("0005000000"));
     EXPECT_EQ(rig.deviceExp(), QByteArray::fromHex("0005000000"));

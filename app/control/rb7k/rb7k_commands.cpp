@@ -398,7 +398,10 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
         const QVariantMap reply = co_await request;
         const bool taken = reply.value(QStringLiteral("data")).typeId() == QMetaType::QByteArray;
         // The whole loop record is the model's once the device has answered it.
-        if (alive && taken) m_model.storeLoopRecord(r, m_model.looperLevel(), m_model.looperValue());
+        if (alive && taken) {
+            m_model.storeLoopRecord(r, m_model.looperLevel(), m_model.looperValue());
+            refreshChainAndNotify(StatePart::LooperTuner);
+        }
         co_return taken;
     }
     std::optional<int> cc;
@@ -416,6 +419,7 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
     // A control change has no answer: the loop record keeps what was sent.
     m_model.storeLoopRecord(r, m_model.looperLevel(), m_model.looperValue());
     if (send) sendChainCc(cc, value);
+    refreshChainAndNotify(StatePart::LooperTuner);
     co_return true;
 }
 

@@ -62,7 +62,10 @@ public:
     // The capture slots' names, which the catalogue's capture models (model entry = slot + 50) take too.
     void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) { m_model.storeCaptureSlotNames(std::move(names)); }
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
-    void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
+    void setFactoryResetState(int state) {
+        m_model.storeFactoryResetState(state);
+        refreshChainAndNotify(StatePart::Settings);
+    }
 
     void markUserIrChanged();
     // The IR name field submitted (or left): a user slot (50 and up, inside the user list) takes the field's

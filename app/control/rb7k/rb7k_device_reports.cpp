@@ -118,14 +118,12 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         auto applying = m_commands.setLooperParamsAlt(std::nullopt, std::nullopt, value, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
     if (map.single(Rb7kCcKey::looperField4) == cc) {
         auto applying = m_commands.setLooperParamsAlt(std::nullopt, value, std::nullopt, false);
         const bool applied = co_await applying;
         if (!alive) co_return false;
-        if (applied) m_commands.refreshChainAndNotify(StatePart::LooperTuner);
         matched = applied || matched;
     }
 

@@ -547,6 +547,7 @@ void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
     if (m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::blockSelect), code);
     m_model.setSelectedBlockSlot(code);
     if (!blockKey.isEmpty()) m_model.setSelectedBlockType(blockKey);
+    m_model.notifyPart(StatePart::Chain);
 }
 
 bool StompCommands::setBlockParam(const QString &blockKey, int slot, int position, int value) {
@@ -574,6 +575,8 @@ bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
     const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
     sendStateCc(quint8(list->at(position)), value, 10);
     block->setByteAt(position, quint8(value));
+    m_model.refreshPresetModifiedState();
+    m_model.notifyPart(StatePart::Chain);
     return true;
 }
 
@@ -620,6 +623,8 @@ bool StompCommands::setIrBlockByte(int position, int value) {
             if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
     }
     sendStateCc(cc, value);
+    m_model.refreshPresetModifiedState();
+    m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
     return cc.has_value();
 }
 

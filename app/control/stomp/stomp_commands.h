@@ -57,7 +57,10 @@ public:
     // the settings are told either way. Whether the device took it.
     QCoro::Task<bool> writeSettingsCopy(std::unique_ptr<codec::SystemSettingsVk5a> record);
     // The device's factory reset as its reports tell it (factory_reset_reports.h).
-    void setFactoryResetState(int state) { m_model.storeFactoryResetState(state); }
+    void setFactoryResetState(int state) {
+        m_model.storeFactoryResetState(state);
+        m_model.notifyPart(StatePart::Settings);
+    }
     // The amp list entry at `index` names a user capture slot as the device now holds it.
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
 
@@ -102,7 +105,10 @@ public:
     }
     void setBlackBoxSlotData(int slot, const std::vector<float> &data) { m_model.setBlackBoxSlotData(slot, data); }
     // The settings-information record as the device took it.
-    void storeSettingsInfo(QByteArray bytes) { m_model.storeSettingsInfo(std::move(bytes)); }
+    void storeSettingsInfo(QByteArray bytes) {
+        m_model.storeSettingsInfo(std::move(bytes));
+        m_model.notifyPart(StatePart::Settings);
+    }
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
         m_model.swapStoredPresets(first, second, std::move(atFirst), std::move(atSecond));

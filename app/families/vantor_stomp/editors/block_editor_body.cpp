@@ -725,10 +725,8 @@ QWidget *BlockEditorBody::newEqSliderPanel(const catalog::StompEffectModel &mode
         row->addStretch(1);
         pageWidgets << page;
     }
-    QPointer<control::StompCommands> c(m_page.controller);
-    m_pages = new PagedControls(pageWidgets, [c] {
-        if (c) c->refreshPresetState();
-    });
+    // A page change shows the page in place; nothing the device holds changed, so nothing else redraws.
+    m_pages = new PagedControls(pageWidgets, {});
     return m_pages;
 }
 

@@ -26,10 +26,6 @@ constexpr int kFadeMs = 160;
 constexpr int kFadeSteps = 8;
 const QString kMarker = QStringLiteral("assets/image/effect/vernier.png");
 const QString kParallelPicture = QStringLiteral("assets/image/effect/parallel.png");
-
-void refreshRoot(control::StompCommands *c) {
-    if (c) c->refreshPresetState();
-}
 } // namespace
 
 QString stompBlockKey(EffectBlockType type) {
@@ -69,7 +65,6 @@ void applyTwoListChoice(StompPageRefs page, const EffectBlockInfo &item) {
     catalog::blockFieldByIndex(state, item.type);
     if (auto *c = page.controller) c->syncSelectedModelIndex();
     state.notifyUnlessDisposed();
-    refreshRoot(page.controller);
 }
 
 void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
@@ -79,7 +74,7 @@ void toggleBlockBypass(StompPageRefs page, const EffectBlockInfo &item) {
         c->toggleRoutParallel();
         return;
     }
-    if (c->toggleBlockOnOff(stompBlockKey(item.type))) refreshRoot(c);
+    c->toggleBlockOnOff(stompBlockKey(item.type));
 }
 
 QByteArray chainLinkList(const catalog::StompCatalogueState &state, int movedRow) {
@@ -108,7 +103,6 @@ QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) 
     QList<EffectBlockInfo> &list = row == 0 ? state->mainChain : state->extraChain;
     if (from == to || from < 0 || to < 0 || from >= list.size() || to >= list.size()) {
         state->notifyUnlessDisposed();
-        refreshRoot(page.controller);
         co_return;
     }
     const EffectBlockInfo moved = list.takeAt(from);
@@ -121,7 +115,6 @@ QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) 
     }
     if (!state) co_return;
     applyTwoListChoice({state.data(), controller.data()}, moved);
-    refreshRoot(controller.data());
 }
 
 // ---------------------------------------------------------------- the grid

@@ -183,7 +183,7 @@ void selectBlockModel(StompPageRefs page, int a) {
     if (auto *c = page.controller) {
         control::StompBlockParams params(*c);
         control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
-        if (!model.write(d)) c->refreshPresetState();
+        model.write(d);
     }
     page.state->notifyUnlessDisposed();
 }
@@ -753,7 +753,6 @@ void StompHomePage::tapModelButton() {
             c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
-            c.refreshPresetState();
         }(self, future, left);
         return;
     }

@@ -86,7 +86,6 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
         if (!c || !c->model().ccMap()) return;
         c->setIrBlockByte(StompIrLayout::at(leftSide, StompIrLayout::slot), slot);
         control::afterStompIrSlotChoice(*c, leftSide, slot);
-        c->refreshPresetState();
     };
     a.renameTo = [c, leftSide](const QString &text) {
         if (c) control::renameStompUserIr(*c, leftSide, text);
