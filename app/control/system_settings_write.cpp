@@ -43,8 +43,8 @@ const FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
 const FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
 // The first family's settings store tells its own part; the others are told here.
 void notifyStored(Qt40Commands &) {}
-void notifyStored(Rb7kCommands &c) { c.familyPart().notifyUnlessDisposed(); }
-void notifyStored(StompCommands &c) { c.familyPart().notifyUnlessDisposed(); }
+void notifyStored(Rb7kCommands &c) { c.refreshAll(); }
+void notifyStored(StompCommands &c) { c.refreshAll(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {

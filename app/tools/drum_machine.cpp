@@ -35,7 +35,7 @@ QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumS
 
 QCoro::Task<bool> getDrum(control::Rb7kCommands &controller) {
     QPointer<control::Rb7kCommands> guard(&controller);
-    if (!controller.link()) {
+    if (!controller.hasLink()) {
         controller.storeDrum(nullptr);
         co_return false;
     }

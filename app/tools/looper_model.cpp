@@ -168,7 +168,7 @@ public:
         QPointer<control::Rb7kCommands> c = m_c;
         auto notifyAfter = [](QPointer<control::Rb7kCommands> c, QCoro::Task<bool> t) -> QCoro::Task<void> {
             co_await t;
-            if (c) c->familyPart().notifyUnlessDisposed();
+            if (c) c->refreshLooperState();
         };
         if (field == 3) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, value));
         else if (field == 4) notifyAfter(c, m_c->setLooperParamsAlt(std::nullopt, std::nullopt, value));

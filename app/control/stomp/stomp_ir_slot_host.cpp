@@ -27,7 +27,7 @@ bool StompIrSlotHost::slotListsRead() const { return m_controller.model().irTask
 StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.model().cabModelEntries(); }
 StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.model().userIrEntries(); }
 void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.storeIrLists(std::move(factory), std::move(user)); }
-void StompIrSlotHost::notifyListeners() { m_controller.familyPart().notifyPart(StatePart::IrLists); }
+void StompIrSlotHost::notifyListeners() { m_controller.refreshPart(StatePart::IrLists); }
 
 QCoro::Task<std::optional<IrSlotListEntry>> StompIrSlotHost::readSlotRecord(int slot) {
     try {
