@@ -72,7 +72,7 @@ QString settingsNotTakenText() {
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std::optional<QByteArray> data) {
     if (!data && !controller.model().settings()) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = data ? *data : controller.model().settings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
+    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
     co_return co_await sending;
 }
 
