@@ -47,7 +47,7 @@ namespace {
 QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QObject> alive, QByteArray bytes,
                                   int slot, int scene) {
     if (!alive || !controller->model().hasLink()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, scene, kStoredPresetCommand);
+    auto saving = control::savePresetCopy(*controller, bytes, slot, scene, kStoredPresetCommand);
     co_return co_await saving;
 }
 

@@ -70,7 +70,7 @@ namespace {
 
 QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kCommands> controller, QByteArray bytes, int slot) {
     if (!controller || !controller->hasLink()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, 0, kStoredPresetCommand);
+    auto saving = control::savePresetCopy(*controller, bytes, slot, 0, kStoredPresetCommand);
     co_return co_await saving;
 }
 

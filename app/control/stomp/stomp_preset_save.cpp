@@ -23,7 +23,7 @@ namespace {
 
 QCoro::Task<bool> writeStompCopy(QPointer<StompCommands> controller, QByteArray bytes, int number, int scene) {
     if (!controller || !controller->model().hasLink()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, number, scene, kStompStoredPresetCommand);
+    auto saving = control::savePresetCopy(*controller, bytes, number, scene, kStompStoredPresetCommand);
     co_return co_await saving;
 }
 

@@ -107,7 +107,7 @@ QCoro::Task<bool> saveStompPresetToSlot(control::StompCommands &controller, cont
     for (int scene = 0; scene < 3; ++scene) {
         if (!copy->places[scene]) continue;
         const QByteArray bytes = copy->places[scene]->toBytes();
-        auto save = control::savePresetCopyToSlot(*controller.link(), bytes, destination, scene);
+        auto save = control::savePresetCopy(controller, bytes, destination, scene);
         const bool ok = co_await save;
         if (!ok || !guard) co_return false;
     }
