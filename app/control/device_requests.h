@@ -70,6 +70,8 @@ QCoro::Task<CommandResult> setBpmV2(Commands &commands, int tempo) { return setB
 
 // "getDrum" (25/0) of the second family: the drum record, none without a link or a readable reply.
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(links::ProtocolLink *link);
+template <class Commands>
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(Commands &commands) { return readDrum(commands.link()); }
 
 // ---- the global settings record ("getSystemSet", command 20) ----
 

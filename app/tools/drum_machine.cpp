@@ -39,7 +39,7 @@ QCoro::Task<bool> getDrum(control::Rb7kCommands &controller) {
         controller.storeDrum(nullptr);
         co_return false;
     }
-    auto reading = control::readDrum(controller.link());
+    auto reading = control::readDrum(controller);
     auto record = co_await reading;
     if (!guard) co_return false;
     const bool read = bool(record);
