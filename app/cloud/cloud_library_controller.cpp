@@ -122,7 +122,7 @@ std::optional<control::PresetFileInfo> CloudLibraryController::productDetail() c
     if (!m_deviceContext) return std::nullopt;
     auto *qt40 = qobject_cast<const control::Qt40StateModel *>(m_deviceContext.data());
     if (!qt40) return std::nullopt;
-    return control::qt40PresetFileInfo(qt40->link() != nullptr, qt40->firmwareVersion());
+    return control::qt40PresetFileInfo(qt40->hasLink(), qt40->firmwareVersion());
 }
 
 bool CloudLibraryController::signedIn() const {

@@ -64,9 +64,14 @@ QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link);
 // "setBpmV2" (3/1) with [tempo high, tempo low, 1]. Unlike the other tool commands a time-out or a missing
 // device is an error (links::DeviceRequestError "setBpmV2 timeout" / "no connect") that the caller sees.
 QCoro::Task<CommandResult> setBpmV2(links::ProtocolLink *link, int tempo);
+// The same through a family's commands, which hold the link.
+template <class Commands>
+QCoro::Task<CommandResult> setBpmV2(Commands &commands, int tempo) { return setBpmV2(commands.link(), tempo); }
 
 // "getDrum" (25/0) of the second family: the drum record, none without a link or a readable reply.
 QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(links::ProtocolLink *link);
+template <class Commands>
+QCoro::Task<std::unique_ptr<codec::DrumState>> readDrum(Commands &commands) { return readDrum(commands.link()); }
 
 // ---- the global settings record ("getSystemSet", command 20) ----
 

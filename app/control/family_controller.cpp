@@ -1,8 +1,11 @@
 #include "app/control/family_controller.h"
+#include "app/control/list_read_end.h"
 
 #include <cmath>
 
 namespace zyvo::control {
+
+bool FamilyController::hasLinkedDevice() const { return linkHasDevice(m_link); }
 
 void FamilyController::notifyUnlessDisposed() {
     if (m_disposed) return;

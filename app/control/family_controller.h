@@ -89,6 +89,9 @@ public:
     // Late-bound when the link is known; writes without a link do nothing.
     void setLink(links::ProtocolLink *link) { m_link = link; }
     links::ProtocolLink *link() const { return m_link; }
+    // Whether a link is set, and whether it still has its device (a link whose device went reads nothing).
+    bool hasLink() const { return m_link != nullptr; }
+    bool hasLinkedDevice() const;
 
     // The family's route has closed: no notification from here on.
     void dispose() { m_disposed = true; }

@@ -26,6 +26,14 @@ QByteArray presetSlotHeader(int presetNumber, int scene);
 // stored presets under another command passes it.
 QCoro::Task<bool> savePresetCopyToSlot(links::ProtocolLink &link, QByteArray bytes, int presetNumber, int scene,
                                        int command = kPresetSlotSaveCommand);
+// The same through a family's commands, which hold the link; false when no link is set.
+template <class Commands>
+QCoro::Task<bool> savePresetCopy(Commands &commands, QByteArray bytes, int presetNumber, int scene,
+                                 int command = kPresetSlotSaveCommand) {
+    links::ProtocolLink *link = commands.link();
+    if (!link) co_return false;
+    co_return co_await savePresetCopyToSlot(*link, std::move(bytes), presetNumber, scene, command);
+}
 
 // ---- a save into a slot that lands whole or says how to get back to a whole slot ----
 //

@@ -43,8 +43,8 @@ const FamilyController &familyOf(Rb7kCommands &c) { return c.familyPart(); }
 const FamilyController &familyOf(StompCommands &c) { return c.familyPart(); }
 // The first family's settings store tells its own part; the others are told here.
 void notifyStored(Qt40Commands &) {}
-void notifyStored(Rb7kCommands &c) { c.familyPart().notifyUnlessDisposed(); }
-void notifyStored(StompCommands &c) { c.familyPart().notifyUnlessDisposed(); }
+void notifyStored(Rb7kCommands &c) { c.refreshAll(); }
+void notifyStored(StompCommands &c) { c.refreshAll(); }
 
 template <class C, class Read, class Store>
 void restartRefresh(C &controller, bool ble, Read read, Store store) {
@@ -72,7 +72,7 @@ QString settingsNotTakenText() {
 QCoro::Task<DeviceReplyResult> writeSystemSettings(Qt40Commands &controller, std::optional<QByteArray> data) {
     if (!data && !controller.model().settings()) co_return failure(QStringLiteral("no system settings"));
     const QByteArray bytes = data ? *data : controller.model().settings()->toBytes();
-    auto sending = sendSystemSettingsBytes(controller.model().link(), bytes);
+    auto sending = sendSystemSettingsBytes(controller.link(), bytes);
     co_return co_await sending;
 }
 

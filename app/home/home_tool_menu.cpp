@@ -128,7 +128,7 @@ void stompToast(control::StompCommands &, const QString &text) { control::uiPort
 // A save that cannot reach the device, or has no preset to write, says so before anything is sent.
 bool stompSaveCanStart(control::StompCommands &controller) {
     const auto &model = controller.model();
-    if (!model.link() || !control::linkHasDevice(model.link())) {
+    if (!model.hasLinkedDevice()) {
         stompToast(controller, control::stompText(model, QStringLiteral("Please connect the device first")));
         return false;
     }

@@ -16,7 +16,7 @@ constexpr int kPresetLinkAttempts = 2;
 
 QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Commands &controller) {
     std::optional<QByteArray> none;
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) co_return none;
     const QString name = QStringLiteral("getCurrentPresetLink");
     for (int attempt = 0; attempt < kPresetLinkAttempts; ++attempt) {

@@ -94,10 +94,10 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &c
         samples = unitImpulseQt40();
     } else if (entry.samples.size() == std::size_t(codec::kIrSampleCount)) {
         samples = entry.samples;
-    } else if (controller.model().link()) {
+    } else if (controller.model().hasLink()) {
         const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
         const QString name = entry.storedName();
-        auto reading = ir::readIrSamples(*controller.model().link(), ir::IrFamily::Qt40, index,
+        auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Qt40, index,
                                          [progress, kind, name, done, total](int package, int count) {
                                              if (!progress.update) return;
                                              progress.update(control::uploadProgressText(kind, name, package, count),
@@ -139,12 +139,12 @@ Qt40UsedItems qt40UsedItems(const control::Qt40StateModel &controller, const QLi
 }
 
 QCoro::Task<std::optional<std::vector<float>>> downloadQt40UserAmp(control::Qt40Commands &controller, int slot) {
-    if (!controller.model().link() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
+    if (!controller.model().hasLink() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
         co_return std::nullopt;
     const std::shared_ptr<codec::BlackboxInfoT> header = controller.model().blackBoxList0()[slot];
     const QPointer<QObject> alive(&controller);
     try {
-        auto reading = downloadDataBlockFromDevice(*controller.model().link(), 0, slot, header->type.value() == 2,
+        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, header->type.value() == 2,
                                                    kQt40UserAmpWeights);
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
@@ -297,7 +297,7 @@ std::optional<Qt40BundleChunks> qt40BundleChunks(PresetExportDataQt40 &record, c
                 {QStringLiteral("isUploadGlobalSetting"), options.includeGlobalSettings},
                 {QStringLiteral("has3rdPartyIR"), thirdParty},
                 {QStringLiteral("platform"), QStringLiteral("macOS")},
-                {QStringLiteral("deviceModel"), controller.link() ? QStringLiteral("QT-40") : QString()}};
+                {QStringLiteral("deviceModel"), controller.hasLink() ? QStringLiteral("QT-40") : QString()}};
     return out;
 }
 

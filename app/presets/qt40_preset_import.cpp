@@ -46,8 +46,8 @@ namespace {
 // One scene copy into a stored slot, for as long as the controller is there.
 QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QObject> alive, QByteArray bytes,
                                   int slot, int scene) {
-    if (!alive || !controller->model().link()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->model().link(), bytes, slot, scene, kStoredPresetCommand);
+    if (!alive || !controller->model().hasLink()) co_return false;
+    auto saving = control::savePresetCopy(*controller, bytes, slot, scene, kStoredPresetCommand);
     co_return co_await saving;
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<bool> writeStoredCopy(control::Qt40Commands *controller, QPointer<QO
 
 QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::shared_ptr<Qt40BundlePreset> preset,
                                        int slot, bool showBusy) {
-    if (!preset || !controller.model().link() || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal) co_return false;
+    if (!preset || !controller.model().hasLink() || slot < 0 || slot >= control::Qt40StateModel::kPresetTotal) co_return false;
     const QPointer<QObject> alive(&controller);
     const auto &list = controller.model().presetList();
     const catalog::Qt40PresetGroup *held = slot < int(list.size()) ? list[std::size_t(slot)].get() : nullptr;
@@ -97,7 +97,7 @@ QCoro::Task<bool> savePresetToSlotQt40(control::Qt40Commands &controller, std::s
 QCoro::Task<frame::OperationResult<>> importQt40Bundle(control::Qt40Commands &controller, Qt40Bundle bundle,
                                                        Qt40ImportSelection selection, Qt40ImportOptions options) {
     using Result = frame::OperationResult<>;
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) co_return Result::fail(QStringLiteral("Import Preset failed"));
     const QPointer<QObject> alive(&controller);
     const bool ble = controller.model().isBleMidiLink();

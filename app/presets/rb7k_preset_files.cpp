@@ -69,15 +69,15 @@ QString rb7kExportFileName(int slot, const QString &presetName) {
 namespace {
 
 QCoro::Task<bool> writeRb7kCopy(QPointer<control::Rb7kCommands> controller, QByteArray bytes, int slot) {
-    if (!controller || !controller->link()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->link(), bytes, slot, 0, kStoredPresetCommand);
+    if (!controller || !controller->hasLink()) co_return false;
+    auto saving = control::savePresetCopy(*controller, bytes, slot, 0, kStoredPresetCommand);
     co_return co_await saving;
 }
 
 } // namespace
 
 QCoro::Task<bool> saveRb7kPresetToSlot(control::Rb7kCommands &controller, QByteArray preset, int slot) {
-    if (preset.isEmpty() || !controller.link() || slot < 0 || slot >= control::Rb7kStateModel::kPresetTotal) co_return false;
+    if (preset.isEmpty() || !controller.hasLink() || slot < 0 || slot >= control::Rb7kStateModel::kPresetTotal) co_return false;
     auto group = control::chainPresetGroupFromBytes(slot, preset);
     QPointer<control::Rb7kCommands> alive = &controller;
     // The slot's old preset stays the editor's until the device has confirmed the new one.
@@ -350,7 +350,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
         if (!entry) co_return std::nullopt;
         std::vector<float> samples(entry->samples.begin(), entry->samples.end());
         if (samples.size() != std::size_t(codec::kIrSampleCount)) {
-            if (!controller.link()) co_return std::nullopt;
+            if (!controller.hasLink()) co_return std::nullopt;
             auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Rb7k, slot, {});
             const auto read = co_await reading;
             if (!alive) co_return std::nullopt;
@@ -418,7 +418,7 @@ std::optional<QString> writeRb7kBundle(const Rb7kExportData &data, const control
                            data.globalSettings.isEmpty() ? QJsonValue() : QJsonValue(true)},
                           {QStringLiteral("has3rdPartyIR"), thirdParty},
                           {QStringLiteral("platform"), QStringLiteral("macOS")},
-                          {QStringLiteral("deviceModel"), controller.link() ? kRb7kProductCode : QString()}};
+                          {QStringLiteral("deviceModel"), controller.hasLink() ? kRb7kProductCode : QString()}};
     const auto path = frame::cacheFilePath(folder, cleanPresetFileName(fileName), false, kind);
     if (!path) return std::nullopt;
     auto writer = GeneralDataWriter::open(*path, packVersion(*firmware), kRb7kProductCode, sealingText(kRb7kProductCode));

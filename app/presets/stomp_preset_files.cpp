@@ -120,12 +120,12 @@ QString stompExportFileName(int group, const QString &presetName) {
 
 QCoro::Task<std::optional<std::vector<float>>> downloadStompUserAmp(control::StompCommands &controller, int slot,
                                                                     links::ProgressCallback progress) {
-    if (!controller.model().link() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
+    if (!controller.model().hasLink() || slot < 0 || slot >= controller.model().blackBoxList0().size() || !controller.model().blackBoxList0()[slot])
         co_return std::nullopt;
     const bool lastKind = controller.model().blackBoxList0()[slot]->type.value() == 2;
     QPointer<control::StompCommands> alive = &controller;
     try {
-        auto reading = downloadDataBlockFromDevice(*controller.model().link(), 0, slot, lastKind, kStompUserAmpWeights,
+        auto reading = downloadDataBlockFromDevice(*controller.link(), 0, slot, lastKind, kStompUserAmpWeights,
                                                    std::move(progress));
         auto values = co_await reading;
         if (!alive || !values) co_return std::nullopt;
@@ -187,8 +187,8 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
                 co_return std::shared_ptr<codec::IrSlot>();
             }
             std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
-            if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.model().link()) {
-                auto reading = ir::readIrSamples(*controller.model().link(), ir::IrFamily::Stomp, index, {});
+            if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.model().hasLink()) {
+                auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
                 const auto read = co_await reading;
                 if (!alive) co_return std::shared_ptr<codec::IrSlot>();
                 if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;
@@ -394,7 +394,7 @@ QCoro::Task<void> onStompExportPressed(control::StompCommands &controller, QList
         controls::showTopToast(zhOr(zh, "请选择您要导出的预设!", "Please select a preset to export."));
         co_return;
     }
-    bool ready = controller.model().link() && controller.model().presetTaskState() == 2;
+    bool ready = controller.model().hasLink() && controller.model().presetTaskState() == 2;
     for (int g : groups)
         if (!groupLoaded(controller.model(), g)) ready = false;
     if (!ready) {
@@ -465,7 +465,7 @@ QCoro::Task<bool> importStompBundle(control::StompCommands &controller, StompBun
         controls::showToast(zhOr(zh, "导入失败", "Import failed."));
         return false;
     };
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) co_return refuse();
     QPointer<control::StompCommands> alive = &controller;
     const int entry = choice.presetIndex.value_or(0);

@@ -31,7 +31,7 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
 
 QCoro::Task<bool> sendStompUserAmpsToDevice(control::StompCommands &controller,
                                             const std::vector<const codec::BlackboxData *> &records, bool chinese) {
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) co_return false;
     std::vector<UserAmpUpload> uploads;
     uploads.reserve(records.size());

@@ -35,11 +35,11 @@ QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumS
 
 QCoro::Task<bool> getDrum(control::Rb7kCommands &controller) {
     QPointer<control::Rb7kCommands> guard(&controller);
-    if (!controller.link()) {
+    if (!controller.hasLink()) {
         controller.storeDrum(nullptr);
         co_return false;
     }
-    auto reading = control::readDrum(controller.link());
+    auto reading = control::readDrum(controller);
     auto record = co_await reading;
     if (!guard) co_return false;
     const bool read = bool(record);

@@ -38,7 +38,7 @@ LooperCopies copiesOf(const codec::LoopState *record) {
 }
 
 links::ProtocolLink *linkOf(control::Rb7kCommands &c) { return c.link(); }
-links::ProtocolLink *linkOf(control::StompCommands &c) { return c.model().link(); }
+links::ProtocolLink *linkOf(control::StompCommands &c) { return c.link(); }
 
 // The second and third families keep the looper's copies through commands of the same names.
 template <class Controller>
@@ -68,7 +68,7 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link
 
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
-    auto reading = getLoop(controller.model().link());
+    auto reading = getLoop(controller.link());
     auto record = co_await reading;
     if (!alive) co_return record;
     const LooperCopies c = copiesOf(record.get());

@@ -42,7 +42,7 @@ QCoro::Task<bool> setBpm(control::Rb7kCommands &controller, int tempo, std::opti
     if (!controller.model().currentChainPreset()) co_return false;
     QPointer<control::Rb7kCommands> guard(&controller);
     if (send) {
-        auto sending = setBpmV2(controller.link(), tempo);
+        auto sending = setBpmV2(controller, tempo);
         const CommandResult result = co_await sending; // its error passes out, the record untouched
         if (!guard || !result.ok) co_return false;
     }

@@ -111,7 +111,7 @@ QCoro::Task<std::optional<int>> tapTempoRb7k(TapTempoDetector &detector, control
     // leaves the field showing the one the device keeps.
     bool ok = false;
     try {
-        auto sending = setBpmV2(controller.link(), tempo);
+        auto sending = setBpmV2(controller, tempo);
         const CommandResult result = co_await sending;
         ok = result.ok;
     } catch (const std::exception &e) {

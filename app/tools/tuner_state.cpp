@@ -82,7 +82,7 @@ bool holdsTunerRecord(const control::Qt40StateModel &controller) { return holder
 
 QCoro::Task<void> readTuner(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> c(&controller);
-    auto reading = getTuner(controller.model().link());
+    auto reading = getTuner(controller.link());
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
     holder(c->model()).firstFamilyHeld = bool(state);
@@ -94,14 +94,14 @@ QCoro::Task<void> readTuner(control::Qt40Commands &controller) {
 
 QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, int value) {
     QPointer<control::Qt40Commands> c(&controller);
-    if (!controller.model().link() || !controller.model().isLinkConnected()) co_return CommandResult{};
+    if (!controller.model().hasLink() || !controller.model().isLinkConnected()) co_return CommandResult{};
     CommandResult result;
     if (holder(controller.model()).firstFamilyHeld) {
         // The record keeps what the device holds until it takes the new switch.
         std::array<int, 5> asked = controller.model().tunerRecord();
         asked[0] = value;
         const auto record = recordOf(asked);
-        auto sending = setTuner(controller.model().link(), record.get());
+        auto sending = setTuner(controller.link(), record.get());
         result = co_await sending;
         if (!c) co_return result;
         // Only the switch is the write's: a field the device reported meanwhile stays.
@@ -130,7 +130,7 @@ QCoro::Task<void> readTuner(control::Rb7kCommands &controller) {
 QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller, TunerUpdate update,
                                                bool showLoading) {
     QPointer<control::Rb7kCommands> c(&controller);
-    if (!controller.link()) co_return CommandResult{};
+    if (!controller.hasLink()) co_return CommandResult{};
     if (showLoading) control::uiPort().showLoading();
     codec::TunerState *record = tunerState(controller.model());
     if (record) {
@@ -170,11 +170,11 @@ void setTunerReading(control::Qt40Commands &c, TunerReading r) {
 }
 void setTunerReading(control::Rb7kCommands &c, TunerReading r) {
     intoArray(readingArray(c.model()), r);
-    c.familyPart().notifyUnlessDisposed();
+    c.refreshLooperState();
 }
 void setTunerReading(control::StompCommands &c, TunerReading r) {
     intoArray(readingArray(c.model()), r);
-    c.familyPart().notifyPart(control::StatePart::LooperTuner);
+    c.refreshLooperState();
 }
 void clearTunerReading(control::Qt40Commands &c) { intoArray(readingArray(c.model()), {}); }
 void clearTunerReading(control::Rb7kCommands &c) { intoArray(readingArray(c.model()), {}); }
@@ -191,7 +191,7 @@ TunerReportListener::TunerReportListener(frame::FamilySlot family, const control
 void TunerReportListener::detach() { m_reports.detach(); }
 
 std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller) {
-    if (!controller.link()) return nullptr;
+    if (!controller.hasLink()) return nullptr;
     return std::make_shared<TunerReportListener>(family, controller);
 }
 

@@ -21,6 +21,8 @@ public:
     // The family-neutral part of the model (the link and the change notification) that the tools shared by
     // every family take; it holds none of the QT-40 state.
     const FamilyController &familyPart() const { return m_model; }
+    // The link the family's requests go out on: handed out by the commands only, not by the read-only part.
+    links::ProtocolLink *link() { return m_model.link(); }
 
     using GlobalSetting = Qt40StateModel::GlobalSetting;
     static constexpr int kChannel = Qt40StateModel::kChannel;

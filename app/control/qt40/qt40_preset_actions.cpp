@@ -34,7 +34,7 @@ QCoro::Task<bool> writeCopyAndPause(Qt40Commands *controller, QPointer<QObject> 
 } // namespace
 
 QCoro::Task<bool> saveQt40PresetToSlot(Qt40Commands &controller, const catalog::Qt40PresetGroup *group, int slot) {
-    if (!group || slot < 0 || slot >= Qt40StateModel::kPresetTotal || !controller.model().link()) co_return false;
+    if (!group || slot < 0 || slot >= Qt40StateModel::kPresetTotal || !controller.model().hasLink()) co_return false;
     const QPointer<QObject> alive(&controller);
     auto copy = copyPresetGroup(*group);
     copy->index = slot;

@@ -24,8 +24,13 @@ public:
     const Rb7kStateModel &model() const { return m_model; }
     // The family-neutral part of the model (the link and the change notification) that the tools shared by
     // every family take; it holds none of the ZRB-7K state.
-    FamilyController &familyPart() { return m_model; }
-    links::ProtocolLink *link() const { return m_model.link(); }
+    const FamilyController &familyPart() const { return m_model; }
+    // The pages rebuild with what the model holds: everything, or the looper and tuner.
+    void refreshAll() { m_model.notifyUnlessDisposed(); }
+    void refreshLooperState() { m_model.notifyUnlessDisposed(); }
+    // The link the family's requests go out on: handed out by the commands only, not by the read-only part.
+    links::ProtocolLink *link() { return m_model.link(); }
+    bool hasLink() const { return m_model.hasLink(); }
 
     // What the commands ask of the link they run on (the shell and the tests put their own in).
     std::function<bool()> isDeviceReady = [] { return true; };

@@ -27,7 +27,7 @@ void Rb7kIrSlotHost::storeLists(SlotList factory, SlotList user) {
     m_controller.setIrEntries(std::move(factory));
     m_controller.setUserIrEntries(std::move(user));
 }
-void Rb7kIrSlotHost::notifyListeners() { m_controller.familyPart().notifyUnlessDisposed(); }
+void Rb7kIrSlotHost::notifyListeners() { m_controller.refreshAll(); }
 
 QCoro::Task<std::optional<IrSlotListEntry>> Rb7kIrSlotHost::readSlotRecord(int slot) {
     return readCrcAndNameRecord(m_controller, slot);

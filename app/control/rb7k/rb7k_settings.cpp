@@ -82,7 +82,7 @@ bool rb7kSetSettingsLevel(Rb7kCommands &controller, Rb7kLevelGroup group, int in
 std::optional<QString> rb7kFirmwareText(const Rb7kStateModel &controller) { return controller.firmwareText(); }
 
 bool isDeviceLinkReady(const Rb7kCommands &controller) {
-    if (!controller.link() || controller.model().isDisposed()) return false;
+    if (!controller.hasLink() || controller.model().isDisposed()) return false;
     return !controller.isDeviceReady || controller.isDeviceReady();
 }
 

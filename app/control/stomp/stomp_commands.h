@@ -28,8 +28,13 @@ public:
     const StompStateModel &model() const { return m_model; }
     // The family-neutral part of the model (the link and the change notification) that the tools shared by
     // every family take; it holds none of the ZVK state.
-    FamilyController &familyPart() { return m_model; }
     const FamilyController &familyPart() const { return m_model; }
+    // The link the family's requests go out on: handed out by the commands only, not by the read-only part.
+    links::ProtocolLink *link() { return m_model.link(); }
+    // The pages rebuild with what the model holds: everything, one part, or the looper and tuner.
+    void refreshAll() { m_model.notifyUnlessDisposed(); }
+    void refreshPart(StatePart part) { m_model.notifyPart(part); }
+    void refreshLooperState() { m_model.notifyPart(StatePart::LooperTuner); }
 
     // The pages rebuild with what the model holds: what they derive from the held preset (modified places),
     // again; the revision they key their rebuilds on; the model number from the current block's bytes; the

@@ -156,7 +156,7 @@ QCoro::Task<bool> deleteStompUserIr(StompCommands &controller, bool leftSide) {
         uiPort().showToast(kBusyIrText);
         co_return false;
     }
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) co_return false;
     QPointer<StompCommands> c(&controller);
     uiPort().showLoading();
@@ -193,7 +193,7 @@ QCoro::Task<bool> renameStompUserIr(StompCommands &controller, bool leftSide, QS
     const QString oldName = stompIrSlotNameOf(controller.model(), slot);
     if (text == oldName) co_return false;
     const int userIndex = slot - B::firstUserSlot;
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (userIndex < 0 || userIndex >= controller.model().userIrEntries().size() || !link) co_return false;
     // The slot's name field holds 32 bytes; a longer name keeps its first whole characters.
     const QByteArray block = ir::irNameBlockCut(text);

@@ -22,12 +22,12 @@ StompIrSlotHost::~StompIrSlotHost() {
     for (auto &timer : m_busyTimer) timer.cancel();
 }
 
-links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.model().link(); }
+links::ProtocolLink *StompIrSlotHost::deviceLink() const { return m_controller.link(); }
 bool StompIrSlotHost::slotListsRead() const { return m_controller.model().irTaskState() == 2; }
 StompIrSlotHost::SlotList StompIrSlotHost::factoryList() const { return m_controller.model().cabModelEntries(); }
 StompIrSlotHost::SlotList StompIrSlotHost::userList() const { return m_controller.model().userIrEntries(); }
 void StompIrSlotHost::storeLists(SlotList factory, SlotList user) { m_controller.storeIrLists(std::move(factory), std::move(user)); }
-void StompIrSlotHost::notifyListeners() { m_controller.familyPart().notifyPart(StatePart::IrLists); }
+void StompIrSlotHost::notifyListeners() { m_controller.refreshPart(StatePart::IrLists); }
 
 QCoro::Task<std::optional<IrSlotListEntry>> StompIrSlotHost::readSlotRecord(int slot) {
     try {
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QString>> StompIrSlotHost::irCacheFolder() {
     co_return co_await ControllerIrSlotHost::irCacheFolder();
 }
 
-bool StompIrSlotHost::isLinkActive() const { return m_controller.model().link() && (!isLinkConnected || isLinkConnected()); }
+bool StompIrSlotHost::isLinkActive() const { return m_controller.model().hasLink() && (!isLinkConnected || isLinkConnected()); }
 
 std::optional<int> StompIrSlotHost::selectedIrSlot(ir::IrSide side) const {
     const auto *preset = m_controller.model().currentPreset();

@@ -22,8 +22,8 @@ QString stompText(const StompStateModel &controller, const QString &key) {
 namespace {
 
 QCoro::Task<bool> writeStompCopy(QPointer<StompCommands> controller, QByteArray bytes, int number, int scene) {
-    if (!controller || !controller->model().link()) co_return false;
-    auto saving = control::savePresetCopyToSlot(*controller->model().link(), bytes, number, scene, kStompStoredPresetCommand);
+    if (!controller || !controller->model().hasLink()) co_return false;
+    auto saving = control::savePresetCopy(*controller, bytes, number, scene, kStompStoredPresetCommand);
     co_return co_await saving;
 }
 
@@ -37,7 +37,7 @@ QString stompSlotName(int number) {
 QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, std::array<std::optional<QByteArray>, 3> copies,
                                         bool showBusy) {
     QPointer<StompCommands> self(&controller);
-    if (!controller.model().link() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
+    if (!controller.model().hasLink() || number < 0 || copies == std::array<std::optional<QByteArray>, 3>{}) co_return false;
     SlotSavePlan plan;
     plan.slotLabel = stompSlotName(number);
     for (const auto &copy : copies) plan.fresh << copy.value_or(QByteArray());
@@ -82,7 +82,7 @@ QCoro::Task<bool> saveStompCopiesToSlot(StompCommands &controller, int number, s
 QCoro::Task<bool> saveCurrentStompPreset(StompCommands &controller, bool showMessage, std::optional<int> target) {
     QPointer<StompCommands> self(&controller);
     const DevicePresetGroup *group = controller.model().currentGroup();
-    if (!controller.model().link() || !group || !controller.model().selection()) co_return false;
+    if (!controller.model().hasLink() || !group || !controller.model().selection()) co_return false;
     const int number = target.value_or(int(controller.model().selection()->presetNumber.value()));
     // Taken before the first transfer: edits made while it runs belong to the next save.
     std::array<std::optional<QByteArray>, 3> copies;

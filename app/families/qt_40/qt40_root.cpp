@@ -37,7 +37,7 @@ QCoro::Task<std::optional<frame::ReadinessRecord>> qt40StartCheck(std::weak_ptr<
     hooks.deviceKnown = [registry] {
         auto r = registry.lock();
         auto *c = r ? control::findCreatedQt40Commands(*r) : nullptr;
-        return c && c->model().link() != nullptr;
+        return c && c->model().hasLink();
     };
     hooks.isBleMidi = [registry] {
         auto r = registry.lock();

@@ -180,7 +180,7 @@ QCoro::Task<bool> loadCaptureIntoSlot(control::Qt40Commands &controller, Capture
     setLoadState(ui, 0);
     if (ui.sendProgress) ui.sendProgress(0, 0);
     ui.showLoading();
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -312,7 +312,7 @@ QCoro::Task<bool> resetCaptureSlot(control::Qt40Commands &controller, int slot, 
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -478,7 +478,7 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
     const std::optional<QString> path = ui.pickFile(false);
     if (!path) co_return false;
     ui.showLoading();
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) {
         ui.closeLoading();
         co_return false;
@@ -556,8 +556,8 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
 
 QCoro::Task<std::shared_ptr<codec::BlackboxInfoT>> readUserAmpSlotInfo(control::StompCommands &controller, int slot) {
     std::shared_ptr<codec::BlackboxInfoT> none;
-    if (!controller.model().link() || slot < 0 || slot > 255) co_return none;
-    auto read = links::getBlackboxInfo(*controller.model().link(), 0, slot);
+    if (!controller.model().hasLink() || slot < 0 || slot > 255) co_return none;
+    auto read = links::getBlackboxInfo(*controller.link(), 0, slot);
     auto info = co_await read;
     co_return info;
 }
@@ -566,7 +566,7 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
     const CaptureSlotUi ui = withDefaults(std::move(given));
     const CaptureTextLanguage lang = ui.language;
     ui.showLoading();
-    links::ProtocolLink *link = controller.model().link();
+    links::ProtocolLink *link = controller.link();
     if (!link) {
         ui.closeLoading();
         co_return false;

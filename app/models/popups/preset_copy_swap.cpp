@@ -83,13 +83,13 @@ QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, in
 QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &controller, int source, int destination) {
     const int si = indexOfNumber(controller.model(), source);
     const int di = indexOfNumber(controller.model(), destination);
-    if (si < 0 || di < 0 || !controller.model().link()) co_return DeviceCommandResult{};
+    if (si < 0 || di < 0 || !controller.model().hasLink()) co_return DeviceCommandResult{};
     // The stored copies trade places only once the device swapped them: a refused swap leaves the list as
     // the device holds it.
     auto sourceCopy = copyGroup(*controller.model().presetList()[si], destination);
     auto destinationCopy = copyGroup(*controller.model().presetList()[di], source);
     QPointer<control::StompCommands> guard(&controller);
-    auto send = sendSwitchPresent(*controller.model().link(), source, destination);
+    auto send = sendSwitchPresent(*controller.link(), source, destination);
     DeviceCommandResult result = co_await send;
     if (!result.ok || !guard) co_return result;
     controller.swapStoredPresets(si, di, destinationCopy, sourceCopy);
@@ -101,13 +101,13 @@ QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &control
 }
 
 QCoro::Task<bool> saveStompPresetToSlot(control::StompCommands &controller, control::DevicePresetGroupPtr source, int destination) {
-    if (!source || !controller.model().link()) co_return false;
+    if (!source || !controller.model().hasLink()) co_return false;
     auto copy = copyGroup(*source, destination);
     QPointer<control::StompCommands> guard(&controller);
     for (int scene = 0; scene < 3; ++scene) {
         if (!copy->places[scene]) continue;
         const QByteArray bytes = copy->places[scene]->toBytes();
-        auto save = control::savePresetCopyToSlot(*controller.model().link(), bytes, destination, scene);
+        auto save = control::savePresetCopy(controller, bytes, destination, scene);
         const bool ok = co_await save;
         if (!ok || !guard) co_return false;
     }
