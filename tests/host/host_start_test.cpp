@@ -16,18 +16,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// A run closed before its first usable screen leaves what waits for that screen suspended; once the tests
-// are done it is let go, so it ends before the process does.
-class FirstScreenWaitsEnd : public ::testing::Environment {
-public:
-    void TearDown() override {
-        zyvo::frame::resetFirstFrameForTesting();
-        QApplication::processEvents();
-    }
-};
-[[maybe_unused]] ::testing::Environment *const firstScreenWaitsEnd = ::testing::AddGlobalTestEnvironment(new FirstScreenWaitsEnd);
-} // namespace
 
 namespace {
 
@@ -38,6 +26,21 @@ public:
     QCoro::Task<bool> probeAddress(QUrl) override { co_return true; }
 };
 
+} // namespace
+
+namespace {
+// A run closed before its first usable screen leaves what waits for that screen suspended; once the tests
+// are done it is let go, so it ends before the process does.
+class FirstScreenWaitsEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        // What starts once the wait is let go checks the network at once, as in the tests.
+        zyvo::frame::NetworkStatusMonitor::instance().setProber(std::make_shared<ReachableProber>());
+        zyvo::frame::resetFirstFrameForTesting();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+};
+[[maybe_unused]] ::testing::Environment *const firstScreenWaitsEnd = ::testing::AddGlobalTestEnvironment(new FirstScreenWaitsEnd);
 } // namespace
 
 TEST(HostStart, opensTitledWindowWithPluginsAndClosesCleanly) {

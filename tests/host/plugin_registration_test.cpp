@@ -1,3 +1,4 @@
+#include "app/frame/network_monitor.h"
 #include "app/frame/first_frame.h"
 #include "engine/engine.h"
 #include "host/core/plugin_registrant.h"
@@ -26,7 +27,16 @@ TEST(PluginRegistration, ownPluginsAreRegisteredOnceInTheirFixedOrder) {
     EXPECT_EQ(engine.pluginNames().size(), keys.size());
 }
 
+namespace {
+// The network check answers at once: the test reaches no outside host, and no probe is on its way at the end.
+class AnsweringProber final : public frame::NetworkProber {
+public:
+    QCoro::Task<bool> probeAddress(QUrl) override { co_return true; }
+};
+} // namespace
+
 TEST(PluginRegistration, hostStartAnswersEveryOwnChannelByName) {
+    frame::NetworkStatusMonitor::instance().setProber(std::make_shared<AnsweringProber>());
     host::HostApplication app;
     ASSERT_TRUE(app.start());
     const QStringList methods = app.engine().methodChannelNames();
