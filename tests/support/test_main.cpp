@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QStorageInfo>
 #include <QStandardPaths>
 
@@ -32,5 +33,12 @@ int main(int argc, char **argv) {
     // As in the editor: the device flows show their dialogs on the dialog layer.
     zyvo::shell::installDialogLayerUiPort();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Network managers kept for the whole run (the picture views' one) go while events still run: their
+    // transfer thread hands its connections back to be deleted, and after the application ends nothing
+    // would delete them.
+    qDeleteAll(app.findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return result;
 }
