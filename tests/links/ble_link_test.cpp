@@ -1,5 +1,6 @@
 #include "app/links/ble_midi_link.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/await_task.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/virtual_timers.h"
 
@@ -44,13 +45,7 @@ struct BleFixture {
     }
 };
 
-template <typename T>
-std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
-        std::move(task), out);
-    return out;
-}
+using testkit::startTask;
 
 } // namespace
 
@@ -194,7 +189,7 @@ TEST(BleLinkLists, reconciliationAdoptsASystemConnectedDeviceAndDropsAVanishedOn
 TEST(BleLinkConnect, reachableDeviceIsSetUpAndBecomesCurrentAfterThreeSteps) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40");
-    auto result = start(f.link.connect(f.deviceFor("d1"), true));
+    auto result = startTask(f.link.connect(f.deviceFor("d1"), true));
     f.vt.advanceBy(1499);
     EXPECT_FALSE(result->has_value());
     f.vt.advanceBy(1);
@@ -213,7 +208,7 @@ TEST(BleLinkConnect, reachableDeviceIsSetUpAndBecomesCurrentAfterThreeSteps) {
 TEST(BleLinkConnect, slowDeviceAnsweringAfterFiveSecondsStillConnects) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40").connectDelayMs = 5000;
-    auto result = start(f.link.connect(f.deviceFor("d1")));
+    auto result = startTask(f.link.connect(f.deviceFor("d1")));
     f.vt.advanceBy(5000);
     EXPECT_EQ(f.client.calls.count("connect:d1"), 2); // the second attempt started at 4 s
     f.vt.advanceBy(1499);
@@ -228,7 +223,7 @@ TEST(BleLinkConnect, slowDeviceAnsweringAfterFiveSecondsStillConnects) {
 TEST(BleLinkConnect, neverAnsweringDeviceFailsAfterTwelveSeconds) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40").connectDelayMs = -1;
-    auto result = start(f.link.connect(f.deviceFor("d1")));
+    auto result = startTask(f.link.connect(f.deviceFor("d1")));
     f.vt.advanceBy(11999);
     EXPECT_EQ(f.count("connectFail"), 0);
     EXPECT_EQ(f.client.calls.count("connect:d1"), 3);
@@ -245,7 +240,7 @@ TEST(BleLinkConnect, neverAnsweringDeviceFailsAfterTwelveSeconds) {
 TEST(BleLinkConnect, deviceWithoutTheMidiServiceAnswersTrueButIsNotCurrent) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40", false);
-    auto result = start(f.link.connect(f.deviceFor("d1"), true));
+    auto result = startTask(f.link.connect(f.deviceFor("d1"), true));
     f.vt.advanceBy(1500);
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE(**result);
@@ -258,7 +253,7 @@ TEST(BleLinkConnect, deviceWithoutTheMidiServiceAnswersTrueButIsNotCurrent) {
 TEST(BleLinkConnect, clientConnectErrorAnswersFalseWithoutEvent) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40").connectError = QString("Failed to connect");
-    auto result = start(f.link.connect(f.deviceFor("d1")));
+    auto result = startTask(f.link.connect(f.deviceFor("d1")));
     ASSERT_TRUE(result->has_value());
     EXPECT_FALSE(**result);
     EXPECT_EQ(f.count("connectFail"), 0);
@@ -268,9 +263,9 @@ TEST(BleLinkConnect, clientConnectErrorAnswersFalseWithoutEvent) {
 TEST(BleLinkConnect, secondConnectOrDisconnectDuringAConnectIsRefused) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40").connectDelayMs = 1000;
-    auto first = start(f.link.connect(f.deviceFor("d1")));
-    auto second = start(f.link.connect(f.deviceFor("d1")));
-    auto disc = start(f.link.disconnect(f.deviceFor("d1")));
+    auto first = startTask(f.link.connect(f.deviceFor("d1")));
+    auto second = startTask(f.link.connect(f.deviceFor("d1")));
+    auto disc = startTask(f.link.disconnect(f.deviceFor("d1")));
     ASSERT_TRUE(second->has_value() && disc->has_value());
     EXPECT_FALSE(**second);
     EXPECT_FALSE(**disc);
@@ -285,7 +280,7 @@ TEST(BleLinkConnect, lastDeviceReappearingReconnectsUnlessOptionsForbid) {
         o.autoReconnect = allowed;
         f.link.options = o;
         f.client.addDevice("d1", "ZYVO QT-40");
-        auto result = start(f.link.connect(f.deviceFor("d1"), true));
+        auto result = startTask(f.link.connect(f.deviceFor("d1"), true));
         f.vt.advanceBy(1500);
         ASSERT_TRUE(**result);
         // The device goes away and comes back into range.
@@ -303,12 +298,12 @@ TEST(BleLinkConnect, lastDeviceReappearingReconnectsUnlessOptionsForbid) {
 TEST(BleLinkDisconnect, connectedDeviceIsDisconnectedAndPolledUntilGone) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40");
-    auto c = start(f.link.connect(f.deviceFor("d1"), true));
+    auto c = startTask(f.link.connect(f.deviceFor("d1"), true));
     f.vt.advanceBy(1500);
     f.client.devices["d1"].lingerAfterDisconnect = 2; // two reads still say connected
     f.link.scanList.insert("d1", f.client.devices["d1"].record);
     f.events.clear();
-    auto result = start(f.link.disconnect(*f.link.currentDevice));
+    auto result = startTask(f.link.disconnect(*f.link.currentDevice));
     EXPECT_FALSE(f.link.currentDevice);
     f.vt.advanceBy(599);
     EXPECT_FALSE(result->has_value());
@@ -325,10 +320,10 @@ TEST(BleLinkDisconnect, connectedDeviceIsDisconnectedAndPolledUntilGone) {
 TEST(BleLinkDisconnect, pollGivesUpAfterFiveSeconds) {
     BleFixture f;
     f.client.addDevice("d1", "ZYVO QT-40");
-    auto c = start(f.link.connect(f.deviceFor("d1"), true));
+    auto c = startTask(f.link.connect(f.deviceFor("d1"), true));
     f.vt.advanceBy(1500);
     f.client.devices["d1"].lingerAfterDisconnect = -1;
-    auto result = start(f.link.disconnect(*f.link.currentDevice));
+    auto result = startTask(f.link.disconnect(*f.link.currentDevice));
     f.vt.advanceBy(4799);
     EXPECT_FALSE(result->has_value());
     f.vt.advanceBy(1);
@@ -344,7 +339,7 @@ TEST(BleLinkDisconnect, alreadyDisconnectedDeviceStaysCurrentAndIsAnnouncedTwice
     f.link.currentDevice = f.deviceFor("d1");
     f.link.scanList.insert("d1", f.client.devices["d1"].record);
     f.link.supportedScanList.insert("d1", f.client.devices["d1"].record);
-    auto result = start(f.link.disconnect(f.deviceFor("d1")));
+    auto result = startTask(f.link.disconnect(f.deviceFor("d1")));
     ASSERT_TRUE(**result);
     EXPECT_TRUE(f.link.currentDevice);
     ASSERT_EQ(f.count("deviceListChanged"), 2);
@@ -369,15 +364,15 @@ TEST(BleLinkBytes, notificationsBecomeMessagesOnlyWhileADeviceIsCurrent) {
 
 TEST(BleLinkBytes, writesAreFramedAndLongSysExIsSplitToTheMtu) {
     BleFixture f;
-    auto none = start(f.link.write(hex("B0 14 00")));
+    auto none = startTask(f.link.write(hex("B0 14 00")));
     EXPECT_FALSE(**none);
     f.link.currentDevice = f.deviceFor(f.client.addDevice("d1", "ZYVO QT-40").record->id);
-    auto ok = start(f.link.write(hex("B0 14 00")));
+    auto ok = startTask(f.link.write(hex("B0 14 00")));
     EXPECT_TRUE(**ok);
     ASSERT_EQ(f.client.writes.size(), 1);
     EXPECT_EQ(f.client.writes[0].second, hex("80 80 B0 14 00"));
     QByteArray sysex = hex("F0 00 21 7A 70 0B 01") + QByteArray(40, char(1)) + hex("F7");
-    auto split = start(f.link.write(sysex));
+    auto split = startTask(f.link.write(sysex));
     EXPECT_TRUE(**split);
     EXPECT_GT(f.client.writes.size(), 2);
     for (const auto &w : f.client.writes) EXPECT_LE(w.second.size(), f.link.mtu() - 3);

@@ -4,6 +4,7 @@
 #include "app/links/qt_ble_client.h"
 #include "app/links/rtmidi_device_client.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/await_task.h"
 #include "tests/support/fake_link_stack.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
@@ -42,13 +43,7 @@ struct TransportsFixture : testkit::TimeAndFolder, testkit::FakeTransportLayers 
     }
 };
 
-template <typename T>
-std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
-        std::move(task), out);
-    return out;
-}
+using testkit::startTask;
 
 } // namespace
 
@@ -96,17 +91,17 @@ TEST(LinkOptionsAttach, bleDisabledKeepsTheBleHandlersUnregistered) {
 TEST(DeviceTransportsWrite, usbDeviceIsWrittenFirstElseBleElseNothing) {
     TransportsFixture f;
     attachOptions(f.link, f.transports, f.options());
-    auto none = start(f.transports.writeToDevice(hex("B0 01 02")));
+    auto none = startTask(f.transports.writeToDevice(hex("B0 01 02")));
     EXPECT_FALSE(**none);
     f.ble.currentDevice = f.bleDevice(f.bleClient.addDevice("b1", "ZYVO QT-40").record->id);
-    auto viaBle = start(f.transports.writeToDevice(hex("B0 01 02")));
+    auto viaBle = startTask(f.transports.writeToDevice(hex("B0 01 02")));
     EXPECT_TRUE(**viaBle);
     EXPECT_EQ(f.bleClient.writes.size(), 1);
     EXPECT_TRUE(f.transports.isBleMidiLinkActive());
 
     auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
     f.usb.currentDevice = deviceFromMidiRecord(port);
-    auto viaUsb = start(f.transports.writeToDevice(hex("B0 01 02")));
+    auto viaUsb = startTask(f.transports.writeToDevice(hex("B0 01 02")));
     EXPECT_TRUE(**viaUsb);
     EXPECT_EQ(f.midiClient.sent.size(), 1);
     EXPECT_EQ(f.bleClient.writes.size(), 1);
@@ -120,7 +115,7 @@ TEST(DeviceTransportsWrite, usbDeviceIsWrittenFirstElseBleElseNothing) {
 TEST(DeviceTransportsConnect, successfulConnectIsSavedAndDisconnectForgetsIt) {
     TransportsFixture f;
     auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
-    auto ok = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    auto ok = startTask(f.transports.connectByKind(deviceFromMidiRecord(port)));
     f.vt.advanceBy(300);
     ASSERT_TRUE(**ok);
     EXPECT_TRUE(f.transports.autoConnectWanted);
@@ -129,14 +124,14 @@ TEST(DeviceTransportsConnect, successfulConnectIsSavedAndDisconnectForgetsIt) {
     EXPECT_FALSE(saved.contains("ble"));
     EXPECT_EQ(readSavedDevices(saved).usb->name.value(), "ZYVO QT-40 MIDI 1");
 
-    auto kept = start(f.transports.disconnectByKind(*f.usb.currentDevice, true, false));
+    auto kept = startTask(f.transports.disconnectByKind(*f.usb.currentDevice, true, false));
     f.vt.advanceBy(1000);
     EXPECT_TRUE(**kept);
     EXPECT_FALSE(f.transports.loadSavedDevices().isEmpty());
 
-    auto again = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    auto again = startTask(f.transports.connectByKind(deviceFromMidiRecord(port)));
     f.vt.advanceBy(300);
-    auto forgot = start(f.transports.disconnectByKind(*f.usb.currentDevice, false));
+    auto forgot = startTask(f.transports.disconnectByKind(*f.usb.currentDevice, false));
     EXPECT_TRUE(f.transports.loadSavedDevices().isEmpty()); // forgotten before the link disconnects
     f.vt.advanceBy(1000);
     EXPECT_TRUE(**forgot);
@@ -146,7 +141,7 @@ TEST(DeviceTransportsConnect, failedConnectClearsAutoConnectWanted) {
     TransportsFixture f;
     auto port = f.midiClient.addPort("p1", "ZYVO QT-40 MIDI 1");
     f.midiClient.failingConnects << "p1";
-    auto failed = start(f.transports.connectByKind(deviceFromMidiRecord(port)));
+    auto failed = startTask(f.transports.connectByKind(deviceFromMidiRecord(port)));
     ASSERT_FALSE(**failed);
     EXPECT_FALSE(f.transports.autoConnectWanted);
     EXPECT_TRUE(f.transports.loadSavedDevices().isEmpty());
@@ -171,13 +166,13 @@ TEST(RealTransports, qtBleClientWithoutAdapterReportsUnsupportedAndRefusesToScan
     BleMidiLink link(&client);
     std::vector<BleAdapterState> states;
     EXPECT_EQ(client.adapterState(), BleAdapterState::unsupported);
-    auto registered = start(link.registerBleCallbacks());
+    auto registered = startTask(link.registerBleCallbacks());
     EXPECT_TRUE(**registered);
     link.startScan();
     EXPECT_FALSE(link.scanning());
     vt.advanceBy(60000);
     EXPECT_FALSE(link.scanning());
-    auto wrote = start(link.write(hex("B0 01 02")));
+    auto wrote = startTask(link.write(hex("B0 01 02")));
     EXPECT_FALSE(**wrote);
 }
 

@@ -1,6 +1,7 @@
 #include "app/links/ble_midi_link.h"
 #include "app/links/usb_midi_link.h"
 #include "tests/links/link_test_util.h"
+#include "tests/support/await_task.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/fake_midi_client.h"
 #include "tests/support/log_capture.h"
@@ -36,13 +37,7 @@ struct UsbFixture {
     }
 };
 
-template <typename T>
-std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
-    auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
-        std::move(task), out);
-    return out;
-}
+using testkit::startTask;
 
 } // namespace
 
@@ -66,7 +61,7 @@ TEST(UsbLink, bluetoothPortsAreOuterMidiAndOthersUsbMidi) {
 TEST(UsbLink, connectOpensThePortAndAnnouncesTheDevice) {
     UsbFixture f;
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
-    auto result = start(f.link.connectDevice(f.link.getDevices()[0]));
+    auto result = startTask(f.link.connectDevice(f.link.getDevices()[0]));
     EXPECT_TRUE(f.link.connecting());
     f.vt.advanceBy(300);
     ASSERT_TRUE(**result);
@@ -81,7 +76,7 @@ TEST(UsbLink, connectOpensThePortAndAnnouncesTheDevice) {
 TEST(UsbLink, alreadyConnectedPortIsAnnouncedWithoutAskingTheClient) {
     UsbFixture f;
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1")->connected = true;
-    auto result = start(f.link.connectDevice(f.link.getDevices()[0]));
+    auto result = startTask(f.link.connectDevice(f.link.getDevices()[0]));
     ASSERT_TRUE(**result);
     EXPECT_TRUE(f.client.calls.isEmpty());
     EXPECT_EQ(f.names(), QStringList{"deviceChanged"});
@@ -91,7 +86,7 @@ TEST(UsbLink, failedConnectDoesNotStayTheCurrentDevice) {
     UsbFixture f;
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
     f.client.failingConnects << "p1";
-    auto result = start(f.link.connectDevice(f.link.getDevices()[0]));
+    auto result = startTask(f.link.connectDevice(f.link.getDevices()[0]));
     ASSERT_FALSE(**result);
     EXPECT_FALSE(f.link.currentDevice);
     EXPECT_FALSE(f.link.connecting());
@@ -102,15 +97,15 @@ TEST(UsbLink, connectWaitsWhileTheBleLinkHoldsADeviceUnlessForced) {
     UsbFixture f;
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
     f.ble.currentDevice = deviceFromBleRecord(f.bleClient.addDevice("b1", "ZYVO QT-40").record);
-    auto refused = start(f.link.connectDevice(f.link.getDevices()[0]));
+    auto refused = startTask(f.link.connectDevice(f.link.getDevices()[0]));
     EXPECT_FALSE(**refused);
-    auto free = start(f.link.connectIfFree(f.link.getDevices()[0]));
+    auto free = startTask(f.link.connectIfFree(f.link.getDevices()[0]));
     EXPECT_FALSE((*free)->isSuccess);
     EXPECT_EQ((*free)->errorRes.toString(), "At Optioning wating a monent");
-    auto forced = start(f.link.connectDevice(f.link.getDevices()[0], true));
+    auto forced = startTask(f.link.connectDevice(f.link.getDevices()[0], true));
     f.vt.advanceBy(300);
     EXPECT_TRUE(**forced);
-    auto busy = start(f.link.connectIfFree(f.link.getDevices()[0]));
+    auto busy = startTask(f.link.connectIfFree(f.link.getDevices()[0]));
     EXPECT_EQ((*busy)->errorRes.toString(), "all already has a device");
 }
 
@@ -119,7 +114,7 @@ TEST(UsbLink, unplugOfTheCurrentDeviceIsReportedInOrder) {
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
     f.link.attachUsbLink(startupLinkOptions()); // watches set-up changes
     f.vt.advanceBy(1500);                        // start-up refresh
-    auto c = start(f.link.connectDevice(f.link.getDevices()[0]));
+    auto c = startTask(f.link.connectDevice(f.link.getDevices()[0]));
     f.vt.advanceBy(300);
     f.events.clear();
     f.payloads.clear();
@@ -187,7 +182,7 @@ TEST(UsbLink, writesGoToThePortOnlyForAPortDevice) {
     f.client.addPort("p1", "ZYVO QT-40 MIDI 1");
     const auto port = f.link.getDevices()[0];
     EXPECT_FALSE(f.link.write(hex("F0 F7"), port)); // no current device
-    auto c = start(f.link.connectDevice(port));
+    auto c = startTask(f.link.connectDevice(port));
     f.vt.advanceBy(300);
     EXPECT_TRUE(f.link.write(hex("F0 F7"), f.link.currentDevice));
     EXPECT_FALSE(f.link.write(hex("F0 F7"), deviceFromBleRecord(f.bleClient.addDevice("b1", "x").record)));

@@ -15,6 +15,7 @@
 #include "app/control/preset_slot_save.h"
 #include "app/tools/qt40_preset_file_hooks.h"
 #include "tests/control/qt40_read_fixture.h"
+#include "tests/support/file_task_rig.h"
 #include "tests/support/slot_save_answers.h"
 
 #include <QDir>
@@ -68,17 +69,10 @@ std::vector<float> ramp(float base) {
     return s;
 }
 
-struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
-    QTemporaryDir out;
+struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40>, testkit::FileTaskRig {
     std::array<QByteArray, 3> original;
 
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-
-    FilesFixture() {
-        window->resize(1090, 855);
-        window->show();
-        controls::DialogLayer::instance().setHost(window.get());
-        controls::DialogLayer::instance().clearAll();
+    FilesFixture() : testkit::FileTaskRig(vt) {
         // Preset U2B uses user IR 60 on the left and 61 on the right.
         for (int s = 0; s < 3; ++s) {
             QByteArray &p = device.presets[kPreset][s];
@@ -91,20 +85,6 @@ struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
         device.irSlots[61].samples = ramp(-0.5f);
         EXPECT_EQ(readAll(), std::optional<bool>(true));
         EXPECT_EQ(controller->irTaskState(), 2);
-    }
-    ~FilesFixture() {
-        controls::DialogLayer::instance().clearAll();
-        controls::DialogLayer::instance().setHost(nullptr);
-    }
-
-    // Runs a task in 10 ms steps until it ends, so the toast it leaves is still shown.
-    template <typename T>
-    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
-        std::optional<T> out;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &out);
-        for (int spent = 0; !out && spent < budgetMs; spent += 10) vt.advanceBy(10);
-        return out;
     }
     std::optional<QString> exportOne(int preset, Qt40ExportOptions options = {}) {
         std::optional<QString> written;
@@ -124,15 +104,6 @@ struct FilesFixture : control::test::Qt40DeviceFixtureT<AmpQt40> {
         auto r = finish(importQt40PresetBytes(controller->commands(), bytes));
         EXPECT_TRUE(r.has_value());
         return r.value_or(frame::OperationResult<>::fail(QStringLiteral("did not finish")));
-    }
-    QString toast() const {
-        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
-        return t ? t->text() : QString();
-    }
-    static QByteArray readFile(const QString &path) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
     }
 };
 

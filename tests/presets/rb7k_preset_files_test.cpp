@@ -10,6 +10,7 @@
 #include "app/presets/import_choices.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/file_task_rig.h"
 #include "app/links/protocol_link.h"
 #include "app/links/send_queue.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -38,15 +39,11 @@ std::vector<float> ramp(float base) {
     return s;
 }
 
-struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
+struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k>, testkit::FileTaskRig {
     control::Rb7kController controller;
-    QTemporaryDir cache, out;
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QTemporaryDir cache;
 
-    explicit Rb7kFiles(const std::function<void(virtual_devices::VirtualRb7k &)> &prepare = {}) {
-        window->resize(1090, 855);
-        window->show();
-        controls::DialogLayer::instance().setHost(window.get());
+    explicit Rb7kFiles(const std::function<void(virtual_devices::VirtualRb7k &)> &prepare = {}) : testkit::FileTaskRig(vt) {
         // Preset P06 plays IR slot 7.
         device.presets[5][0][30 + 1] = char(7);
         device.irSlots[7].samples = ramp(0.75f);
@@ -54,43 +51,18 @@ struct Rb7kFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualRb7k> {
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-        std::optional<bool> ok;
-        auto wrap = [](control::Rb7kController *c, std::optional<bool> *o) -> QCoro::Task<void> {
-            auto reading = c->runInitialRead();
-            const auto r = co_await reading;
-            *o = r.success;
+        EXPECT_TRUE(readWholeDevice(controller));
+    }
+    // Exports preset P06 into the folder, as the export page does.
+    bool exportP06() {
+        auto exporting = [](control::Rb7kController *c, QString folder) -> QCoro::Task<bool> {
+            Rb7kExportOptions o;
+            o.folder = folder;
+            auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
+            co_await e;
+            co_return true;
         };
-        auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i) vt.advanceBy(50);
-        EXPECT_EQ(ok, std::optional<bool>(true));
-    }
-    ~Rb7kFiles() {
-        controls::DialogLayer::instance().clearAll();
-        controls::DialogLayer::instance().setHost(nullptr);
-    }
-    template <typename T>
-    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
-        std::optional<T> result;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &result);
-        for (int spent = 0; !result && spent < budgetMs; spent += 10) vt.advanceBy(10);
-        return result;
-    }
-    QString toast() const {
-        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
-        return t ? t->text() : QString();
-    }
-    static QByteArray readFile(const QString &path) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-    QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = out.path() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
+        return finish(exporting(&controller, out.path())).value_or(false);
     }
 };
 
@@ -104,14 +76,7 @@ TEST(Rb7kPresetFileNames, slotLabelsHaveTwoDigits) {
 
 TEST(Rb7kPresetFiles, anExportedPresetImportedBackGivesTheDeviceTheSameBytes) {
     Rb7kFiles f;
-    Rb7kExportOptions options;
-    options.folder = f.out.path();
-    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
-        co_await e;
-        co_return true;
-    };
-    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    ASSERT_TRUE(f.exportP06());
     const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
     ASSERT_TRUE(QFile::exists(path)) << f.toast().toStdString();
     EXPECT_EQ(f.toast(), "Complete! (1 Success, 0 Failure)!") << "the words every family uses for a preset export";
@@ -192,14 +157,7 @@ TEST(Rb7kPresetFiles, aPresetCarriesTheUserIrOrFactoryCabinetItPlaysAndImportsIt
 // soon as the import says "Transfer complete": it waits for no reply that never comes.
 TEST(Rb7kPresetFiles, theImportOverlayGoesAtOnceAfterTransferComplete) {
     Rb7kFiles f;
-    Rb7kExportOptions options;
-    options.folder = f.out.path();
-    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
-        co_await e;
-        co_return true;
-    };
-    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    ASSERT_TRUE(f.exportP06());
     const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
     ASSERT_TRUE(QFile::exists(path));
     f.device.specialCommands.clear();
@@ -226,14 +184,7 @@ TEST(Rb7kPresetFiles, theImportOverlayGoesAtOnceAfterTransferComplete) {
 
 TEST(Rb7kPresetFiles, damagedOrForeignFilesAreRefusedBeforeAnyRequest) {
     Rb7kFiles f;
-    Rb7kExportOptions options;
-    options.folder = f.out.path();
-    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
-        co_await e;
-        co_return true;
-    };
-    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    ASSERT_TRUE(f.exportP06());
     const QByteArray good = Rb7kFiles::readFile(f.out.path() + "/P06 Rig 06.zrb7kPreset");
     ASSERT_FALSE(good.isEmpty());
     QByteArray flipped = good;
@@ -305,14 +256,7 @@ TEST(Rb7kPresetFiles, anAllEmptyUserAmpNamedOtherThanUserAmpStopsTheExport) {
 
 TEST(Rb7kPresetFiles, theChoiceFlowAsksAboutTheIrAndPutsTheSinglePresetIntoThePickedSlot) {
     Rb7kFiles f;
-    Rb7kExportOptions options;
-    options.folder = f.out.path();
-    auto exporting = [](control::Rb7kController *c, Rb7kExportOptions o) -> QCoro::Task<bool> {
-        auto e = exportRb7kPresets(c->commands(), QList<int>{5}, std::move(o));
-        co_await e;
-        co_return true;
-    };
-    ASSERT_TRUE(f.finish(exporting(&f.controller, options)));
+    ASSERT_TRUE(f.exportP06());
     const QString path = f.out.path() + "/P06 Rig 06.zrb7kPreset";
     const QByteArray original = f.device.presets[5][0];
 

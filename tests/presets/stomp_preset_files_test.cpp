@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include "tests/support/stomp_state_seam.h"
 #include "tests/support/fake_transport.h"
+#include "tests/support/file_task_rig.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/screenshot.h"
 #include "virtual_devices/virtual_stomp_devices.h"
@@ -43,16 +44,12 @@ std::vector<float> ramp(float base) {
     return s;
 }
 
-struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
+struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a>, testkit::FileTaskRig {
     control::StompController controller;
-    QTemporaryDir cache, out;
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QTemporaryDir cache;
     std::array<QByteArray, 3> original;
 
-    StompFiles() {
-        window->resize(1090, 855);
-        window->show();
-        controls::DialogLayer::instance().setHost(window.get());
+    StompFiles() : testkit::FileTaskRig(vt) {
         for (int s = 0; s < 3; ++s) {
             device.presets[kGroup][s][kIrOffset + 2] = char(60);
             device.presets[kGroup][s][kIrOffset + 9] = char(61);
@@ -63,27 +60,7 @@ struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
         controller.setLink(&link);
         const QString folder = cache.path();
         controller.commands().irCacheDirectory = [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; };
-        std::optional<bool> ok;
-        auto wrap = [](control::StompController *c, std::optional<bool> *o) -> QCoro::Task<void> {
-            auto reading = c->runInitialRead();
-            const auto r = co_await reading;
-            *o = r.success;
-        };
-        auto t = wrap(&controller, &ok);
-        for (int i = 0; i < 8000 && !(ok && controller.presetTaskState() == 2 && controller.irTaskState() == 2); ++i) vt.advanceBy(50);
-        EXPECT_EQ(ok, std::optional<bool>(true));
-    }
-    ~StompFiles() {
-        controls::DialogLayer::instance().clearAll();
-        controls::DialogLayer::instance().setHost(nullptr);
-    }
-    template <typename T>
-    std::optional<T> finish(QCoro::Task<T> task, int budgetMs = 60000) {
-        std::optional<T> result;
-        auto wrap = [](QCoro::Task<T> t, std::optional<T> *o) -> QCoro::Task<void> { *o = co_await std::move(t); };
-        auto w = wrap(std::move(task), &result);
-        for (int spent = 0; !result && spent < budgetMs; spent += 10) vt.advanceBy(10);
-        return result;
+        EXPECT_TRUE(readWholeDevice(controller));
     }
     bool exportGroups(QList<int> groups) {
         auto exporting = [](control::StompController *c, QList<int> g, QString folder) -> QCoro::Task<bool> {
@@ -94,22 +71,6 @@ struct StompFiles : testkit::VirtualDeviceLink<virtual_devices::VirtualVk5a> {
             co_return true;
         };
         return finish(exporting(&controller, groups, out.path())).value_or(false);
-    }
-    QString toast() const {
-        auto *t = qobject_cast<controls::ToastView *>(controls::DialogLayer::instance().currentToast());
-        return t ? t->text() : QString();
-    }
-    static QByteArray readFile(const QString &path) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-    QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = out.path() + "/" + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
     }
 };
 

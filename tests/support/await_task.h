@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -47,6 +48,16 @@ inline bool awaitDone(QCoro::Task<void> &task, int guardMs = 10000) {
     if (!task.isReady()) return false;
     QCoro::waitFor(task);
     return true;
+}
+
+// Starts the task and hands back where its result lands once it ends: for tests that drive time
+// themselves and look at the result between steps.
+template <typename T>
+std::shared_ptr<std::optional<T>> startTask(QCoro::Task<T> task) {
+    auto out = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<void> { *o = co_await std::move(t); }(
+        std::move(task), out);
+    return out;
 }
 
 // Lets pending events (socket reads, queued signals) run until the predicate holds or the guard ends.
