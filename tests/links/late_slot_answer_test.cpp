@@ -11,9 +11,7 @@
 
 using namespace zyvo;
 using namespace zyvo::links;
-using links::test::collect;
-using links::test::hex;
-using links::test::Outcome;
+using namespace zyvo::links::test;
 
 namespace {
 

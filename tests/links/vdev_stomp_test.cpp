@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace zyvo;
-using links::test::collect;
-using links::test::hex;
-using links::test::Outcome;
+using namespace zyvo::links::test;
 using virtual_devices::VirtualRequest;
 
 namespace {
