@@ -1,17 +1,11 @@
 #pragma once
 
+#include "app/control/family_fwd.h"
 #include "app/cloud/cloud_preset_actions.h"
 
 #include <QPointer>
 
 #include <memory>
-
-namespace zyvo::control {
-class FamilyController;
-class Qt40Commands;
-class Rb7kCommands;
-class StompCommands;
-}
 
 namespace zyvo::cloud {
 

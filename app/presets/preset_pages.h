@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/family_fwd.h"
 #include "app/codec/ir_records.h"
 #include "app/presets/qt40_bundle_record.h"
 
@@ -19,12 +20,6 @@
 
 class QScrollArea;
 
-namespace zyvo::control {
-class Qt40Commands;
-class Qt40StateModel;
-class Rb7kCommands;
-class StompCommands;
-}
 namespace zyvo::controls {
 class RoundedTextButton;
 class TitledPage;

@@ -4,6 +4,8 @@
 // first and second families show while the device reports the reset, its closing, and the back guard of
 // the family page trees while it is open.
 
+#include "app/control/family_fwd.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QPointer>
@@ -15,13 +17,6 @@
 #include <functional>
 
 #include "engine/timers.h"
-
-namespace zyvo::control {
-class FamilyController;
-class Qt40Commands;
-class Rb7kCommands;
-class StompCommands;
-} // namespace zyvo::control
 
 namespace zyvo::settings {
 

@@ -4,6 +4,7 @@
 // page edited a field, the debounced re-read after device-side changes, and the small edit-and-write helpers
 // the settings pages call.
 
+#include "app/control/family_fwd.h"
 #include "app/codec/device_records.h"
 #include "app/codec/fields.h"
 #include "app/codec/int_field.h"
@@ -15,13 +16,6 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-namespace zyvo::control {
-class FamilyController;
-class Qt40Commands;
-class Rb7kCommands;
-class StompCommands;
-} // namespace zyvo::control
 
 namespace zyvo::settings {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/control/family_fwd.h"
 #include "app/tools/looper_commands.h"
 #include "app/tools/looper_poll.h"
 #include "engine/timers.h"
@@ -13,13 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace zyvo::control {
-class FamilyController;
-class Qt40Commands;
-class Rb7kCommands;
-class StompCommands;
-}
 
 namespace zyvo::tools {
 

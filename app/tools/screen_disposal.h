@@ -1,16 +1,12 @@
 #pragma once
 
+#include "app/control/family_fwd.h"
+
 #include "engine/timers.h"
 
 #include <QVariant>
 
 #include <optional>
-
-namespace zyvo::control {
-class Qt40Commands;
-class Rb7kCommands;
-class StompCommands;
-} // namespace zyvo::control
 
 namespace zyvo::tools {
 
@@ -47,7 +43,6 @@ private:
 // held value, tuner off once, reading zeroed; one variant then closes every attached dialog. A second
 // call does nothing.
 void disposeFirstFamilyTunerView(ToolViewState &state, TunerPort *port, bool closeAttachedDialogs = false);
-
 
 // Closing a first-family looper view: timer, disposed flag, every attached dialog closed, then the loop state 0
 // with field index 0 (control change 88 = 0, then 89 = 0). A second call does nothing.
