@@ -14,6 +14,8 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,19 @@ protected:
         dropPage();
         state.reset();
         setAllowLoopbackHttp(false);
+    }
+    // The site's search answers pages of `perPage` tones out of `total`, each row as catalogueRow makes it.
+    void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
+        server.route("POST", QStringLiteral("/rest/v1/rpc/search_tones_a2"), [this, total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
+            const int page = r.jsonObject().value("page_number").toInt();
+            QJsonArray rows;
+            for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i) rows.append(catalogueRow(i, total));
+            return testkit::FakeHttpReply::json(QJsonObject{{"data", rows}, {"total", total}, {"page_size", perPage}}).after(delayMs);
+        });
+    }
+    // Tone i (from 0) of a catalogue of `total`.
+    virtual QJsonObject catalogueRow(int i, int total) const {
+        return QJsonObject{{"id", i + 1}, {"title", QString("Tone %1").arg(i + 1)}, {"total_count", total}};
     }
     // A page the test keeps goes here, after the dialogs and before the page state.
     virtual void dropPage() {}

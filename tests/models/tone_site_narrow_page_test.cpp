@@ -34,16 +34,10 @@ class NarrowPage : public ToneSiteFixture {
 protected:
     NarrowPage() : ToneSiteFixture(QSize(1000, 1200)) {}
     void dropPage() override { page.reset(); }
-    void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
-        server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
-            const int p = r.jsonObject().value("page_number").toInt();
-            QJsonArray rows;
-            for (int i = (p - 1) * perPage; i < std::min(total, p * perPage); ++i)
-                rows.append(QJsonObject{{"id", i + 1}, {"title", QString("Feature tone %1").arg(i + 1)},
-                                        {"description", "Two lines of description for the larger card of the narrow page, long enough to wrap over."},
-                                        {"tags", QJsonArray{"clean", "jazz", "warm"}}, {"favorites_count", 1200}});
-            return FakeHttpReply::json(QJsonObject{{"data", rows}, {"total", total}, {"page_size", perPage}}).after(delayMs);
-        });
+    QJsonObject catalogueRow(int i, int) const override {
+        return QJsonObject{{"id", i + 1}, {"title", QString("Feature tone %1").arg(i + 1)},
+                           {"description", "Two lines of description for the larger card of the narrow page, long enough to wrap over."},
+                           {"tags", QJsonArray{"clean", "jazz", "warm"}}, {"favorites_count", 1200}};
     }
     ToneSiteNarrowPage *newPage() {
         page = std::make_unique<ToneSiteNarrowPage>(*state);

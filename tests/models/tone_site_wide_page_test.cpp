@@ -35,19 +35,10 @@ const QString kSearch = QStringLiteral("/rest/v1/rpc/search_tones_a2");
 class WidePage : public ToneSiteFixture {
 protected:
     WidePage() : ToneSiteFixture(QSize(1280, 900), "#host { background: #303030; }") {}
-    // Pages of `perPage` tones out of `total`, or nothing at all for an empty catalogue.
-    void serveCatalogue(int total, int perPage = 24, qint64 delayMs = 0) {
-        server.route("POST", kSearch, [total, perPage, delayMs](const testkit::FakeHttpRequest &r) {
-            const int page = r.jsonObject().value("page_number").toInt();
-            QJsonArray rows;
-            const int first = (page - 1) * perPage;
-            for (int i = first; i < std::min(total, first + perPage); ++i)
-                rows.append(QJsonObject{{"id", i + 1}, {"title", QString("Tone %1").arg(i + 1)}, {"total_count", total},
-                                        {"description", "Crunchy amp capture"}, {"downloads_count", 1000 + i},
-                                        {"tags", QJsonArray{"crunch", "rock"}}, {"gear", "amp"}});
-            QJsonObject reply{{"data", rows}, {"total", total}, {"page_size", perPage}};
-            return FakeHttpReply::json(reply).after(delayMs);
-        });
+    QJsonObject catalogueRow(int i, int total) const override {
+        return QJsonObject{{"id", i + 1}, {"title", QString("Tone %1").arg(i + 1)}, {"total_count", total},
+                           {"description", "Crunchy amp capture"}, {"downloads_count", 1000 + i},
+                           {"tags", QJsonArray{"crunch", "rock"}}, {"gear", "amp"}};
     }
     ToneSiteWidePage *open() {
         auto *page = new ToneSiteWidePage(*state);
