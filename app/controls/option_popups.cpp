@@ -29,7 +29,7 @@ const QString kThinScrollBar = QStringLiteral(
 
 class TapRow : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit TapRow(QWidget *parent) : QWidget(parent) { ClickRegion::attach(this); }
     std::function<void()> onTap;
 
 protected:
@@ -100,6 +100,9 @@ OptionListPopup::OptionListPopup(OptionListConfig config, QWidget *parent) : QWi
     }
     m_scroll = new QScrollArea;
     m_scroll->setWidget(column);
+    // The scroll area makes its widget fill itself with the window colour, which hid the box's fill under
+    // an opaque (or, in the dialog layer, the page's) colour: the rows lie on the box.
+    column->setAutoFillBackground(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(kThinScrollBar);
@@ -107,11 +110,15 @@ OptionListPopup::OptionListPopup(OptionListConfig config, QWidget *parent) : QWi
     const int full = m_config.rowHeight * int(m_rows.size());
     const int height = m_config.maxHeight ? qMin(full, *m_config.maxHeight) : full;
     m_scroll->setFixedSize(m_config.width, height);
-    auto *panel = new FrostedPanel(m_scroll, std::nullopt, m_config.width);
+    auto *panel = new FrostedPanel(m_scroll, m_config.radius, m_config.width);
     panel->setFill(m_config.fill.value_or(QColor::fromRgbF(0.267f, 0.267f, 0.267f, 0.6f)));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(m_config.margin);
     outer->addWidget(panel);
+    // The box is the rows' height up to the limit; the scroll area's own size hint would make it taller.
+    panel->setFixedHeight(height);
+    setFixedSize(m_config.width + m_config.margin.left() + m_config.margin.right(),
+                 height + m_config.margin.top() + m_config.margin.bottom());
 }
 
 void OptionListPopup::showEvent(QShowEvent *) {
@@ -149,6 +156,7 @@ ListSelectionPopup::ListSelectionPopup(ListSelectionArgs args, QWidget *parent)
     }
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(column);
+    column->setAutoFillBackground(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(kThinScrollBar);

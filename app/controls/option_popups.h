@@ -32,6 +32,7 @@ struct OptionListConfig {
     std::optional<int> maxHeight;
     bool textButtonRows = false;  // rows as text buttons with a black 12 % hover, else plain tap areas
     std::optional<QColor> fill;   // default dark grey (0.267) at 60 %
+    std::optional<double> radius; // the box's corners; default the frosted panel's
     QMargins margin;
     std::function<void(int index)> onSelect;
 };

@@ -1,5 +1,4 @@
 #include "app/tools/tuner_settings.h"
-#include "app/controls/interaction_wrappers.h"
 #include "app/frame/l10n.h"
 
 #include "app/control/family_controller.h"
@@ -14,8 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,79 +94,36 @@ int nextFlatValue(int xmode) { return xmode + 1 > 2 ? 0 : xmode + 1; }
 bool isMuted(int tunerMute) { return tunerMute == 1; }
 int muteTapValue(int tunerMute) { return isMuted(tunerMute) ? 0 : 1; }
 
-int optionListScrollOffset(int rowHeight, int selected, int maxScroll) {
-    const long long offset = (long long)rowHeight * ((long long)selected - 3);
-    return int(std::clamp<long long>(offset, 0, std::max(0, maxScroll)));
-}
-
 // ---------------------------------------------------------------- option list
 
-namespace {
-class OptionRow : public QLabel {
-public:
-    OptionRow(const QString &text, std::function<void()> onTap, QWidget *parent) : QLabel(text, parent), m_onTap(std::move(onTap)) {
-        setAlignment(Qt::AlignCenter);
-        controls::ClickRegion::attach(this);
-    }
+int tunerOptionRowHeight() { return std::max(1, controls::wi(60)); }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-} // namespace
-
-OptionListPopup::OptionListPopup(QStringList options, int selected, int width, int maxHeight, QColor accent, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_selected(selected),
-      m_rowHeight(std::max(1, controls::wi(kRowHeightUnits))) {
-    setObjectName(QStringLiteral("tunerOptionList"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#tunerOptionList { background: #1b1b1b; border-radius: 8px; }"));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *column = new QWidget;
-    auto *lay = new QVBoxLayout(column);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    for (int i = 0; i < m_options.size(); ++i) {
-        auto *row = new OptionRow(m_options.at(i), [this, i] { choose(i); }, column);
-        row->setFixedHeight(m_rowHeight);
+controls::OptionListPopup *tunerOptionList(const QStringList &options, int selected, int width, int maxHeight,
+                                           QColor accent) {
+    controls::OptionListConfig config;
+    config.options = options;
+    config.selectedIndex = selected;
+    config.rowHeight = tunerOptionRowHeight();
+    config.width = std::max(1, width);
+    config.maxHeight = std::max(0, maxHeight);
+    config.fill = QColor(0x1b, 0x1b, 0x1b);
+    config.radius = 8;
+    config.rowBuilder = [accent](const QString &option, int, bool isSelected) -> QWidget * {
+        auto *row = new QLabel(option);
+        row->setAlignment(Qt::AlignCenter);
         QFont f = row->font();
         f.setPixelSize(std::max(10, controls::sp(36)));
         row->setFont(f);
-        row->setStyleSheet(i == m_selected ? QStringLiteral("color: %1;").arg(accent.name()) : QStringLiteral("color: white;"));
-        lay->addWidget(row);
-        m_rows << row;
-    }
-    m_scroll->setWidget(column);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
-    const int total = m_rowHeight * int(m_options.size());
-    setFixedSize(std::max(1, width), std::max(0, std::min(total, maxHeight)));
-}
-
-QWidget *OptionListPopup::row(int index) const { return m_rows.value(index); }
-
-void OptionListPopup::choose(int index) {
-    controls::DialogLayer::instance().dismiss(kTunerOptionListTag, false, controls::CloseKind::Attach, index);
-}
-
-void OptionListPopup::showEvent(QShowEvent *) {
-    if (m_scrolled) return;
-    m_scrolled = true;
-    // After the first layout, the selected option is the fourth row.
-    m_scroll->widget()->adjustSize();
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int maxScroll = std::max(0, m_rowHeight * int(m_options.size()) - height());
-    bar->setRange(0, maxScroll);
-    bar->setValue(optionListScrollOffset(m_rowHeight, m_selected, maxScroll));
+        row->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(isSelected ? accent.name() : QStringLiteral("white")));
+        return row;
+    };
+    config.onSelect = [](int index) {
+        controls::DialogLayer::instance().dismiss(kTunerOptionListTag, false, controls::CloseKind::Attach, index);
+    };
+    auto *list = new controls::OptionListPopup(std::move(config));
+    list->setObjectName(QStringLiteral("tunerOptionList"));
+    return list;
 }
 
 // ---------------------------------------------------------------- selector
@@ -256,7 +210,7 @@ void TunerOptionSelector::tap() {
     popup.tag = kTunerOptionListTag;
     auto future = controls::showAttachedPopup(
         m_box, [=](const controls::PopupTargetInfo &) -> QWidget * {
-            return new OptionListPopup(options, current, width, std::max(0, spaceAbove), accent);
+            return tunerOptionList(options, current, width, spaceAbove, accent);
         },
         [](const QRectF &r) { return QPointF(r.center().x(), r.top()); }, popup);
     QPointer<TunerOptionSelector> self(this);

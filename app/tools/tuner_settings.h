@@ -4,6 +4,7 @@
 // page starts with, and the third family's "Tuner:" section of its device settings page.
 
 #include "app/control/page_openers.h"
+#include "app/controls/option_popups.h"
 #include "app/tools/screen_disposal.h"
 #include "app/frame/service_registry.h"
 #include "app/tools/tuner_state.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
 
 namespace zyvo::tools {
 
@@ -71,33 +71,11 @@ int nextFlatValue(int xmode);
 bool isMuted(int tunerMute);
 int muteTapValue(int tunerMute);
 
-// The option list scroll offset that puts the selected row fourth from the top, within the scroll range.
-int optionListScrollOffset(int rowHeight, int selected, int maxScroll);
-
-// The option list of a selector: one 60-unit row per option, scrolled so that the selected one is the
-// fourth; a tap closes the list with the row's index.
-class OptionListPopup : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kRowHeightUnits = 60;
-    OptionListPopup(QStringList options, int selected, int width, int maxHeight, QColor accent,
-                    QWidget *parent = nullptr);
-    QScrollArea *scrollArea() const { return m_scroll; }
-    int rowHeight() const { return m_rowHeight; }
-    QWidget *row(int index) const;
-    void choose(int index);
-
-protected:
-    void showEvent(QShowEvent *) override;
-
-private:
-    QStringList m_options;
-    int m_selected;
-    int m_rowHeight;
-    QScrollArea *m_scroll = nullptr;
-    QList<QWidget *> m_rows;
-    bool m_scrolled = false;
-};
+// The option list of a selector: the library's option list with one 60-unit row per option on the tuner's
+// dark box, the selected one in the accent; a tap closes the tuner's list with the row's index.
+controls::OptionListPopup *tunerOptionList(const QStringList &options, int selected, int width, int maxHeight,
+                                           QColor accent);
+int tunerOptionRowHeight();
 
 inline const QString kTunerOptionListTag = QStringLiteral("tunerOptionList");
 

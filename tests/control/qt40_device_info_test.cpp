@@ -53,3 +53,22 @@ TEST(Qt40DeviceInfo, anEmptySettingsReplyKeepsTheEarlierRecordAndAnswersNone) {
     EXPECT_EQ(f.controller->settingsInfo(), QByteArray(20, '\x05'));
     EXPECT_EQ(f.controller->modelInfoSecond(), 1) << "a one-byte short record has no byte 1: the earlier one stays";
 }
+
+TEST(Qt40DeviceInfo, refreshRequestsWithin160MsLeadToOneReadAfterTheLast) {
+    control::test::Qt40DeviceFixture f;
+    f.device.clearRequests();
+    const qint64 start = f.vt.now();
+    f.controller->scheduleModelInfoRefreshQt40();
+    f.vt.advanceBy(100);
+    f.controller->scheduleModelInfoRefreshQt40();
+    f.vt.advanceBy(159);
+    EXPECT_TRUE(f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 14).isEmpty());
+    f.vt.advanceBy(5000);
+    const auto reads = f.device.requestsOf(virtual_devices::VirtualRequest::Kind::packagedRead, 14);
+    ASSERT_EQ(reads.size(), 3) << "the short record, the settings and the model information, once";
+    EXPECT_EQ(reads.first().at, start + 100 + 160);
+    QList<int> asked;
+    for (const auto &r : reads) asked << quint8(r.params.at(0));
+    EXPECT_EQ(asked, (QList<int>{1, 4, 5}));
+    EXPECT_EQ(f.controller->modelInfoSecond(), 1);
+}

@@ -407,13 +407,21 @@ TEST(StompDeviceReports, aPresetPickedOnTheDeviceIsShownAndReadWithoutEchoingThe
     EXPECT_EQ(quint8(rig.controller.currentPreset()->efx.byteAt(3)), 55);
 }
 
+// A read device with the catalogue state set, whose model-assign table's first value is 9.
+struct ModelInfoRig : SelectRig {
+    std::shared_ptr<catalog::StompCatalogueState> state = catalog::StompCatalogueState::create();
+    ModelInfoRig() {
+        testkit::StompStateSeam::setAppState(controller, state.get());
+        device.modelInfo = virtual_devices::VirtualVk5a::defaultModelAssignTable();
+        device.modelInfo[0] = 9;
+    }
+    ~ModelInfoRig() { testkit::StompStateSeam::setAppState(controller, nullptr); }
+};
+
 TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
-    SelectRig rig;
-    auto state = catalog::StompCatalogueState::create();
-    testkit::StompStateSeam::setAppState(rig.controller, state.get());
-    // First value 9; amp records 1 and 2 hold the device's own values; the gate's records are set too.
-    rig.device.modelInfo = virtual_devices::VirtualVk5a::defaultModelAssignTable();
-    rig.device.modelInfo[0] = 9;
+    ModelInfoRig rig;
+    auto &state = rig.state;
+    // Amp records 1 and 2 hold the device's own values; the gate's records are set too.
     rig.device.setModelAssignRecord("amp", 1, 1, 2, 3);
     rig.device.setModelAssignRecord("amp", 2, 4, 5, 6);
     rig.device.setModelAssignRecord("ng", 1, 7, 8, 9);
@@ -433,6 +441,26 @@ TEST(StompDeviceInfo, modelInformationFillsTheAssignableModelsOfTheCatalogue) {
     EXPECT_EQ(*state->assignable.modelsFor(catalog::EffectBlockType::ng),
               *catalog::StompCatalogueState::create()->assignable.modelsFor(catalog::EffectBlockType::ng));
     testkit::StompStateSeam::setAppState(rig.controller, nullptr);
+}
+
+TEST(StompDeviceInfo, refreshRequestsWithin160MsLeadToOneReadOfTheGlobalRecordAndTheTable) {
+    ModelInfoRig rig;
+    const qint64 start = rig.vt.now();
+    rig.controller.commands().scheduleModelInfoRefresh();
+    rig.vt.advanceBy(100);
+    rig.controller.commands().scheduleModelInfoRefresh();
+    rig.vt.advanceBy(159);
+    EXPECT_TRUE(rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 14).isEmpty());
+    rig.vt.advanceBy(3000);
+    const auto reads = rig.device.requestsOf(VirtualRequest::Kind::packagedRead, 14);
+    QList<int> asked;
+    for (const auto &r : reads)
+        if (r.offset == 0) asked << quint8(r.params.at(0));
+    EXPECT_EQ(asked, (QList<int>{4, 5})) << "the global record, then the model-assign table, once";
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ(reads.first().at, start + 100 + 160);
+    ASSERT_TRUE(rig.controller.modelInfo());
+    EXPECT_EQ(rig.controller.modelInfo()->first, 9);
 }
 
 TEST(StompInitialRead, untrustedCountsAndSilentSlotsDoNotDerailTheBackgroundTasks) {

@@ -108,6 +108,37 @@ TEST(OptionListPopup, rowsMarkTheCurrentOptionScrollInsideTheBoxAndReportTheTapp
     EXPECT_EQ(picked, (QList<int>{3, 0}));
 }
 
+TEST(OptionListPopup, theRowsLieOnTheBoxFillAndTheBoxIsAsTallAsItsRowsUpToTheLimit) {
+    QWidget host;
+    host.setObjectName("host");
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setStyleSheet("#host { background: rgb(200, 40, 40); }");
+    host.resize(400, 600);
+    host.show();
+    for (const std::optional<int> limit : {std::optional<int>(), std::optional<int>(100)}) {
+        OptionListConfig config;
+        config.options = {"A", "B", "C"};
+        config.rowHeight = 40;
+        config.width = 200;
+        config.maxHeight = limit;
+        config.fill = QColor(0x1b, 0x1b, 0x1b);
+        config.radius = 8;
+        auto *popup = new OptionListPopup(config, &host);
+        popup->move(20, 20);
+        popup->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(popup->size(), QSize(200, limit.value_or(120)));
+        const QImage shot = host.grab().toImage();
+        const double dpr = shot.devicePixelRatio();
+        // Beside each visible row's text, the box's own colour: not the window colour, not the host behind.
+        for (int row = 0; row * 40 + 20 < popup->height(); ++row) {
+            const QPoint at = popup->pos() + QPoint(30, row * 40 + 20);
+            EXPECT_EQ(shot.pixelColor(QPoint(int(at.x() * dpr), int(at.y() * dpr))), QColor(0x1b, 0x1b, 0x1b)) << row;
+        }
+        delete popup;
+    }
+}
+
 TEST(OptionListPopup, opensWithTheSelectedRowFourthFromTheTopWithinTheScrollRange) {
     QStringList pitches;
     for (int hz = 430; hz <= 450; ++hz) pitches << QString::number(hz) + "Hz";

@@ -231,20 +231,23 @@ TEST(TunerPage, theReferenceSelectorShowsTheIndexedPitch) {
 }
 
 TEST(TunerPage, theOptionListOpensWithTheSelectedRowFourth) {
-    EXPECT_EQ(tools::optionListScrollOffset(60, 10, 10000), 420); // 440 Hz: 7 rows down
-    EXPECT_EQ(tools::optionListScrollOffset(60, 1, 10000), 0);
-    EXPECT_EQ(tools::optionListScrollOffset(60, 20, 600), 600);
-    EXPECT_EQ(tools::optionListScrollOffset(60, 5, -3), 0);
+    EXPECT_EQ(controls::optionListScrollOffset(60, 10, 10000), 420); // 440 Hz: 7 rows down
+    EXPECT_EQ(controls::optionListScrollOffset(60, 1, 10000), 0);
+    EXPECT_EQ(controls::optionListScrollOffset(60, 20, 600), 600);
+    EXPECT_EQ(controls::optionListScrollOffset(60, 5, -3), 0);
 
     QWidget host;
     host.resize(600, 900);
     host.show();
-    tools::OptionListPopup list(tools::tunerReferenceOptions(), 10, 300, 240, QColor(111, 245, 240), &host);
-    list.show();
+    std::unique_ptr<controls::OptionListPopup> list(
+        tools::tunerOptionList(tools::tunerReferenceOptions(), 10, 300, 240, QColor(111, 245, 240)));
+    list->setParent(&host);
+    list->show();
     pump();
-    const int row = list.rowHeight();
-    EXPECT_EQ(list.scrollArea()->verticalScrollBar()->value(), 7 * row);
-    testkit::saveScreenshot(&list, QStringLiteral("tuner_option_list"));
+    const int row = list->rowHeight();
+    EXPECT_EQ(row, tools::tunerOptionRowHeight());
+    EXPECT_EQ(list->scrollArea()->verticalScrollBar()->value(), 7 * row);
+    testkit::saveScreenshot(list.get(), QStringLiteral("tuner_option_list"));
 }
 
 // ---------------------------------------------------------------- the dialog

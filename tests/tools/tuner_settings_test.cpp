@@ -84,9 +84,9 @@ TEST(TunerSettingsPanel, flatButtonByModeAndItsThreeTaps) {
     ASSERT_TRUE(rig.panel->modeSelector()->listOpen());
     auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
     ASSERT_EQ(contents.size(), 1);
-    auto *list = qobject_cast<tools::OptionListPopup *>(contents[0]);
+    auto *list = qobject_cast<controls::OptionListPopup *>(contents[0]);
     ASSERT_NE(list, nullptr);
-    list->choose(3);
+    list->select(3);
     pump();
     rig.vt.advanceBy(300);
     pump();
@@ -126,10 +126,24 @@ TEST(TunerSettingsPanel, bassStringsPitchListAndTheDimmedDisplay) {
     pump();
     auto contents = controls::DialogLayer::instance().openContents(controls::DialogKind::Attach);
     ASSERT_EQ(contents.size(), 1);
-    auto *list = qobject_cast<tools::OptionListPopup *>(contents[0]);
+    auto *list = qobject_cast<controls::OptionListPopup *>(contents[0]);
     ASSERT_NE(list, nullptr);
     const int maxScroll = list->rowHeight() * 21 - list->height();
     EXPECT_EQ(list->scrollArea()->verticalScrollBar()->value(), std::min(7 * list->rowHeight(), std::max(0, maxScroll)));
+    // Opened in the dialog layer, the list is the tuner's solid dark box: the section behind never shows
+    // through it (the scroll area once filled the rows' column with the window colour over the box).
+    rig.vt.advanceBy(400);
+    pump();
+    const QImage shot = rig.host.grab().toImage();
+    testkit::saveScreenshot(&rig.host, QStringLiteral("tuner_settings_pitch_list_open"));
+    const QRect box(list->mapTo(&rig.host, QPoint(0, 0)), list->size());
+    ASSERT_FALSE(box.isEmpty());
+    const double dpr = shot.devicePixelRatio();
+    for (const QPoint at : {box.topLeft() + QPoint(box.width() / 10, box.height() / 2), box.center() + QPoint(box.width() / 3, 4),
+                            QPoint(box.center().x(), box.top() + list->rowHeight() / 2 + 14)}) {
+        const QColor c = shot.pixelColor(QPoint(int(at.x() * dpr), int(at.y() * dpr)));
+        EXPECT_EQ(c, QColor(0x1b, 0x1b, 0x1b)) << at.x() << "," << at.y();
+    }
     // Dismissed without a choice: nothing is sent.
     rig.device.clearRequests();
     controls::DialogLayer::instance().dismiss(tools::kTunerOptionListTag, false, controls::CloseKind::Attach);

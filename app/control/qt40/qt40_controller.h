@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/catalog/model_info_refresh.h"
 #include "app/control/qt40/qt40_commands.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_message_listener.h"
@@ -94,6 +95,8 @@ public:
     std::function<bool()> isModelTableReady = [] { return true; };
     // Starts both reads below without waiting for them, then refreshes the page state.
     void readFamilyDeviceInfo();
+    // Reads the device information again 160 ms after the last of a burst of requests.
+    void scheduleModelInfoRefreshQt40() { catalog::scheduleModelInfoRefreshQt40(m_modelInfoRefresh); }
     // The short record (byte 1 kept), then the settings-information record, which it answers; none when
     // the device gave none.
     QCoro::Task<std::optional<QByteArray>> readFamilyInfoAndSettings();
@@ -103,6 +106,7 @@ public:
 private:
     // Whether this read already said that the device is another family's.
     bool m_foreignDeviceSaid = false;
+    catalog::ModelInfoRefresh m_modelInfoRefresh{[this] { readFamilyDeviceInfo(); }};
     void applyCurrentPresetFromList();
     void reportListRead(ListReadReport report);
     std::unique_ptr<Qt40DeviceCcHandler> m_ccHandler;

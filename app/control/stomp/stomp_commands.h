@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/stomp/stomp_state_model.h"
+#include "app/catalog/model_info_refresh.h"
 #include "app/control/system_settings_write.h"
 
 #include <QCoro/QCoroTask>
@@ -179,6 +180,8 @@ public:
 
     // ---- device information ----
     void readStateDeviceInfo();
+    // Reads the device information again 160 ms after the last of a burst of requests.
+    void scheduleModelInfoRefresh() { catalog::scheduleModelInfoRefresh(m_modelInfoRefresh); }
     QCoro::Task<void> readStateModelInfo();
     QCoro::Task<std::optional<QByteArray>> readStateSettingsInfo();
     void selectStateScene(int scene);
@@ -201,6 +204,7 @@ private:
     // The loop record last sent, while its answer is awaited.
     std::optional<std::array<int, 6>> m_loopSent;
     int m_loopWritesInFlight = 0;
+    catalog::ModelInfoRefresh m_modelInfoRefresh{[this] { readStateDeviceInfo(); }};
 };
 
 // The model a page's commands write; none without commands.
