@@ -13,6 +13,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -364,13 +365,28 @@ TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
     EXPECT_EQ(page.findChild<QLabel *>("pageTitle")->text(), QStringLiteral("Track Editing"));
     saveScreenshot(&page, "record_track_editing_page");
 
+    // The levels are centre-origin gain sliders: the top end is +12 dB, the bottom -12 dB, and the fill
+    // grows from the 0 dB middle towards the thumb.
+    auto *rec = page.recSlider();
+    const QRectF track = rec->trackRect();
+    QTest::mouseClick(rec, Qt::LeftButton, {}, QPointF(track.center().x(), track.top()).toPoint());
+    EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0);
+    EXPECT_NEAR(rec->fillRect().bottom(), track.center().y(), 0.5);
+    EXPECT_NEAR(rec->fillRect().top(), track.top(), 0.5);
+    QTest::mouseClick(page.playbackSlider(), Qt::LeftButton, {},
+                      QPointF(track.center().x(), track.top() + track.height() * 0.75).toPoint());
+    EXPECT_NEAR(page.model().params().volumeMusic, -6.0, 0.15) << "a whole pixel from three quarters down";
+    EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0) << "each slider sets its own track";
+    saveScreenshot(&page, "record_track_editing_levels");
+
     page.playButton()->click();
     settle(200);
     EXPECT_TRUE(page.model().playing());
     EXPECT_FALSE(page.showsPlayIcon());
-    EXPECT_FALSE(page.recSlider()->isEnabled()) << "levels are locked while playing";
-    page.recSlider()->setValue(50);
-    EXPECT_EQ(page.model().params().volumeOTG, 0.0);
+    EXPECT_FALSE(rec->isEnabled()) << "levels are locked while playing";
+    EXPECT_EQ(rec->config().thumbColour, QColor(153, 153, 153));
+    QTest::mouseClick(rec, Qt::LeftButton, {}, QPointF(track.center().x(), track.bottom()).toPoint());
+    EXPECT_EQ(page.model().params().volumeOTG, 12.0);
     saveScreenshot(&page, "record_track_editing_playing");
 }
 
@@ -381,14 +397,15 @@ TEST_F(EditingPageTest, ThePlayheadRedrawsOnlyTheTimeLabel) {
     page.show();
     settle(1700);
     ASSERT_EQ(page.model().status(), 1);
-    page.recSlider()->blockSignals(true);
-    page.recSlider()->setValue(77);
-    page.recSlider()->blockSignals(false);
+    // The slider shows something the model does not hold, so a redraw of the levels would show.
+    auto shown = page.recSlider()->config();
+    shown.value = 7;
+    page.recSlider()->setConfig(shown);
     page.model().setPosition(1500000);
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:01.50"));
-    EXPECT_EQ(page.recSlider()->value(), 77) << "the playhead does not redraw the levels";
+    EXPECT_DOUBLE_EQ(page.recSlider()->shownValue(), 7) << "the playhead does not redraw the levels";
     page.model().setRecLevelDb(-2);
-    EXPECT_EQ(page.recSlider()->value(), -20);
+    EXPECT_DOUBLE_EQ(page.recSlider()->shownValue(), -2);
 }
 
 namespace {
