@@ -428,7 +428,8 @@ bool rulerTickAt(const QImage &img, int x) {
     for (int y = 14; y < 40; ++y)
         for (int dx = -1; dx <= 1; ++dx) {
             const QColor c = img.pixelColor(x + dx, y);
-            if (c.red() > 150 && c.green() > 150 && c.blue() > 150) return true;
+            // A one-unit tick between two pixels shows at half strength on each.
+            if (c.red() > 90 && c.green() > 90 && c.blue() > 90) return true;
         }
     return false;
 }
@@ -463,10 +464,10 @@ TEST_F(EditingPageTest, DraggingTheLanesMovesTheBarsRulerAndPlayheadTime) {
     EXPECT_GT(laneSight(img, kTake).right, 40);
     EXPECT_EQ(laneSight(img, kMusic).left, 0);
     EXPECT_GT(laneSight(img, kMusic).right, 40);
-    EXPECT_TRUE(rulerTickAt(img, cx + 150)) << "the five-second tick";
+    EXPECT_TRUE(rulerTickAt(img, cx + 120)) << "the four-second tick, the last mark of a five-second take";
     EXPECT_FALSE(rulerTickAt(img, cx - 60));
 
-    dragLane(view, kTake, 300, 240); // two seconds of the take
+    dragLane(view->timeline(), kTake, 300, 240); // two seconds of the take
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
     img = view->grab().toImage();
     EXPECT_GT(laneSight(img, kTake).left, 20) << "two seconds of the take have passed the playhead";
@@ -475,12 +476,12 @@ TEST_F(EditingPageTest, DraggingTheLanesMovesTheBarsRulerAndPlayheadTime) {
     saveScreenshot(&page, "record_track_editing_scrolled");
 
     const int musicLeft = laneSight(img, kMusic).left;
-    dragLane(view, kMusic, 200, 230); // the music alone, a second back
+    dragLane(view->timeline(), kMusic, 200, 230); // the music alone, a second back
     img = view->grab().toImage();
     EXPECT_LT(laneSight(img, kMusic).left, musicLeft);
     EXPECT_GT(laneSight(img, kTake).left, 20) << "the take stays";
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
-    dragLane(view, kMusic, 100, 400); // far before the take: it stops level with it
+    dragLane(view->timeline(), kMusic, 100, 400); // far before the take: it stops level with it
     EXPECT_DOUBLE_EQ(page.model().controller().musicOffset(), page.model().controller().otgOffset());
 }
 
