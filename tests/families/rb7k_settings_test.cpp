@@ -160,6 +160,7 @@ TEST(Rb7kSettingsPages, aGlobalEqBandShowsTheDeviceValueAndAMoveSendsItsControlC
 
     // A hand on the Treble fader: pressed at the top of its track and let go, it sends the top level.
     auto *treble = page->slider(2);
+    EXPECT_EQ(treble->cursor().shape(), Qt::PointingHandCursor) << "the desktop's hand over a level";
     const QRect track = treble->trackRect();
     QTest::mousePress(treble, Qt::LeftButton, {}, QPoint(track.center().x(), track.top()));
     QTest::mouseRelease(treble, Qt::LeftButton, {}, QPoint(track.center().x(), track.top()));

@@ -5,6 +5,7 @@
 #include "app/control/rb7k/rb7k_settings.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -87,6 +88,7 @@ controls::VerticalFader *levelFader(bool scale, std::function<void(double fromTo
     c.onChanged = [moved](double, double fromTop) { moved(fromTop); };
     c.onChangeEnd = [moved](double, double fromTop) { moved(fromTop); };
     auto *fader = new controls::VerticalFader(std::move(c), parent);
+    controls::ClickRegion::attach(fader);
     // The design's track is longer than a small window is tall: the fader takes what the column leaves.
     fader->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     fader->setFixedWidth(std::max(16, controls::wi(144)) + 2 * std::max(24, controls::wi(150)));
