@@ -69,6 +69,16 @@ private:
 };
 } // namespace
 
+namespace {
+// A level as the model holds it; the thumb greys while playing locks the levels.
+void showLevel(controls::BipolarGainSlider *slider, double db, bool playing) {
+    controls::BipolarGainSliderConfig config = slider->config();
+    config.value = db;
+    config.thumbColour = playing ? QColor(153, 153, 153) : QColor(Qt::white);
+    slider->setConfig(std::move(config));
+}
+} // namespace
+
 QString editorTimeText(std::optional<Micros> t) {
     if (!t) return QStringLiteral("00:00.00");
     const qint64 ms = std::max<qint64>(0, *t / 1000);
@@ -217,6 +227,8 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
                                  recText(QStringLiteral("Playback"), QStringLiteral("回放"), QStringLiteral("回放")),
                                  m_playbackSlider, &TrackEditingModel::setPlaybackLevelDb));
     levels->addStretch();
+    m_recSlider->setObjectName(QStringLiteral("recLevel"));
+    m_playbackSlider->setObjectName(QStringLiteral("playbackLevel"));
     root->addLayout(levels);
     root->addStretch();
 
@@ -359,17 +371,9 @@ void TrackEditingPage::refreshPosition() { m_positionLabel->setText(editorTimeTe
 
 void TrackEditingPage::refreshLevels() {
     const bool playing = m_model->playing();
+    m_refreshing = true;
     showLevel(m_recSlider, m_model->params().volumeOTG, playing);
     showLevel(m_playbackSlider, m_model->params().volumeMusic, playing);
-}
-
-void TrackEditingPage::showLevel(controls::BipolarGainSlider *slider, double db, bool playing) {
-    m_refreshing = true;
-    controls::BipolarGainSliderConfig config = slider->config();
-    config.value = db;
-    // The thumb greys while playing locks the levels.
-    config.thumbColour = playing ? QColor(153, 153, 153) : QColor(Qt::white);
-    slider->setConfig(std::move(config));
     m_refreshing = false;
 }
 

@@ -31,7 +31,6 @@ public:
     QPushButton *saveButton() const { return m_save; }
     QPushButton *playButton() const { return m_play; }
     controls::BipolarGainSlider *recSlider() const { return m_recSlider; }
-    controls::BipolarGainSlider *playbackSlider() const { return m_playbackSlider; }
     QLabel *positionLabel() const { return m_positionLabel; }
     QLabel *statusText() const { return m_statusText; }
     QWidget *statusLayer() const { return m_statusLayer; }
@@ -53,7 +52,6 @@ private:
     void refreshPosition();
     void refreshLevels();
     void refreshStatus();
-    void showLevel(controls::BipolarGainSlider *slider, double db, bool playing);
     TrackEditingUi makeUi();
     std::unique_ptr<TrackEditingModel> m_model;
     TrackWaveformView *m_waveform = nullptr;

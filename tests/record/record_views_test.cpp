@@ -373,7 +373,7 @@ TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
     EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0);
     EXPECT_NEAR(rec->fillRect().bottom(), track.center().y(), 0.5);
     EXPECT_NEAR(rec->fillRect().top(), track.top(), 0.5);
-    QTest::mouseClick(page.playbackSlider(), Qt::LeftButton, {},
+    QTest::mouseClick(page.findChild<zyvo::controls::BipolarGainSlider *>("playbackLevel"), Qt::LeftButton, {},
                       QPointF(track.center().x(), track.top() + track.height() * 0.75).toPoint());
     EXPECT_NEAR(page.model().params().volumeMusic, -6.0, 0.15) << "a whole pixel from three quarters down";
     EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0) << "each slider sets its own track";
