@@ -48,16 +48,20 @@ HorizontalSliderBase::HorizontalSliderBase(double min, double max, QWidget *pare
 
 QRectF HorizontalSliderBase::trackRect() const {
     const double inset = m_thumb / 2;
+    if (m_vertical)
+        return QRectF((width() - m_trackHeight) / 2, inset, m_trackHeight, std::max(0.0, height() - 2 * inset));
     return QRectF(inset, (height() - m_trackHeight) / 2, std::max(0.0, width() - 2 * inset), m_trackHeight);
 }
 
-double HorizontalSliderBase::valueAt(double x) const {
-    return sliders::valueAtX(x, width(), m_thumb / 2, m_min, m_max);
+double HorizontalSliderBase::valueAt(double at) const {
+    if (m_vertical) return m_max + m_min - sliders::valueAtX(at, height(), m_thumb / 2, m_min, m_max);
+    return sliders::valueAtX(at, width(), m_thumb / 2, m_min, m_max);
 }
 
 QPointF HorizontalSliderBase::thumbCentre() const {
     const QRectF t = trackRect();
     const double f = m_max > m_min ? (std::clamp(m_shown, m_min, m_max) - m_min) / (m_max - m_min) : 0;
+    if (m_vertical) return QPointF(width() / 2.0, t.bottom() - f * t.height());
     return QPointF(t.left() + f * t.width(), height() / 2.0);
 }
 
@@ -73,17 +77,17 @@ void HorizontalSliderBase::paintThumb(QPainter &p, QColor colour) const {
 void HorizontalSliderBase::mousePressEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton) return;
     m_dragging = true;
-    moved(valueAt(e->position().x()));
+    moved(valueAt(along(e->position())));
 }
 
 void HorizontalSliderBase::mouseMoveEvent(QMouseEvent *e) {
-    if (m_dragging) moved(valueAt(e->position().x()));
+    if (m_dragging) moved(valueAt(along(e->position())));
 }
 
 void HorizontalSliderBase::mouseReleaseEvent(QMouseEvent *e) {
     if (!m_dragging || e->button() != Qt::LeftButton) return;
     m_dragging = false;
-    released(valueAt(e->position().x()));
+    released(valueAt(along(e->position())));
 }
 
 // PercentSlider -------------------------------------------------------------------------------------
@@ -184,22 +188,28 @@ BipolarGainSlider::BipolarGainSlider(BipolarGainSliderConfig config, QWidget *pa
     m_lastReported = m_config.value;
     m_thumb = m_config.thumbSize > 0 ? m_config.thumbSize : w(48);
     m_trackHeight = w(24);
+    m_vertical = m_config.orientation == Qt::Vertical;
 }
 
 void BipolarGainSlider::setConfig(BipolarGainSliderConfig config) {
     m_config = std::move(config);
     m_thumb = m_config.thumbSize > 0 ? m_config.thumbSize : w(48);
+    m_vertical = m_config.orientation == Qt::Vertical;
     if (sliders::bipolarTakes(m_config.value, m_lastReported)) m_shown = m_config.value;
     update();
 }
 
 QSize BipolarGainSlider::sizeHint() const {
-    return {qRound(w(600)), qRound(m_thumb + 4)};
+    const QSize along(qRound(w(600)), qRound(m_thumb + 4));
+    return m_vertical ? along.transposed() : along;
 }
 
 QRectF BipolarGainSlider::fillRect() const {
     const QRectF t = trackRect();
-    return sliders::bipolarFill(m_shown, t.width(), t.height()).translated(t.topLeft());
+    if (!m_vertical) return sliders::bipolarFill(m_shown, t.width(), t.height()).translated(t.topLeft());
+    // The same fill measured up the track from its bottom end.
+    const QRectF f = sliders::bipolarFill(m_shown, t.height(), t.width());
+    return QRectF(t.left(), t.bottom() - f.right(), t.width(), f.width());
 }
 
 void BipolarGainSlider::moved(double v) {
@@ -225,7 +235,8 @@ void BipolarGainSlider::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF t = trackRect();
     QPainterPath pill;
-    pill.addRoundedRect(t, t.height() / 2, t.height() / 2);
+    const double round = std::min(t.width(), t.height()) / 2;
+    pill.addRoundedRect(t, round, round);
     p.fillPath(pill, Qt::black);
     p.fillRect(fillRect(), m_config.fillColour);
     paintThumb(p, m_config.thumbColour);

@@ -20,7 +20,8 @@ bool bipolarTakes(double callerValue, double lastReported);
 double valueAtX(double x, double width, double inset, double min, double max);
 } // namespace sliders
 
-// Shared look: thick rounded track, round white thumb.
+// Shared look: thick rounded track, round white thumb. Lies horizontally unless made vertical (then the
+// minimum is at the bottom).
 class HorizontalSliderBase : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +36,15 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    double valueAt(double x) const;
+    // A pointer position along the track (x, or y when vertical) as a value.
+    double valueAt(double along) const;
+    double along(const QPointF &at) const { return m_vertical ? at.y() : at.x(); }
     void paintThumb(QPainter &p, QColor colour) const;
     double m_min, m_max;
     double m_shown = 0;
     double m_thumb = 20;
     double m_trackHeight = 8;
+    bool m_vertical = false;
     bool m_dragging = false;
 };
 
@@ -84,6 +88,7 @@ struct BipolarGainSliderConfig {
     double thumbSize = 0; // 0: w(48)
     QColor thumbColour = Qt::white;
     QColor fillColour = QColor(116, 236, 237);
+    Qt::Orientation orientation = Qt::Horizontal; // vertical: -12 at the bottom, the fill grows up or down
 };
 
 // -12..+12 with a fill growing from the centre to the thumb.
@@ -92,6 +97,7 @@ class BipolarGainSlider : public HorizontalSliderBase {
 public:
     explicit BipolarGainSlider(BipolarGainSliderConfig config, QWidget *parent = nullptr);
     void setConfig(BipolarGainSliderConfig config);
+    const BipolarGainSliderConfig &config() const { return m_config; }
     double lastReported() const { return m_lastReported; }
     QRectF fillRect() const;
     QSize sizeHint() const override;

@@ -327,12 +327,20 @@ void VerticalFader::paintEvent(QPaintEvent *) {
     const double fillH = (1 - m_position) * tr.height();
     p.save();
     p.setClipPath(bar);
-    p.fillRect(QRectF(tr.left(), tr.bottom() - fillH, tr.width(), fillH + 1), m_config.trackFillColour);
+    if (m_config.fillFromZero) {
+        // A cut shows below the 0 mark, a boost above it.
+        const double zero = tr.top() + m_scale.valueToPosition(0) * tr.height();
+        const double thumb = tr.top() + m_position * tr.height();
+        p.fillRect(QRectF(tr.left(), std::min(zero, thumb), tr.width(), std::abs(zero - thumb)), m_config.trackFillColour);
+    } else {
+        p.fillRect(QRectF(tr.left(), tr.bottom() - fillH, tr.width(), fillH + 1), m_config.trackFillColour);
+    }
     p.restore();
 
     using K = FaderScale::ScaleKind;
-    const QRect leftArea(0, 0, tr.left() - wi(30), height());
-    const QRect rightArea(tr.right() + wi(30), 0, width() - tr.right() - wi(30), height());
+    const int gap = wi(m_config.scaleGap);
+    const QRect leftArea(0, 0, tr.left() - gap, height());
+    const QRect rightArea(tr.right() + gap, 0, width() - tr.right() - gap, height());
     const QString &tm = m_config.scaleModes.textMode;
     const QString &sm = m_config.scaleModes.scaleMode;
     if (tm != QStringLiteral("none")) paintScale(p, leftArea, tm == QStringLiteral("onlyTopBtnText") ? K::labelled : K::tickOnly, true);

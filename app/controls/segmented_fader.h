@@ -38,6 +38,8 @@ struct VerticalFaderConfig {
     QColor tickColour = QColor(120, 120, 120);
     QColor trackColour = QColor(40, 40, 40);
     QColor trackFillColour = QColor(116, 236, 237, 90);
+    bool fillFromZero = false; // the fill runs from the 0 mark to the thumb instead of up from the bottom
+    double scaleGap = 30;      // design units between the track and each scale
     QColor labelColour = QColor(187, 187, 187);
     QString unitText = QStringLiteral("dB");
     // configurable variant

@@ -5,13 +5,10 @@
 
 #include <QFontMetrics>
 #include <QGestureEvent>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPinchGesture>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -19,21 +16,19 @@ namespace zyvo::controls {
 
 LinkedScrollPair::LinkedScrollPair(QObject *parent) : QObject(parent) {}
 
-void LinkedScrollPair::attach(QScrollBar *upper, QScrollBar *lower) {
-    if (m_upper) disconnect(m_upper, nullptr, this, nullptr);
-    if (m_lower) disconnect(m_lower, nullptr, this, nullptr);
-    m_upper = upper;
-    m_lower = lower;
-    m_lastUpper = upper ? upper->value() : 0;
-    m_lastLower = lower ? lower->value() : 0;
-    if (upper) connect(upper, &QScrollBar::valueChanged, this, &LinkedScrollPair::upperMoved);
-    if (lower) connect(lower, &QScrollBar::valueChanged, this, &LinkedScrollPair::lowerMoved);
+void LinkedScrollPair::attach(double upperRange, double lowerRange) {
+    m_attached = true;
+    m_upperRange = std::max(0.0, upperRange);
+    m_lowerRange = std::max(0.0, lowerRange);
+    m_upper = std::clamp(m_upper, 0.0, m_upperRange);
+    m_lower = std::clamp(m_lower, 0.0, m_lowerRange);
 }
 
-void LinkedScrollPair::configure(qint64 secondLengthMs, std::function<void(double, qint64)> onPosition, qint64 firstLengthMs) {
-    m_secondLengthMs = secondLengthMs;
+void LinkedScrollPair::configure(std::optional<qint64> secondLengthUs, PositionFn onPosition,
+                                 std::optional<qint64> firstLengthUs) {
+    if (secondLengthUs) m_secondLength = secondLengthUs;
+    if (firstLengthUs) m_firstLength = firstLengthUs;
     m_onPosition = std::move(onPosition);
-    m_firstLengthMs = firstLengthMs;
 }
 
 void LinkedScrollPair::setWidths(double second, double first, double laneAndSecond) {
@@ -42,41 +37,37 @@ void LinkedScrollPair::setWidths(double second, double first, double laneAndSeco
     if (laneAndSecond != m_laneAndSecond) m_laneAndSecond = laneAndSecond;
 }
 
-qint64 LinkedScrollPair::alignmentMs() const {
-    if (!m_upper || !m_lower) return 0;
-    return qRound64((m_lower->value() - m_upper->value()) / timeline::kUnitsPerSecond * 1000);
+qint64 LinkedScrollPair::alignment() const {
+    return qRound64((m_lower - m_upper) / timeline::kUnitsPerSecond * 1e6);
 }
 
-void LinkedScrollPair::upperMoved(int value) {
-    const double d = value - m_lastUpper;
-    m_lastUpper = value;
-    if (m_lower && !m_adjusting) {
-        m_adjusting = true;
-        m_lower->setValue(std::clamp(int(std::lround(m_lower->value() + d)), m_lower->minimum(), m_lower->maximum()));
-        m_adjusting = false;
+void LinkedScrollPair::setUpperOffset(double x) {
+    if (!m_attached) return;
+    const double next = std::clamp(x, 0.0, m_upperRange);
+    const double d = next - m_upper;
+    m_upper = next;
+    m_lower = std::clamp(m_lower + d, 0.0, m_lowerRange);
+    if (m_lower < m_upper) m_lower = std::min(m_upper, m_lowerRange);
+    if (m_onPosition && m_firstLength) {
+        const double fraction = m_upperRange > 0 ? std::clamp(m_upper / m_upperRange, 0.0, 1.0) : 0.0;
+        m_onPosition(fraction, qint64(double(*m_firstLength) * fraction));
     }
-    if (m_onPosition && m_upper && m_upper->maximum() > 0) {
-        const double fraction = std::clamp(double(value) / m_upper->maximum(), 0.0, 1.0);
-        m_onPosition(fraction, qRound64(fraction * m_firstLengthMs));
-    }
+    emit changed();
 }
 
-void LinkedScrollPair::lowerMoved(int value) {
-    m_lastLower = value;
-    if (m_upper && value < m_upper->value() && !m_adjusting) {
-        m_adjusting = true;
-        m_lower->setValue(m_upper->value());
-        m_lastLower = m_upper->value();
-        m_adjusting = false;
-    }
+void LinkedScrollPair::setLowerOffset(double x) {
+    if (!m_attached) return;
+    m_lower = std::clamp(x, 0.0, m_lowerRange);
+    if (m_lower < m_upper) m_lower = std::min(m_upper, m_lowerRange);
+    emit changed();
 }
 
 namespace timeline {
-double lengthPixels(qint64 ms) {
-    return std::max(0.0, double(ms) / 1000.0 * kUnitsPerSecond);
+double lengthPixels(qint64 us) {
+    return std::max(0.0, double(us / 1000) / 1000.0 * kUnitsPerSecond);
 }
-int rulerMarks(qint64 ms) {
-    return static_cast<int>(std::ceil(lengthPixels(ms) / kUnitsPerSecond - 1e-9));
+int rulerMarks(qint64 us) {
+    return static_cast<int>(std::ceil(lengthPixels(us) / kUnitsPerSecond - 1e-9));
 }
 int rulerBandHeight() {
     QFont f;
@@ -89,75 +80,50 @@ double markerX(double x, double width, double inset) {
 } // namespace timeline
 
 namespace {
-// A strip drawing a track envelope and optionally the ruler.
-class LaneStrip : public QWidget {
-public:
-    QVector<double> envelope;
-    double trackWidth = 0, lead = 0;
-    bool ruler = false;
-    int marks = 0;
-    int band = 0;
-    QString name;
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int top = ruler ? band : 0;
+// One lane's content at its own scroll origin: the envelope in a box whose thin side borders mark the track's
+// start and end, and on the upper lane the ruler above it.
+void paintLane(QPainter &p, const QVector<double> &envelope, double lead, double trackWidth, double height, int band,
+               int rulerMarks) {
+    const bool ruler = rulerMarks >= 0;
+    const double top = ruler ? band : 0;
+    if (ruler) {
         p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
-        if (ruler) p.drawLine(0, top, width(), top);
-        const QRectF box(lead, top + 4, trackWidth, height() - top - 8);
-        // 10 envelope values per second: one bar every 3 units. The painter's bars reach a quarter of its
-        // height either side, so it is given twice the box, centred on it, for bars as tall as the box.
-        LevelBarsPainter bars;
-        bars.levels = envelope.mid(0, int(trackWidth / 3) + 1);
-        for (double &e : bars.levels) e = std::min(1.0, std::abs(e));
-        bars.background = Qt::transparent; // the centre line and the box's corners show through
-        p.save();
-        p.setClipRect(box);
-        p.translate(lead, box.center().y() - box.height());
-        bars.paint(p, QSizeF(trackWidth, 2 * box.height()));
-        p.restore();
-        p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 0.5));
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.drawLine(box.topRight(), box.bottomRight());
-        if (ruler) {
-            TimeRulerPainter r;
-            r.tickCount = marks;
-            r.tickSpacing = 30;
-            p.save();
-            p.translate(lead, 10);
-            r.paint(p, QSizeF(trackWidth, band));
-            p.restore();
-        }
+        p.drawLine(QPointF(0, top), QPointF(lead * 2 + trackWidth, top));
     }
-};
-
-QScrollArea *makeLane(QWidget *parent) {
-    auto *a = new QScrollArea(parent);
-    a->setFrameShape(QFrame::NoFrame);
-    a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    a->setWidgetResizable(false);
-    a->setStyleSheet(QStringLiteral("background: transparent;"));
-    a->setWidget(new LaneStrip);
-    a->widget()->setAutoFillBackground(false);
-    a->viewport()->setAutoFillBackground(false);
-    return a;
+    const QRectF box(lead, top + 4, trackWidth, height - top - 8);
+    // 10 envelope values per second: one bar every 3 units. The painter's bars reach a quarter of its
+    // height either side, so it is given twice the box, centred on it, for bars as tall as the box.
+    LevelBarsPainter bars;
+    bars.levels = envelope.mid(0, int(trackWidth / 3) + 1);
+    for (double &e : bars.levels) e = std::min(1.0, std::abs(e));
+    bars.background = Qt::transparent; // the centre line and the box's corners show through
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.translate(lead, box.center().y() - box.height());
+    bars.paint(p, QSizeF(trackWidth, 2 * box.height()));
+    p.restore();
+    p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 0.5));
+    p.drawLine(box.topLeft(), box.bottomLeft());
+    p.drawLine(box.topRight(), box.bottomRight());
+    if (ruler) {
+        TimeRulerPainter r;
+        r.tickCount = rulerMarks;
+        r.tickSpacing = timeline::kUnitsPerSecond;
+        p.save();
+        p.translate(lead, 10);
+        r.paint(p, QSizeF(trackWidth, band));
+        p.restore();
+    }
 }
 } // namespace
 
-TwoTrackTimeline::TwoTrackTimeline(TwoTrackTimelineConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
-    m_upper = makeLane(this);
-    m_lower = makeLane(this);
-    if (m_config.controller) {
-        m_config.controller->attach(m_upper->horizontalScrollBar(), m_lower->horizontalScrollBar());
-        m_config.controller->configure(m_config.secondLengthMs, m_config.onPosition, m_config.firstLengthMs);
-    }
-    setFixedHeight(300);
-    rebuild();
+TwoTrackTimeline::TwoTrackTimeline(TwoTrackTimelineConfig config, QWidget *parent) : QWidget(parent) {
+    setFixedHeight(kHeight);
+    setConfig(std::move(config));
 }
 
 QSize TwoTrackTimeline::sizeHint() const {
-    return {800, 300};
+    return {800, kHeight};
 }
 
 bool TwoTrackTimeline::showsLanes() const {
@@ -171,20 +137,24 @@ void TwoTrackTimeline::setTrackData(const QVector<TrackData> &data) {
     rebuild();
 }
 
+void TwoTrackTimeline::listen(LinkedScrollPair *pair) {
+    if (m_listened) disconnect(m_listened, nullptr, this, nullptr);
+    m_listened = pair;
+    if (pair) connect(pair, &LinkedScrollPair::changed, this, qOverload<>(&QWidget::update));
+}
+
 void TwoTrackTimeline::setConfig(TwoTrackTimelineConfig config) {
-    const bool newController = config.controller != m_config.controller;
-    const bool lengths = config.firstLengthMs != m_config.firstLengthMs || config.secondLengthMs != m_config.secondLengthMs;
+    const bool newController = config.controller != m_listened;
     const bool tracks = !(config.tracks == m_config.tracks);
     m_config = std::move(config);
-    if (newController && m_config.controller) {
-        m_config.controller->attach(m_upper->horizontalScrollBar(), m_lower->horizontalScrollBar());
-        m_loading = true;
+    if (newController) {
+        if (m_listened) m_listened->detach();
+        listen(m_config.controller);
     }
-    if (m_config.controller && (lengths || newController))
-        m_config.controller->configure(m_config.secondLengthMs, m_config.onPosition, m_config.firstLengthMs);
-    else if (m_config.controller && !m_config.controller->hasOnPosition() && m_config.onPosition)
-        m_config.controller->setOnPosition(m_config.onPosition);
-    if (tracks) m_loading = true; // the page reads the tracks again
+    // The callback cannot be compared, so the pair takes it with the lengths every time.
+    if (m_config.controller)
+        m_config.controller->configure(m_config.secondLength, m_config.onPosition, m_config.firstLength);
+    if (tracks || newController) m_loading = true; // the page reads the tracks again
     rebuild();
 }
 
@@ -192,38 +162,31 @@ void TwoTrackTimeline::resizeEvent(QResizeEvent *) {
     rebuild();
 }
 
-void TwoTrackTimeline::rebuild() {
+QRect TwoTrackTimeline::upperLaneRect() const {
     const QRect inner = rect().marginsRemoved(m_config.inset);
     const int W = inner.width();
     const int H = timeline::rulerBandHeight();
-    const bool lanes = showsLanes();
-    m_upper->setVisible(lanes);
-    m_lower->setVisible(lanes);
-    if (!lanes) {
-        update();
-        return;
+    const int upperH = int(std::lround(inner.height() * double(W + H) / double(std::max(1, 2 * W + H))));
+    return {inner.left(), inner.top(), W, upperH};
+}
+
+QRect TwoTrackTimeline::lowerLaneRect() const {
+    const QRect inner = rect().marginsRemoved(m_config.inset);
+    const QRect upper = upperLaneRect();
+    return {inner.left(), upper.bottom() + 2, inner.width(), inner.bottom() - upper.bottom() - 1};
+}
+
+void TwoTrackTimeline::rebuild() {
+    auto *pair = m_config.controller;
+    if (pair && showsLanes()) {
+        const double first = timeline::lengthPixels(m_config.firstLength.value_or(0));
+        const double second = timeline::lengthPixels(m_config.secondLength.value_or(0));
+        // Each lane's content is its track plus a lane width, the lower one also the first track before it.
+        pair->attach(first, first + second);
+        pair->setWidths(second, first, upperLaneRect().width() + second);
+    } else if (pair) {
+        pair->detach();
     }
-    const double first = timeline::lengthPixels(m_config.firstLengthMs);
-    const double second = timeline::lengthPixels(m_config.secondLengthMs);
-    const int total = inner.height();
-    const int upperH = int(std::lround(total * double(W + H) / double(2 * W + H)));
-    m_upper->setGeometry(inner.left(), inner.top(), W, upperH);
-    m_lower->setGeometry(inner.left(), inner.top() + upperH + 1, W, total - upperH - 1);
-    auto *up = static_cast<LaneStrip *>(m_upper->widget());
-    up->envelope = m_data[0].envelope;
-    up->trackWidth = first;
-    up->lead = W / 2.0;
-    up->ruler = true;
-    up->marks = timeline::rulerMarks(m_config.firstLengthMs);
-    up->band = H;
-    up->resize(int(first + W), upperH);
-    if (m_config.controller) m_config.controller->setWidths(second, first, W + second);
-    auto *low = static_cast<LaneStrip *>(m_lower->widget());
-    low->envelope = m_data[1].envelope;
-    low->trackWidth = second;
-    low->lead = first + W / 2.0;
-    low->resize(int(second + W + first), total - upperH - 1);
-    m_lower->setAttribute(Qt::WA_TransparentForMouseEvents, !m_config.lowerLaneEnabled);
     update();
 }
 
@@ -233,12 +196,32 @@ void TwoTrackTimeline::dragMarkerTo(double x) {
 }
 
 void TwoTrackTimeline::mousePressEvent(QMouseEvent *e) {
-    m_dragging = e->position().y() < 2 * timeline::rulerBandHeight();
-    if (m_dragging) dragMarkerTo(e->position().x());
+    if (e->button() != Qt::LeftButton) return;
+    const QPointF at = e->position();
+    m_lastX = at.x();
+    m_drag = Drag::none;
+    if (at.y() - m_config.inset.top() < 2 * timeline::rulerBandHeight()) m_drag = Drag::marker;
+    else if (!showsLanes() || !m_config.controller) return;
+    else if (upperLaneRect().contains(at.toPoint())) m_drag = Drag::upper;
+    else if (lowerLaneRect().contains(at.toPoint()) && m_config.lowerLaneEnabled) m_drag = Drag::lower;
+    if (m_drag == Drag::marker) dragMarkerTo(at.x());
 }
 
 void TwoTrackTimeline::mouseMoveEvent(QMouseEvent *e) {
-    if (m_dragging) dragMarkerTo(e->position().x());
+    const double dx = e->position().x() - m_lastX;
+    m_lastX = e->position().x();
+    auto *pair = m_config.controller;
+    // Dragging the content right scrolls back.
+    switch (m_drag) {
+    case Drag::marker: dragMarkerTo(e->position().x()); break;
+    case Drag::upper: if (pair) pair->setUpperOffset(pair->upperOffset() - dx); break;
+    case Drag::lower: if (pair) pair->setLowerOffset(pair->lowerOffset() - dx); break;
+    case Drag::none: break;
+    }
+}
+
+void TwoTrackTimeline::mouseReleaseEvent(QMouseEvent *) {
+    m_drag = Drag::none;
 }
 
 void TwoTrackTimeline::paintEvent(QPaintEvent *) {
@@ -250,25 +233,43 @@ void TwoTrackTimeline::paintEvent(QPaintEvent *) {
     p.drawRoundedRect(box, 40, 40);
     if (!showsLanes()) return;
     const int H = timeline::rulerBandHeight();
-    p.drawLine(QPointF(box.left(), m_lower->y() - 1), QPointF(box.right(), m_lower->y() - 1));
-    QColor centre(255, 255, 255, 102);
-    p.setPen(QPen(centre, 1));
+    const QRect upper = upperLaneRect(), lower = lowerLaneRect();
+    const double W = upper.width();
+    const double first = timeline::lengthPixels(m_config.firstLength.value_or(0));
+    const double second = timeline::lengthPixels(m_config.secondLength.value_or(0));
+    const auto *pair = m_config.controller;
+    QPainterPath inside;
+    inside.addRoundedRect(box, 40, 40);
+    p.save();
+    p.setClipPath(inside);
+    p.save();
+    p.setClipRect(upper, Qt::IntersectClip);
+    p.translate(upper.left() - (pair ? pair->upperOffset() : 0), upper.top());
+    paintLane(p, m_data[0].envelope, W / 2, first, upper.height(), H, timeline::rulerMarks(m_config.firstLength.value_or(0)));
+    p.restore();
+    p.save();
+    p.setClipRect(lower, Qt::IntersectClip);
+    p.translate(lower.left() - (pair ? pair->lowerOffset() : 0), lower.top());
+    paintLane(p, m_data[1].envelope, first + W / 2, second, lower.height(), H, -1);
+    p.restore();
+    p.restore();
+    p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    p.drawLine(QPointF(box.left(), lower.top() - 0.5), QPointF(box.right(), lower.top() - 0.5));
+    p.setPen(QPen(QColor(255, 255, 255, 102), 1));
     p.drawLine(QPointF(width() / 2.0, H + 2), QPointF(width() / 2.0, height()));
     if (m_markerX) {
-        QColor cyan(0x74, 0xEC, 0xED, 204);
-        p.setPen(QPen(cyan, 1, Qt::DashLine));
+        p.setPen(QPen(QColor(0x74, 0xEC, 0xED, 204), 1, Qt::DashLine));
         p.drawLine(QPointF(*m_markerX, H + 2), QPointF(*m_markerX, height()));
     }
     QFont f = font();
-    f.setPixelSize(sp(48));
+    f.setPixelSize(std::max(11, sp(48)));
     p.setFont(f);
     p.setPen(Qt::white);
+    const int textH = QFontMetrics(f).height();
     if (m_config.tracks.size() > 0)
-        p.drawText(QRect(m_config.inset.left() + 20, m_upper->y() + H + 10, width() / 2, QFontMetrics(f).height()),
-                   Qt::AlignLeft, m_config.tracks[0].name);
+        p.drawText(QRect(upper.left() + 20, upper.top() + H + 10, width() / 2, textH), Qt::AlignLeft, m_config.tracks[0].name);
     if (m_config.tracks.size() > 1)
-        p.drawText(QRect(m_config.inset.left() + 20, m_lower->y() + 10, width() / 2, QFontMetrics(f).height()), Qt::AlignLeft,
-                   m_config.tracks[1].name);
+        p.drawText(QRect(lower.left() + 20, lower.top() + 10, width() / 2, textH), Qt::AlignLeft, m_config.tracks[1].name);
 }
 
 // Camera preview --------------------------------------------------------------------------------------

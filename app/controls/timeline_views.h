@@ -12,44 +12,56 @@
 #include <functional>
 #include <optional>
 
-#include <QScrollBar>
-#include <QScrollArea>
 
 namespace zyvo::controls {
 
-// Two horizontally scrolling strips kept in step: the leading (upper) strip drives the following
-// (lower) one, which may be slid further right but never left of it.
+// Two horizontally scrolling lanes kept in step: the upper lane drives the lower one, which may be slid
+// further right but never left of it. Offsets are in units of width (30 per second of audio), each lane
+// scrolling from 0 to its range; lengths are microseconds.
 class LinkedScrollPair : public QObject {
     Q_OBJECT
 public:
+    // The play position as a fraction of the upper lane's range and as a time of the first length.
+    using PositionFn = std::function<void(double fraction, qint64 timeUs)>;
     explicit LinkedScrollPair(QObject *parent = nullptr);
-    // The strips' scroll bars; the pair listens to both.
-    void attach(QScrollBar *upper, QScrollBar *lower);
-    void configure(qint64 secondLengthMs, std::function<void(double, qint64)> onPosition, qint64 firstLengthMs);
-    void setOnPosition(std::function<void(double, qint64)> onPosition) { m_onPosition = std::move(onPosition); }
+    // The lanes' scroll ranges; a pair attached to no view does not move.
+    void attach(double upperRange, double lowerRange);
+    void detach() { m_attached = false; }
+    bool isAttached() const { return m_attached; }
+    double upperRange() const { return m_upperRange; }
+    double lowerRange() const { return m_lowerRange; }
+    double upperOffset() const { return m_upper; }
+    double lowerOffset() const { return m_lower; }
+    // Moves the lower lane by the same distance and reports the play position.
+    void setUpperOffset(double x);
+    void setLowerOffset(double x);
+    // A missing length leaves the held one; the position callback is always replaced.
+    void configure(std::optional<qint64> secondLengthUs, PositionFn onPosition, std::optional<qint64> firstLengthUs);
+    std::optional<qint64> firstLength() const { return m_firstLength; }
+    std::optional<qint64> secondLength() const { return m_secondLength; }
     bool hasOnPosition() const { return bool(m_onPosition); }
     // Stored by the timeline, each only when it changed.
     void setWidths(double second, double first, double laneAndSecond);
-    QScrollBar *upper() const { return m_upper; }
-    QScrollBar *lower() const { return m_lower; }
-    // The alignment the page reads: lower offset minus upper offset, in ms at 30 units per second.
-    qint64 alignmentMs() const;
+    double laneAndSecondWidth() const { return m_laneAndSecond; }
+    // The alignment the page reads: lower offset minus upper offset, in µs at 30 units per second.
+    qint64 alignment() const;
+
+signals:
+    void changed();
 
 private:
-    void upperMoved(int value);
-    void lowerMoved(int value);
-    QPointer<QScrollBar> m_upper, m_lower;
-    double m_lastUpper = 0, m_lastLower = 0;
-    qint64 m_firstLengthMs = 0, m_secondLengthMs = 0;
-    std::function<void(double, qint64)> m_onPosition;
+    bool m_attached = false;
+    double m_upperRange = 0, m_lowerRange = 0;
+    double m_upper = 0, m_lower = 0;
+    std::optional<qint64> m_firstLength, m_secondLength;
+    PositionFn m_onPosition;
     double m_secondWidth = 0, m_firstWidth = 0, m_laneAndSecond = 0;
-    bool m_adjusting = false;
 };
 
 namespace timeline {
 constexpr double kUnitsPerSecond = 30;
-double lengthPixels(qint64 ms);   // whole ms / 1000 x 30, at least 0
-int rulerMarks(qint64 firstLengthMs);
+double lengthPixels(qint64 us);   // whole ms / 1000 x 30, at least 0
+int rulerMarks(qint64 firstLengthUs);
 int rulerBandHeight();
 double markerX(double pointerX, double width, double horizontalInset);
 } // namespace timeline
@@ -61,12 +73,12 @@ struct TrackEntry {
 
 struct TwoTrackTimelineConfig {
     QVector<TrackEntry> tracks;
-    qint64 firstLengthMs = 0;
-    qint64 secondLengthMs = 0;
+    std::optional<qint64> firstLength; // µs
+    std::optional<qint64> secondLength;
     LinkedScrollPair *controller = nullptr;
     QMargins inset;
-    std::function<void(double, qint64)> onPosition;
-    std::optional<qint64> initialShiftMs;
+    LinkedScrollPair::PositionFn onPosition;
+    std::optional<qint64> initialShift;
     bool initialShiftPositive = true;
     bool lowerLaneEnabled = true;
     int revision = 0;
@@ -79,19 +91,22 @@ struct TrackData {
     qint64 sampleCount = 0;
 };
 
-// Two waveform lanes under a time ruler with a centre play line; the ruler band sets a marker line.
+// Two waveform lanes under a time ruler with a centre play line. A drag on a lane scrolls it through the
+// pair (the lower lane only while enabled); a drag on the ruler band sets a dashed marker line.
 class TwoTrackTimeline : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHeight = 300;
     explicit TwoTrackTimeline(TwoTrackTimelineConfig config, QWidget *parent = nullptr);
     void setConfig(TwoTrackTimelineConfig config);
-    // The recording page fills the tracks and clears loading.
+    const TwoTrackTimelineConfig &config() const { return m_config; }
+    // The recording page fills the tracks and clears loading (no data: the lanes stay empty).
     void setTrackData(const QVector<TrackData> &data);
     bool isLoading() const { return m_loading; }
     bool showsLanes() const;
     std::optional<double> markerX() const { return m_markerX; }
-    QScrollArea *upperLane() const { return m_upper; }
-    QScrollArea *lowerLane() const { return m_lower; }
+    QRect upperLaneRect() const;
+    QRect lowerLaneRect() const;
     void dragMarkerTo(double x);
     QSize sizeHint() const override;
 
@@ -100,16 +115,19 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
+    enum class Drag { none, marker, upper, lower };
+    void listen(LinkedScrollPair *pair);
     void rebuild();
     TwoTrackTimelineConfig m_config;
+    QPointer<LinkedScrollPair> m_listened;
     QVector<TrackData> m_data;
     bool m_loading = true;
     std::optional<double> m_markerX;
-    QScrollArea *m_upper = nullptr;
-    QScrollArea *m_lower = nullptr;
-    bool m_dragging = false;
+    Drag m_drag = Drag::none;
+    double m_lastX = 0;
 };
 
 // Tap-to-focus and pinch-zoom maths of the video page's camera preview; the camera is reached

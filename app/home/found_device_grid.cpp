@@ -50,6 +50,14 @@ std::optional<int> FoundDeviceTile::gaugeLevel() const {
     return control::signalGaugeLevel(*m_device.signal);
 }
 
+std::optional<controls::SignalWedgePainter> FoundDeviceTile::gaugeWedge() const {
+    const auto level = gaugeLevel();
+    if (!level) return std::nullopt;
+    controls::SignalWedgePainter wedge;
+    wedge.fill = controls::SignalWedgePainter::fractionForStrength(*level);
+    return wedge;
+}
+
 QColor FoundDeviceTile::borderColour() const { return m_device.connected ? kConnectedBorder : kIdleBorder; }
 
 QRect FoundDeviceTile::disconnectRect() const {
@@ -113,19 +121,12 @@ void FoundDeviceTile::paintEvent(QPaintEvent *) {
     const int inset = qMax(2, controls::wi(10));
     p.drawPixmap(QRect(inset, inset, mark, mark), controls::assetPixmap(linkIcon(), QSize(mark, mark)));
 
-    if (const auto level = gaugeLevel()) {
-        // Four bars; a weaker signal (a larger magnitude) lights fewer of them.
-        const int lit = int(std::lround((90.0 - *level) / 60.0 * 3.0)) + 1;
-        const double barW = qMax(2.0, controls::w(8));
-        const double gap = qMax(1.0, controls::w(4));
-        const double maxH = qMax(8.0, controls::w(36));
-        const double right = width() - inset;
-        const double bottom = height() - inset;
-        for (int i = 0; i < 4; ++i) {
-            const double h = maxH * (i + 1) / 4.0;
-            const QRectF bar(right - (4 - i) * barW - (3 - i) * gap, bottom - h, barW, h);
-            p.fillRect(bar, i < lit ? kConnectedBorder : QColor(0x55, 0x55, 0x55));
-        }
+    if (const auto wedge = gaugeWedge()) {
+        const QSizeF box(qMax(14.0, controls::w(44)), qMax(8.0, controls::w(36)));
+        p.save();
+        p.translate(width() - inset - box.width(), height() - inset - box.height());
+        wedge->paint(p, box);
+        p.restore();
     }
 
     if (showsDisconnect()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/control/link_page_model.h"
+#include "app/controls/crop_painters.h"
 #include "app/controls/timed_animation.h"
 
 #include <QPointer>
@@ -31,6 +32,8 @@ public:
     bool showsDisconnect() const { return m_device.hasProduct && m_device.connected; }
     QString linkIcon() const; // the Bluetooth or USB picture, empty without content
     std::optional<int> gaugeLevel() const;
+    // The strength wedge drawn for the gauge level (none without a signal).
+    std::optional<controls::SignalWedgePainter> gaugeWedge() const;
     QColor borderColour() const;
     QRect disconnectRect() const;
     // The opacity the button's state asks for, and the one it shows while it fades there over 160 ms.

@@ -69,6 +69,16 @@ private:
 };
 } // namespace
 
+namespace {
+// A level as the model holds it; the thumb greys while playing locks the levels.
+void showLevel(controls::BipolarGainSlider *slider, double db, bool playing) {
+    controls::BipolarGainSliderConfig config = slider->config();
+    config.value = db;
+    config.thumbColour = playing ? QColor(153, 153, 153) : QColor(Qt::white);
+    slider->setConfig(std::move(config));
+}
+} // namespace
+
 QString editorTimeText(std::optional<Micros> t) {
     if (!t) return QStringLiteral("00:00.00");
     const qint64 ms = std::max<qint64>(0, *t / 1000);
@@ -181,14 +191,22 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
 
     // Level panel.
     auto *levels = new QHBoxLayout;
-    auto makeSlider = [this](QLabel *&caption, const QString &text, QSlider *&slider, auto setter) {
+    auto makeSlider = [this](QLabel *&caption, const QString &text, controls::BipolarGainSlider *&slider, auto setter) {
         auto *col = new QVBoxLayout;
         caption = controls::styledLabel(text + QLatin1Char(':'), Qt::white, 13, false, this);
         col->addWidget(caption, 0, Qt::AlignHCenter);
         auto *row = new QHBoxLayout;
-        slider = new QSlider(Qt::Vertical, this);
-        slider->setRange(-120, 120); // tenths of a dB
-        slider->setMinimumHeight(150);
+        controls::BipolarGainSliderConfig config;
+        config.orientation = Qt::Vertical;
+        config.thumbSize = 16;
+        // The levels are kept in tenths of a dB, as the mix is made.
+        config.onChanged = [this, setter](double db) {
+            if (m_refreshing || m_model->playing()) return;
+            (m_model.get()->*setter)(std::round(db * 10) / 10);
+        };
+        config.onChangeEnd = config.onChanged;
+        slider = new controls::BipolarGainSlider(std::move(config), this);
+        slider->setFixedHeight(150);
         auto *scale = new QVBoxLayout;
         for (const char *t : {"+12dB", "0dB", "-12dB"}) {
             auto *l = controls::styledLabel(QString::fromLatin1(t), QColor(0xAA, 0xAA, 0xAA), 10, false, this,
@@ -199,10 +217,6 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
         row->addWidget(slider);
         row->addLayout(scale);
         col->addLayout(row);
-        connect(slider, &QSlider::valueChanged, this, [this, setter](int v) {
-            if (m_refreshing || m_model->playing()) return;
-            (m_model.get()->*setter)(v / 10.0);
-        });
         return col;
     };
     levels->addStretch();
@@ -213,6 +227,8 @@ TrackEditingPage::TrackEditingPage(TrackEditingArgs args, QWidget *parent) : QWi
                                  recText(QStringLiteral("Playback"), QStringLiteral("回放"), QStringLiteral("回放")),
                                  m_playbackSlider, &TrackEditingModel::setPlaybackLevelDb));
     levels->addStretch();
+    m_recSlider->setObjectName(QStringLiteral("recLevel"));
+    m_playbackSlider->setObjectName(QStringLiteral("playbackLevel"));
     root->addLayout(levels);
     root->addStretch();
 
@@ -317,6 +333,7 @@ void TrackEditingPage::refreshPlayback() {
     m_waveform->setInputEnabled(!playing);
     m_recSlider->setEnabled(!playing);
     m_playbackSlider->setEnabled(!playing);
+    refreshLevels();
     const QString dim = playing ? QStringLiteral("rgba(255,255,255,102)") : QStringLiteral("white");
     m_recLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
     m_playbackLabel->setStyleSheet(QStringLiteral("color:%1;font-size:13px;").arg(dim));
@@ -353,9 +370,10 @@ void TrackEditingPage::refreshTracks() {
 void TrackEditingPage::refreshPosition() { m_positionLabel->setText(editorTimeText(m_model->position())); }
 
 void TrackEditingPage::refreshLevels() {
+    const bool playing = m_model->playing();
     m_refreshing = true;
-    m_recSlider->setValue(int(std::lround(m_model->params().volumeOTG * 10)));
-    m_playbackSlider->setValue(int(std::lround(m_model->params().volumeMusic * 10)));
+    showLevel(m_recSlider, m_model->params().volumeOTG, playing);
+    showLevel(m_playbackSlider, m_model->params().volumeMusic, playing);
     m_refreshing = false;
 }
 

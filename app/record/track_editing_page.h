@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/controls/gain_sliders.h"
 #include "app/record/track_editing_model.h"
 #include "app/record/track_waveform_view.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
 #include <QWidget>
 
 #include <memory>
@@ -30,7 +30,7 @@ public:
     TrackWaveformView *waveformView() const { return m_waveform; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *playButton() const { return m_play; }
-    QSlider *recSlider() const { return m_recSlider; }
+    controls::BipolarGainSlider *recSlider() const { return m_recSlider; }
     QLabel *positionLabel() const { return m_positionLabel; }
     QLabel *statusText() const { return m_statusText; }
     QWidget *statusLayer() const { return m_statusLayer; }
@@ -60,8 +60,8 @@ private:
     QPushButton *m_play = nullptr;
     QPushButton *m_default = nullptr;
     QPushButton *m_preview = nullptr;
-    QSlider *m_recSlider = nullptr;
-    QSlider *m_playbackSlider = nullptr;
+    controls::BipolarGainSlider *m_recSlider = nullptr;
+    controls::BipolarGainSlider *m_playbackSlider = nullptr;
     QLabel *m_recLabel = nullptr;
     QLabel *m_playbackLabel = nullptr;
     QLabel *m_positionLabel = nullptr;

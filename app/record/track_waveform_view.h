@@ -33,17 +33,18 @@ struct TrackWaveformInputs {
     WaveformController::ChangeFn onChange;
 };
 
-// The take's track above the music track, drawn as loudness bars at 30 px per second around a centre
-// playhead. Dragging the upper lane moves both tracks (and the playhead position); dragging the lower
-// lane slides the music alone.
+// The take's track above the music track on the library's two-track timeline: this view reads the WAV
+// files into peaks and makes the first-display jump. Dragging the upper lane moves both tracks (and the
+// playhead position); dragging the lower lane slides the music alone.
 class TrackWaveformView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 300;
+    static constexpr int kHeight = controls::TwoTrackTimeline::kHeight;
     TrackWaveformView(WaveformController *controller, TrackWaveformInputs inputs, QWidget *parent = nullptr);
     void setInputs(TrackWaveformInputs inputs);
     void setController(WaveformController *controller);
-    void setInputEnabled(bool on) { m_inputEnabled = on; }
+    void setInputEnabled(bool on);
+    controls::TwoTrackTimeline *timeline() const { return m_timeline; }
 
     bool isLoading() const { return m_loading; }
     bool hasJumped() const { return m_jumped; }
@@ -54,28 +55,20 @@ public:
     QSize sizeHint() const override { return {360, kHeight}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void configureWaveform();
     void loadTracks();
     void scrollToStart();
-    void attachRanges();
-    double trackWidth(int index) const;
     QPointer<WaveformController> m_controller;
+    controls::TwoTrackTimeline *m_timeline = nullptr;
     TrackWaveformInputs m_in;
     QVector<int> m_rates;
     QVector<qint64> m_counts;
     QVector<QVector<double>> m_peaks;
     bool m_loading = false;
     bool m_jumped = false;
-    bool m_inputEnabled = true;
-    int m_dragLane = -1;
-    double m_dragX = 0;
     quint64 m_loadGen = 0;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/controls/timeline_views.h"
 #include "engine/timers.h"
-
-#include <QObject>
 
 #include <functional>
 #include <optional>
@@ -11,32 +10,26 @@ namespace zyvo::record {
 
 using Micros = qint64;
 
-// Scroll state of the two-track view: one offset for the take's (OTG) track and one for the music track,
-// in pixels at 30 per second of sound. Scrolling the OTG track carries the music track along and reports
-// the play position; the music track never stands before the OTG track.
-class WaveformController : public QObject {
+// Scroll state of the two-track view: the take's (OTG) track is the timeline's upper lane, the music track
+// its lower lane, in pixels at 30 per second of sound. Scrolling the OTG track carries the music track
+// along and reports the play position; the music track never stands before the OTG track.
+class WaveformController : public controls::LinkedScrollPair {
     Q_OBJECT
 public:
-    static constexpr double kPixelsPerSecond = 30;
+    static constexpr double kPixelsPerSecond = controls::timeline::kUnitsPerSecond;
     using ChangeFn = std::function<void(Micros position)>;
 
     explicit WaveformController(QObject *parent = nullptr);
 
-    void configure(std::optional<Micros> firstLength, std::optional<Micros> secondLength, ChangeFn onChange);
-    std::optional<Micros> firstLength() const { return m_first; }
-    std::optional<Micros> secondLength() const { return m_second; }
+    // The timeline's position callback for the page's change callback (none for none).
+    static PositionFn positionFn(ChangeFn onChange);
 
-    // The view attaches its scroll ranges (a detached track does not move).
-    void attach(double otgRange, double musicRange);
-    void detach();
-    bool isAttached() const { return m_attached; }
-    double otgRange() const { return m_otgRange; }
-    double musicRange() const { return m_musicRange; }
-
-    double otgOffset() const { return m_otg; }
-    double musicOffset() const { return m_music; }
-    void setOtgOffset(double x);
-    void setMusicOffset(double x);
+    double otgRange() const { return upperRange(); }
+    double musicRange() const { return lowerRange(); }
+    double otgOffset() const { return upperOffset(); }
+    double musicOffset() const { return lowerOffset(); }
+    void setOtgOffset(double x) { setUpperOffset(x); }
+    void setMusicOffset(double x) { setLowerOffset(x); }
     // Scrolls the OTG track linearly to the end of its range within ms; stopOtgScroll halts it in place.
     void scrollOtgToEnd(qint64 ms);
     void stopOtgScroll();
@@ -53,16 +46,8 @@ public:
     void dispose() { m_disposed = true; stopOtgScroll(); }
     bool isDisposed() const { return m_disposed; }
 
-signals:
-    void changed();
-
 private:
     void scrollStep();
-    std::optional<Micros> m_first, m_second;
-    ChangeFn m_onChange;
-    bool m_attached = false;
-    double m_otgRange = 0, m_musicRange = 0;
-    double m_otg = 0, m_music = 0;
     std::optional<double> m_reference;
     bool m_disposed = false;
     engine::TimerHandle m_scroll;

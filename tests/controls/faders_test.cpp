@@ -10,6 +10,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QHBoxLayout>
+#include <QTest>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -238,6 +239,29 @@ TEST(BipolarGainSliderView, CentreFillAndNoRepeatReports) {
     EXPECT_EQ(calls, 0);
     s.moveTo(5);
     EXPECT_EQ(calls, 1);
+
+    // Stood on end, -12 is at the bottom and the fill grows up from the middle for a gain.
+    c.orientation = Qt::Vertical;
+    c.thumbSize = 20;
+    c.value = 6;
+    BipolarGainSlider upright(c);
+    upright.resize(40, 220);
+    const QRectF t = upright.trackRect();
+    EXPECT_DOUBLE_EQ(t.top(), 10);
+    EXPECT_DOUBLE_EQ(t.height(), 200);
+    EXPECT_DOUBLE_EQ(upright.fillRect().bottom(), 110);
+    EXPECT_DOUBLE_EQ(upright.fillRect().height(), 50);
+    EXPECT_DOUBLE_EQ(upright.thumbCentre().y(), 60);
+    c.value = -12;
+    upright.setConfig(c);
+    EXPECT_DOUBLE_EQ(upright.fillRect().top(), 110);
+    EXPECT_DOUBLE_EQ(upright.fillRect().height(), 100);
+    QList<double> reported;
+    c.onChanged = [&](double v) { reported << v; };
+    upright.setConfig(c);
+    QTest::mousePress(&upright, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseRelease(&upright, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(reported, QList<double>{12.0}) << "the top end is +12";
 }
 
 // --- level bar -------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -161,17 +162,19 @@ TEST(FrequencyResponseViewSpectrum, theViewsOfASideShareItsRefreshTimerOnceAndOt
 // --- timeline --------------------------------------------------------------------------------------
 
 TEST(TwoTrackTimelineView, ScaleLanesAndMarker) {
-    EXPECT_DOUBLE_EQ(timeline::lengthPixels(10500), 315);
-    EXPECT_EQ(timeline::rulerMarks(10500), 11);
-    EXPECT_DOUBLE_EQ(timeline::lengthPixels(-5), 0);
+    EXPECT_DOUBLE_EQ(timeline::lengthPixels(10500000), 315);
+    EXPECT_EQ(timeline::rulerMarks(10500000), 11);
+    EXPECT_DOUBLE_EQ(timeline::lengthPixels(-5000), 0);
 
     ScopedVirtualTime vt;
     LinkedScrollPair pair;
+    QList<std::pair<double, qint64>> positions;
     TwoTrackTimelineConfig c;
     c.tracks = {{"Take 1"}, {"Backing"}};
-    c.firstLengthMs = 10500;
-    c.secondLengthMs = 20000;
+    c.firstLength = 10500000;
+    c.secondLength = 20000000;
     c.controller = &pair;
+    c.onPosition = [&](double f, qint64 t) { positions.append({f, t}); };
     TwoTrackTimeline view(c);
     view.resize(800, 300);
     QWidget bg;
@@ -179,20 +182,55 @@ TEST(TwoTrackTimelineView, ScaleLanesAndMarker) {
     bg.resize(800, 300);
     bg.show();
     EXPECT_FALSE(view.showsLanes());
+    EXPECT_FALSE(pair.isAttached()) << "no lanes, nothing to scroll";
     view.setTrackData({TrackData{QVector<double>(105, 0.5)}});
     EXPECT_FALSE(view.showsLanes()) << "only one envelope";
     QVector<double> env;
     for (int i = 0; i < 200; ++i) env << std::abs(std::sin(i / 7.0));
     view.setTrackData({TrackData{QVector<double>(105, 0.4)}, TrackData{env}});
     ASSERT_TRUE(view.showsLanes());
-    QScrollBar *up = view.upperLane()->horizontalScrollBar();
-    QScrollBar *low = view.lowerLane()->horizontalScrollBar();
-    up->setValue(100);
-    EXPECT_EQ(low->value(), 100);
-    low->setValue(40);
-    EXPECT_EQ(low->value(), 100) << "the lower lane never goes left of the upper";
-    low->setValue(160);
-    EXPECT_EQ(pair.alignmentMs(), 2000);
+    ASSERT_TRUE(pair.isAttached());
+    EXPECT_DOUBLE_EQ(pair.upperRange(), 315);
+    EXPECT_DOUBLE_EQ(pair.lowerRange(), 315 + 600);
+    EXPECT_DOUBLE_EQ(pair.laneAndSecondWidth(), 800 + 600);
+
+    pair.setUpperOffset(100);
+    EXPECT_DOUBLE_EQ(pair.lowerOffset(), 100);
+    pair.setLowerOffset(40);
+    EXPECT_DOUBLE_EQ(pair.lowerOffset(), 100) << "the lower lane never goes left of the upper";
+    pair.setLowerOffset(160);
+    EXPECT_EQ(pair.alignment(), 2000000);
+    pair.setUpperOffset(315.0 / 2);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_DOUBLE_EQ(positions.last().first, 0.5);
+    EXPECT_EQ(positions.last().second, 5250000);
+
+    // A hand on a lane scrolls it: the upper one carries the lower; the lower one only while enabled.
+    const QPoint up = view.upperLaneRect().center(), low = view.lowerLaneRect().center();
+    pair.setUpperOffset(0);
+    pair.setLowerOffset(0);
+    QTest::mousePress(&view, Qt::LeftButton, {}, up);
+    QTest::mouseMove(&view, up - QPoint(90, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, up - QPoint(90, 0));
+    EXPECT_DOUBLE_EQ(pair.upperOffset(), 90);
+    EXPECT_DOUBLE_EQ(pair.lowerOffset(), 90);
+    QTest::mousePress(&view, Qt::LeftButton, {}, low);
+    QTest::mouseMove(&view, low - QPoint(30, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, low - QPoint(30, 0));
+    EXPECT_DOUBLE_EQ(pair.lowerOffset(), 120);
+    c.lowerLaneEnabled = false;
+    view.setConfig(c);
+    EXPECT_TRUE(view.showsLanes()) << "a new flag alone reads nothing again";
+    QTest::mousePress(&view, Qt::LeftButton, {}, low);
+    QTest::mouseMove(&view, low - QPoint(30, 0));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, low - QPoint(30, 0));
+    EXPECT_DOUBLE_EQ(pair.lowerOffset(), 120);
+
+    // The ruler band sets the marker, held inside the view.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(300, 5));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_DOUBLE_EQ(*view.markerX(), 300);
+    EXPECT_DOUBLE_EQ(pair.upperOffset(), 90) << "the band does not scroll";
     view.dragMarkerTo(5000);
     EXPECT_DOUBLE_EQ(*view.markerX(), 800 - 0 - 2);
     view.dragMarkerTo(300);

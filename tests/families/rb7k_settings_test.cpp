@@ -6,6 +6,7 @@
 #include "app/controls/family_controls.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/rounded_text_button.h"
+#include "app/controls/segmented_fader.h"
 #include "app/controls/titled_page.h"
 #include "app/controls/toasts.h"
 #include "app/families/rb7k/settings/rb7k_confirm_dialog.h"
@@ -147,15 +148,32 @@ TEST(Rb7kSettingsPages, aGlobalEqBandShowsTheDeviceValueAndAMoveSendsItsControlC
     ASSERT_TRUE(rig.open());
     auto *page = rig.page<GlobalEqSettingsPage>(QStringLiteral("globalEqPage_rb7k"));
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->slider(0)->value(), 50);
-    EXPECT_EQ(page->slider(1)->value(), 20);
+    EXPECT_DOUBLE_EQ(page->slider(0)->currentValue(), 0) << "stored 50 is 0 dB";
+    EXPECT_DOUBLE_EQ(page->slider(1)->currentValue(), -7.2);
     page->bandMoved(1, 0.25);
     rig.settle();
     EXPECT_EQ(rig.ccValues(VD::kGlobalEqCc + 1), QList<int>{75});
     EXPECT_EQ(rig.settingsByte(VD::kGlobalEqOffset + 1), 75);
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 20).size() >= 1);
     rig.reread();
-    EXPECT_EQ(page->slider(1)->value(), 75) << "the change survives a re-read";
+    EXPECT_DOUBLE_EQ(page->slider(1)->currentValue(), 6) << "the change survives a re-read";
+
+    // A hand on the Treble fader: pressed at the top of its track and let go, it sends the top level.
+    auto *treble = page->slider(2);
+    EXPECT_EQ(treble->cursor().shape(), Qt::PointingHandCursor) << "the desktop's hand over a level";
+    const QRect track = treble->trackRect();
+    QTest::mousePress(treble, Qt::LeftButton, {}, QPoint(track.center().x(), track.top()));
+    QTest::mouseRelease(treble, Qt::LeftButton, {}, QPoint(track.center().x(), track.top()));
+    rig.settle();
+    EXPECT_EQ(rig.ccValues(VD::kGlobalEqCc + 2).value(0, -1), 100);
+    EXPECT_EQ(rig.settingsByte(VD::kGlobalEqOffset + 2), 100);
+    EXPECT_DOUBLE_EQ(treble->currentValue(), 12);
+    // The accent runs from the 0 dB middle up to the thumb; below the middle the track stays dark.
+    const QImage img = treble->grab().toImage();
+    const int x = track.center().x();
+    EXPECT_GT(img.pixelColor(x, track.top() + track.height() * 3 / 8).green(), 120) << "boost shown above 0 dB";
+    EXPECT_LT(img.pixelColor(x, track.top() + track.height() * 3 / 4).green(), 80) << "nothing below 0 dB";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_settings_global_eq_moved");
 
     // Without the CC map a move changes nothing.
     testkit::Rb7kStateSeam::setCcMap(*rig.controller, std::nullopt);

@@ -134,6 +134,11 @@ TEST(FoundDeviceGrid, showsTwoVirtualDevicesOneConnectedWithItsDisconnectButton)
     EXPECT_EQ(tiles[1]->linkIcon(), "assets/image/icon/bluetooth_icon.png");
     EXPECT_EQ(tiles[1]->borderColour(), QColor(0x66, 0x66, 0x66));
     EXPECT_EQ(tiles[1]->gaugeLevel(), 90);
+    // The weakest signal draws the wedge empty: only its faint outline triangle.
+    ASSERT_TRUE(tiles[1]->gaugeWedge());
+    EXPECT_DOUBLE_EQ(tiles[1]->gaugeWedge()->fill, 0.0);
+    EXPECT_EQ(tiles[1]->gaugeWedge()->colour, QColor(255, 255, 255, 51));
+    EXPECT_FALSE(tiles[0]->gaugeWedge()) << "a connected device shows no gauge";
     EXPECT_FALSE(tiles[2]->showsContent());
     EXPECT_EQ(tiles[2]->linkIcon(), "");
     EXPECT_EQ(tiles[0]->width(), tiles[0]->height());
@@ -171,6 +176,11 @@ TEST(FoundDeviceGrid, showsTwoVirtualDevicesOneConnectedWithItsDisconnectButton)
     model.set({device("ZRB-7K", K::bleMidi, false, true, -20)});
     ASSERT_EQ(grid->tiles().size(), 1);
     EXPECT_EQ(grid->tiles()[0]->gaugeLevel(), 30);
+    ASSERT_TRUE(grid->tiles()[0]->gaugeWedge());
+    EXPECT_DOUBLE_EQ(grid->tiles()[0]->gaugeWedge()->fill, 1.0) << "a strong signal fills the wedge";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    testkit::saveScreenshot(&page, "home_found_device_strong_signal");
 }
 
 namespace {

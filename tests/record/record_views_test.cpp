@@ -13,6 +13,7 @@
 #include "tests/support/virtual_timers.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -364,13 +365,28 @@ TEST_F(EditingPageTest, LoadsTheTakeAfterASecondAndShowsBothTracks) {
     EXPECT_EQ(page.findChild<QLabel *>("pageTitle")->text(), QStringLiteral("Track Editing"));
     saveScreenshot(&page, "record_track_editing_page");
 
+    // The levels are centre-origin gain sliders: the top end is +12 dB, the bottom -12 dB, and the fill
+    // grows from the 0 dB middle towards the thumb.
+    auto *rec = page.recSlider();
+    const QRectF track = rec->trackRect();
+    QTest::mouseClick(rec, Qt::LeftButton, {}, QPointF(track.center().x(), track.top()).toPoint());
+    EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0);
+    EXPECT_NEAR(rec->fillRect().bottom(), track.center().y(), 0.5);
+    EXPECT_NEAR(rec->fillRect().top(), track.top(), 0.5);
+    QTest::mouseClick(page.findChild<zyvo::controls::BipolarGainSlider *>("playbackLevel"), Qt::LeftButton, {},
+                      QPointF(track.center().x(), track.top() + track.height() * 0.75).toPoint());
+    EXPECT_NEAR(page.model().params().volumeMusic, -6.0, 0.15) << "a whole pixel from three quarters down";
+    EXPECT_DOUBLE_EQ(page.model().params().volumeOTG, 12.0) << "each slider sets its own track";
+    saveScreenshot(&page, "record_track_editing_levels");
+
     page.playButton()->click();
     settle(200);
     EXPECT_TRUE(page.model().playing());
     EXPECT_FALSE(page.showsPlayIcon());
-    EXPECT_FALSE(page.recSlider()->isEnabled()) << "levels are locked while playing";
-    page.recSlider()->setValue(50);
-    EXPECT_EQ(page.model().params().volumeOTG, 0.0);
+    EXPECT_FALSE(rec->isEnabled()) << "levels are locked while playing";
+    EXPECT_EQ(rec->config().thumbColour, QColor(153, 153, 153));
+    QTest::mouseClick(rec, Qt::LeftButton, {}, QPointF(track.center().x(), track.bottom()).toPoint());
+    EXPECT_EQ(page.model().params().volumeOTG, 12.0);
     saveScreenshot(&page, "record_track_editing_playing");
 }
 
@@ -381,14 +397,15 @@ TEST_F(EditingPageTest, ThePlayheadRedrawsOnlyTheTimeLabel) {
     page.show();
     settle(1700);
     ASSERT_EQ(page.model().status(), 1);
-    page.recSlider()->blockSignals(true);
-    page.recSlider()->setValue(77);
-    page.recSlider()->blockSignals(false);
+    // The slider shows something the model does not hold, so a redraw of the levels would show.
+    auto shown = page.recSlider()->config();
+    shown.value = 7;
+    page.recSlider()->setConfig(shown);
     page.model().setPosition(1500000);
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:01.50"));
-    EXPECT_EQ(page.recSlider()->value(), 77) << "the playhead does not redraw the levels";
+    EXPECT_DOUBLE_EQ(page.recSlider()->shownValue(), 7) << "the playhead does not redraw the levels";
     page.model().setRecLevelDb(-2);
-    EXPECT_EQ(page.recSlider()->value(), -20);
+    EXPECT_DOUBLE_EQ(page.recSlider()->shownValue(), -2);
 }
 
 namespace {
@@ -411,7 +428,8 @@ bool rulerTickAt(const QImage &img, int x) {
     for (int y = 14; y < 40; ++y)
         for (int dx = -1; dx <= 1; ++dx) {
             const QColor c = img.pixelColor(x + dx, y);
-            if (c.red() > 150 && c.green() > 150 && c.blue() > 150) return true;
+            // A one-unit tick between two pixels shows at half strength on each.
+            if (c.red() > 90 && c.green() > 90 && c.blue() > 90) return true;
         }
     return false;
 }
@@ -446,10 +464,10 @@ TEST_F(EditingPageTest, DraggingTheLanesMovesTheBarsRulerAndPlayheadTime) {
     EXPECT_GT(laneSight(img, kTake).right, 40);
     EXPECT_EQ(laneSight(img, kMusic).left, 0);
     EXPECT_GT(laneSight(img, kMusic).right, 40);
-    EXPECT_TRUE(rulerTickAt(img, cx + 150)) << "the five-second tick";
+    EXPECT_TRUE(rulerTickAt(img, cx + 120)) << "the four-second tick, the last mark of a five-second take";
     EXPECT_FALSE(rulerTickAt(img, cx - 60));
 
-    dragLane(view, kTake, 300, 240); // two seconds of the take
+    dragLane(view->timeline(), kTake, 300, 240); // two seconds of the take
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
     img = view->grab().toImage();
     EXPECT_GT(laneSight(img, kTake).left, 20) << "two seconds of the take have passed the playhead";
@@ -458,12 +476,12 @@ TEST_F(EditingPageTest, DraggingTheLanesMovesTheBarsRulerAndPlayheadTime) {
     saveScreenshot(&page, "record_track_editing_scrolled");
 
     const int musicLeft = laneSight(img, kMusic).left;
-    dragLane(view, kMusic, 200, 230); // the music alone, a second back
+    dragLane(view->timeline(), kMusic, 200, 230); // the music alone, a second back
     img = view->grab().toImage();
     EXPECT_LT(laneSight(img, kMusic).left, musicLeft);
     EXPECT_GT(laneSight(img, kTake).left, 20) << "the take stays";
     EXPECT_EQ(page.positionLabel()->text(), QStringLiteral("00:02.00"));
-    dragLane(view, kMusic, 100, 400); // far before the take: it stops level with it
+    dragLane(view->timeline(), kMusic, 100, 400); // far before the take: it stops level with it
     EXPECT_DOUBLE_EQ(page.model().controller().musicOffset(), page.model().controller().otgOffset());
 }
 

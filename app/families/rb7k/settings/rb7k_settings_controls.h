@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pieces the family's settings pages share: the level rules of the settings bytes, the vertical dB
-// slider, the turned position selector, the page frame and the "not saved" notice.
+// Small pieces the family's settings pages share: the level rules of the settings bytes, the turned position
+// selector, the page frame and the "not saved" notice.
 
 #include <QColor>
 #include <QString>
@@ -20,39 +20,6 @@ QString settingsDbText(int raw);
 int settingsByteFromFraction(double fromTop);
 
 inline const QColor kRb7kSettingsAccent = QColor(0x98, 0xE8, 0xE8);
-
-// A vertical slider from -12 to +12 dB over a settings level: the track 1,320 units long, the thumb picture
-// 144 x 180 units; optional scale marks (six divisions) on its right and the value above the thumb. Every
-// move and the release report the position as a fraction from the top.
-class Rb7kDbSlider : public QWidget {
-    Q_OBJECT
-public:
-    struct Config {
-        int value = 0; // the stored level 0..100
-        bool scale = true;
-        bool valueText = false;
-        std::function<void(double fromTop)> onMoved;
-        std::function<void(double fromTop)> onReleased;
-    };
-    explicit Rb7kDbSlider(Config config, QWidget *parent = nullptr);
-    void setValue(int raw);
-    int value() const { return m_config.value; }
-    // The thumb's travel inside the widget (tests press along it).
-    QRect travel() const;
-    // The fraction from the top at a widget y.
-    double fractionAt(double y) const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-
-private:
-    Config m_config;
-    bool m_dragging = false;
-};
 
 // A row of positions turned a quarter turn clockwise, so the first position is on top: the chosen one lit in
 // the family accent. A tap on a position reports its index.

@@ -1,9 +1,11 @@
 #include "app/families/rb7k/settings/rb7k_settings_pages.h"
+#include "app/controls/segmented_fader.h"
 
 #include "app/control/rb7k/rb7k_commands.h"
 #include "app/control/rb7k/rb7k_settings.h"
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/screen_scaler.h"
@@ -66,6 +68,42 @@ QCoro::Task<void> confirmResetAllPresets(QPointer<control::Rb7kCommands> c, QStr
     co_await resetting;
 }
 
+// ---------------------------------------------------------------- levels
+
+namespace {
+// A settings level as the app's vertical dB fader in the family's look: the thumb picture 144 x 180 units,
+// numbered scale marks on its right when asked for, the accent from 0 dB to the thumb. Every move and the
+// release report the position as a fraction from the top.
+controls::VerticalFader *levelFader(bool scale, std::function<void(double fromTop)> moved, QWidget *parent) {
+    controls::VerticalFaderConfig c;
+    c.scaleModes.textMode = QStringLiteral("none");
+    c.scaleModes.scaleMode = scale ? QStringLiteral("numbered") : QStringLiteral("none");
+    c.thumbSize = QSizeF(144, 180);
+    c.trackColour = QColor(0x30, 0x30, 0x30);
+    c.trackFillColour = QColor(kRb7kSettingsAccent.red(), kRb7kSettingsAccent.green(), kRb7kSettingsAccent.blue(), 150);
+    c.fillFromZero = true;
+    c.scaleGap = 74; // the scale stands clear of the wide thumb
+    c.labelColour = QColor(0x88, 0x88, 0x88);
+    c.tickColour = QColor(0x88, 0x88, 0x88);
+    c.onChanged = [moved](double, double fromTop) { moved(fromTop); };
+    c.onChangeEnd = [moved](double, double fromTop) { moved(fromTop); };
+    auto *fader = new controls::VerticalFader(std::move(c), parent);
+    controls::ClickRegion::attach(fader);
+    // The design's track is longer than a small window is tall: the fader takes what the column leaves.
+    fader->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    fader->setFixedWidth(std::max(16, controls::wi(144)) + 2 * std::max(24, controls::wi(150)));
+    fader->setMinimumHeight(std::max(60, controls::wi(180) * 2));
+    return fader;
+}
+
+// What the device holds; the fader itself keeps a value it sent from being moved back by its echo.
+void showLevel(controls::VerticalFader *fader, int raw) {
+    controls::VerticalFaderConfig c = fader->config();
+    c.value = settingsDbOfByte(raw);
+    fader->setConfig(std::move(c));
+}
+} // namespace
+
 // ---------------------------------------------------------------- base
 
 Rb7kSettingsBody::Rb7kSettingsBody(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent)
@@ -95,11 +133,8 @@ GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, co
         v->setSpacing(0);
         v->addWidget(textLabel(QString::fromLatin1(frequencies[band]), column));
         v->addSpacing(controls::wi(80));
-        Rb7kDbSlider::Config sc;
-        sc.scale = band != 2; // the Treble column draws no scale
-        sc.onMoved = [this, band](double f) { bandMoved(band, f); };
-        sc.onReleased = [this, band](double f) { bandMoved(band, f); };
-        auto *slider = new Rb7kDbSlider(std::move(sc), column);
+        // The Treble column draws no scale.
+        auto *slider = levelFader(band != 2, [this, band](double f) { bandMoved(band, f); }, column);
         slider->setObjectName(QStringLiteral("globalEqSlider%1").arg(band));
         m_sliders.push_back(slider);
         v->addWidget(slider, 0, Qt::AlignHCenter);
@@ -113,7 +148,7 @@ GlobalEqSettingsPage::GlobalEqSettingsPage(control::Rb7kCommands *controller, co
 
 void GlobalEqSettingsPage::refresh() {
     for (int band = 0; band < 3; ++band)
-        m_sliders[std::size_t(band)]->setValue(m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::globalEq, band) : 0);
+        showLevel(m_sliders[std::size_t(band)], m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::globalEq, band) : 0);
 }
 
 void GlobalEqSettingsPage::bandMoved(int band, double fromTop) {
@@ -261,11 +296,7 @@ UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, const contro
         auto *text = textLabel(QString(), column);
         v->addWidget(text);
         v->addSpacing(controls::wi(82));
-        Rb7kDbSlider::Config sc;
-        sc.scale = scale;
-        sc.onMoved = [this, index](double f) { levelMoved(index, f); };
-        sc.onReleased = [this, index](double f) { levelMoved(index, f); };
-        auto *slider = new Rb7kDbSlider(std::move(sc), column);
+        auto *slider = levelFader(scale, [this, index](double f) { levelMoved(index, f); }, column);
         v->addWidget(slider, 0, Qt::AlignHCenter);
         v->addSpacing(controls::wi(82));
         v->addWidget(textLabel(name, column));
@@ -310,10 +341,11 @@ UsbSettingsPage::UsbSettingsPage(control::Rb7kCommands *controller, const contro
 
 void UsbSettingsPage::refresh() {
     const auto byte = [this](int i) { return m_controller ? control::rb7kSettingsByte(*m_stateModel, Rb7kLevelGroup::usb, i) : 0; };
-    m_in->setValue(byte(control::Rb7kSettingsField::usbInLevel));
-    m_out->setValue(byte(control::Rb7kSettingsField::usbOutLevel));
-    m_inText->setText(settingsDbText(m_in->value()));
-    m_outText->setText(settingsDbText(m_out->value()));
+    const int in = byte(control::Rb7kSettingsField::usbInLevel), out = byte(control::Rb7kSettingsField::usbOutLevel);
+    showLevel(m_in, in);
+    showLevel(m_out, out);
+    m_inText->setText(settingsDbText(in));
+    m_outText->setText(settingsDbText(out));
     const int mode = byte(control::Rb7kSettingsField::usbRouting);
     m_modeText->setText(usbRoutingModeName(mode));
     // A mode past the selector's three positions reads "DRY OUT" and lights the last position.

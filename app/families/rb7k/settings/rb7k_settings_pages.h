@@ -20,13 +20,13 @@ class Rb7kStateModel;
 }
 namespace zyvo::controls {
 class ToggleSwitch;
+class VerticalFader;
 class RoundedTextButton;
 }
 
 namespace zyvo::families::rb7k {
 
 class FamilyKnob;
-class Rb7kDbSlider;
 class Rb7kTurnedSelector;
 
 // Base of the pages: holds the controller and calls refresh() whenever it notifies.
@@ -50,12 +50,12 @@ class GlobalEqSettingsPage : public Rb7kSettingsBody {
 public:
     GlobalEqSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
-    Rb7kDbSlider *slider(int band) const { return m_sliders.at(std::size_t(band)); }
+    controls::VerticalFader *slider(int band) const { return m_sliders.at(std::size_t(band)); }
     // A band's slider moved to a fraction from its top.
     void bandMoved(int band, double fromTop);
 
 private:
-    std::vector<Rb7kDbSlider *> m_sliders;
+    std::vector<controls::VerticalFader *> m_sliders;
 };
 
 // Mic&Pod out: three knobs over bytes 0..2 of the Mic&Pod block (Volume, Thre., Decay), not inverted.
@@ -99,7 +99,7 @@ class UsbSettingsPage : public Rb7kSettingsBody {
 public:
     UsbSettingsPage(control::Rb7kCommands *controller, const control::Rb7kStateModel *model, QWidget *parent = nullptr);
     void refresh() override;
-    Rb7kDbSlider *levelSlider(int index) const { return index == 0 ? m_in : m_out; }
+    controls::VerticalFader *levelSlider(int index) const { return index == 0 ? m_in : m_out; }
     QLabel *levelText(int index) const { return index == 0 ? m_inText : m_outText; }
     QLabel *modeText() const { return m_modeText; }
     Rb7kTurnedSelector *modeSelector() const { return m_mode; }
@@ -110,7 +110,7 @@ public:
     void setLoopback(bool on);
 
 private:
-    Rb7kDbSlider *m_in = nullptr, *m_out = nullptr;
+    controls::VerticalFader *m_in = nullptr, *m_out = nullptr;
     QLabel *m_inText = nullptr, *m_outText = nullptr, *m_modeText = nullptr;
     Rb7kTurnedSelector *m_mode = nullptr, *m_loopback = nullptr;
     QWidget *m_loopbackColumn = nullptr;
