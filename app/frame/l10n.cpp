@@ -20,6 +20,7 @@
 #include <QUrlQuery>
 
 #include <map>
+#include <mutex>
 
 namespace zyvo::frame {
 
@@ -137,6 +138,20 @@ QStringList L10nModule::moduleNames() {
             QStringLiteral("ZRB7KL10n"), QStringLiteral("OtgL10n"), QStringLiteral("ZVK5AL10n")};
 }
 
+namespace {
+// The texts of the read that named() made for a module's languages, kept for the module's first table (a
+// module is registered at start-up and its first text is mostly asked for on the first screen, which then
+// does not read and parse the file again), and let go once that table is built.
+struct FirstReads {
+    std::mutex lock;
+    std::map<QString, QJsonObject> texts;
+};
+FirstReads &firstReads() {
+    static FirstReads reads;
+    return reads;
+}
+} // namespace
+
 std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     static std::map<QString, std::shared_ptr<const L10nModule>> cache;
     auto it = cache.find(name);
@@ -146,6 +161,10 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     const QJsonObject doc = module->readFile();
     if (doc.isEmpty()) engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
     for (const auto &l : doc.value(QStringLiteral("languages")).toArray()) module->m_languages << l.toString();
+    {
+        const std::lock_guard<std::mutex> guard(firstReads().lock);
+        firstReads().texts[name] = doc.value(QStringLiteral("texts")).toObject();
+    }
     cache[name] = module;
     return module;
 }
@@ -161,8 +180,16 @@ QStringList L10nModule::keys() const { return readFile().value(QStringLiteral("t
 const QHash<QString, QString> &L10nModule::textsOf(const QString &language) const {
     QMutexLocker lock(&m_tablesMutex);
     if (const auto found = m_tables.find(language); found != m_tables.end()) return found->second;
-    // The file is read again for each table: held parsed, every language's texts would stay in memory.
-    const QJsonObject source = readFile().value(QStringLiteral("texts")).toObject();
+    // The file is read again for each later table: held parsed, every language's texts would stay in memory.
+    QJsonObject source;
+    {
+        const std::lock_guard<std::mutex> guard(firstReads().lock);
+        if (auto first = firstReads().texts.find(m_name); first != firstReads().texts.end()) {
+            source = std::move(first->second);
+            firstReads().texts.erase(first);
+        }
+    }
+    if (source.isEmpty()) source = readFile().value(QStringLiteral("texts")).toObject();
     QHash<QString, QString> table;
     table.reserve(source.size());
     for (auto k = source.begin(); k != source.end(); ++k) {

@@ -179,6 +179,12 @@ void Launcher::show() {
                  int(std::lround(area.top() + (area.height() - g.height()) / 2.0)));
         m_window->setGeometry(g);
     }
+    // While this screen is made and drawn, the system libraries of the host library are loaded and the
+    // system's font configuration is read, each on a thread of its own: the application's first screen draws
+    // text, and loading the library and reading the fonts each cost about as much as this screen takes. This
+    // screen itself draws the name from its kept image, without the fonts.
+    m_preload.start(m_libraryPath);
+    if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
     prepareMainWindowForWebContent(*m_window);
     m_window->show();
     // The editor's start page, which takes this screen's place, holds for a time counted from the run's
@@ -191,8 +197,7 @@ void Launcher::handOver() {
     // The name's kept image is checked against the font for the next run, once the application's own first
     // screen is up: laying out the name with the font costs more than that screen's wait for the library.
     if (m_screen) QTimer::singleShot(kKeptImageRefreshDelayMs, qApp, m_screen->keptImageRefresh());
-    // The system's font configuration is read on a thread of its own while the library loads: the
-    // application's first screen draws text, and reading it costs about as much as the load.
+    // Read from the window's show on; a launcher handing over without it reads it here.
     if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
     QString error;
     m_host = loadHostLibrary(m_libraryPath, &error);

@@ -2,6 +2,7 @@
 
 #include "host/host_entry.h"
 #include "host/launcher/launch_screen.h"
+#include "host/launcher/library_preload.h"
 
 #include <QMainWindow>
 #include <QObject>
@@ -76,6 +77,7 @@ private:
     bool m_handedOver = false;
     bool m_started = false;
     std::thread m_fontsRead;
+    LibraryPreload m_preload;
 };
 
 // The exit code of a run whose display closed under it (the toolkit's own for a broken connection).

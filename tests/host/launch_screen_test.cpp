@@ -2,6 +2,7 @@
 #include "host/launch_setup.h"
 #include "host/launcher/launch_screen.h"
 #include "host/launcher/launcher.h"
+#include "host/launcher/library_preload.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -13,12 +14,14 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <cstdio>
@@ -277,4 +280,55 @@ TEST(Launcher, refusesAHostLibraryThatIsMissingDamagedOrWithoutTheEntries) {
         EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
     }
     // (The real library is loaded by the runs of zyvo-audio in the host start tests.)
+}
+
+TEST(LibraryPreload, listsTheSystemLibrariesBehindTheHostLibraryOnceAndNoneOfTheEditorsOwn) {
+    const QStringList needed = host::systemLibrariesNeededBy(QStringLiteral(ZYVO_BINARY_DIR "/bin/libzyvo_host.so"));
+    // The host library's own, and those only its own libraries need (the crypto library under the cloud
+    // sign-in, the MIDI library under the links).
+    EXPECT_TRUE(needed.contains(QStringLiteral("libc.so.6"))) << needed.join(' ').toStdString();
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6"))) << needed.join(' ').toStdString();
+    const auto has = [&](const char *prefix) {
+        return std::any_of(needed.begin(), needed.end(), [&](const QString &n) { return n.startsWith(QLatin1String(prefix)); });
+    };
+    EXPECT_TRUE(has("libcrypto.so.")) << needed.join(' ').toStdString();
+    EXPECT_TRUE(has("librtmidi.so.")) << needed.join(' ').toStdString();
+    // The editor's own libraries run the editor's start-up code: they are the host library's to load.
+    for (const char *own : {"libapp_logic.so", "libengine.so", "libaudiofile_plugin.so", "libhelper_plugin.so"})
+        EXPECT_FALSE(needed.contains(QLatin1String(own))) << own;
+    EXPECT_EQ(QSet<QString>(needed.begin(), needed.end()).size(), needed.size()) << needed.join(' ').toStdString();
+}
+
+TEST(LibraryPreload, readsNothingFromAMissingDamagedOrCutFile) {
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile out(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    QFile real(QStringLiteral(ZYVO_BINARY_DIR "/bin/libzyvo_host.so"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray whole = real.readAll();
+    ASSERT_GT(whole.size(), 4096);
+    // The headers alone, whose tables point past the end; and the headers with the program headers'
+    // place bent past the end.
+    QByteArray bent = whole.left(4096);
+    bent[32] = char(0xff); // e_phoff's low byte
+    bent[38] = char(0x7f); // e_phoff's high byte
+    for (const QString &path : {dir.filePath(QStringLiteral("missing.so")), write("empty.so", {}),
+                                write("text.so", "not a library"), write("cut.so", whole.left(64)),
+                                write("headers.so", whole.left(4096)), write("bent.so", bent)})
+        EXPECT_TRUE(host::systemLibrariesNeededBy(path).isEmpty()) << path.toStdString();
+}
+
+TEST(LibraryPreload, leavesTheToolkitAndTheLoaderToTheHostLibrary) {
+    struct Case {
+        const char *soname;
+        bool ahead;
+    };
+    for (const Case &c : {Case{"libcrypto.so.3", true}, Case{"librtmidi.so.6", true}, Case{"libc.so.6", true},
+                          Case{"libQt6Network.so.6", false}, Case{"libQt6Core.so.6", false},
+                          Case{"ld-linux-x86-64.so.2", false}})
+        EXPECT_EQ(host::loadableAhead(QLatin1String(c.soname)), c.ahead) << c.soname;
 }
