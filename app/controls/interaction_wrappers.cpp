@@ -245,22 +245,18 @@ DroppedFiles droppedFilesFromPaths(const QStringList &paths) {
 FileDropZone::FileDropZone(Builder builder, std::function<void(const DroppedFiles &)> onDrop, QWidget *parent)
     : QWidget(parent), m_builder(std::move(builder)), m_onDrop(std::move(onDrop)) {
     setAcceptDrops(true);
+    // In a layout, so the zone takes the size rules of what it shows.
+    fill(this, nullptr);
     rebuild();
 }
 
 void FileDropZone::rebuild() {
     QWidget *next = m_builder ? m_builder(m_dragging) : nullptr;
+    // A builder may show the same view in both states: it stays.
+    if (next == m_child) return;
     if (m_child) m_child->deleteLater();
     m_child = next;
-    if (next) {
-        next->setParent(this);
-        next->setGeometry(rect());
-        next->show();
-    }
-}
-
-void FileDropZone::resizeEvent(QResizeEvent *) {
-    if (m_child) m_child->setGeometry(rect());
+    if (next) layout()->addWidget(next);
 }
 
 void FileDropZone::setDragging(bool on) {
@@ -305,33 +301,43 @@ void PageFrame::paintEvent(QPaintEvent *) {
 // BackHandler ---------------------------------------------------------------------------------------
 
 std::function<void()> &BackHandler::quitAction() {
-    static std::function<void()> fn = [] { QCoreApplication::quit(); };
+    static std::function<void()> fn = [] { QApplication::closeAllWindows(); };
     return fn;
 }
 
 QString BackHandler::hintText() {
-    return QStringLiteral("Press back again to exit");
+    return frame::uniqueUiTexts().text(QStringLiteral("Press again to exit"));
 }
 
-BackHandler::BackHandler(QWidget *child, std::function<bool()> onBack, QWidget *parent) : QWidget(parent), m_onBack(std::move(onBack)) {
+BackRequestRule::Outcome BackRequestRule::handleBack() {
+    if (backCallback && backCallback()) return Outcome::Consumed;
+    const qint64 now = engine::timers().now();
+    if (m_last && now - *m_last <= kWindowMs) {
+        if (closeRequest) closeRequest();
+        else if (BackHandler::quitAction()) BackHandler::quitAction()();
+        return Outcome::Close;
+    }
+    m_last = now;
+    if (showHint) showHint();
+    else {
+        // The home window is black: the toast's usual half-black box would not show against it.
+        ToastOptions options;
+        options.background = QColor(58, 58, 58, 235);
+        showToast(BackHandler::hintText(), options);
+    }
+    return Outcome::Hint;
+}
+
+BackHandler::BackHandler(QWidget *child, std::function<bool()> onBack, QWidget *parent) : QWidget(parent) {
     fill(this, child);
     setFocusPolicy(Qt::StrongFocus);
-}
-
-void BackHandler::requestBack() {
-    if (m_onBack && m_onBack()) return;
-    const qint64 now = engine::timers().now();
-    if (m_lastUnhandled && now - *m_lastUnhandled < 1000) {
-        if (quitAction()) quitAction()();
-        return;
-    }
-    m_lastUnhandled = now;
-    showToast(hintText());
+    m_rule.backCallback = std::move(onBack);
 }
 
 void BackHandler::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
-        requestBack();
+        // A held key is one request, not a quick second one that would close the app.
+        if (!e->isAutoRepeat()) requestBack();
         return;
     }
     QWidget::keyPressEvent(e);

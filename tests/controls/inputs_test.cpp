@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -276,6 +277,15 @@ TEST(InteractionWrappers, BackHandlerConsumesThenQuitsOnASecondPress) {
     vt.advanceBy(500);
     h.requestBack();
     EXPECT_EQ(quits, 1);
+    // A held Escape is one request: its repeats do not count as the second press.
+    vt.advanceBy(1500);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h, &press);
+    vt.advanceBy(30);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&h, &held);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(BackHandler::hintText(), "Press again to exit");
     BackHandler::quitAction() = savedQuit;
     DialogLayer::instance().clearAll();
     DialogLayer::instance().setHost(nullptr);
