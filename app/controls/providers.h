@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/timers.h"
+
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -57,19 +59,28 @@ T *lookupProvided(const QWidget *view) {
 // Opacity of the fading overlay of scrolling pages: full up to 30, gone from 90.
 double fadeOverlayOpacity(double offset);
 
-// Items of a busy notice shown one after another with 500 ms pauses.
+// Items of a busy notice typed out letter by letter, one after another: each whole item stays 500 ms
+// before the next (the same one again when there is one) starts typing.
 class BusyText : public QWidget {
     Q_OBJECT
 public:
-    explicit BusyText(QStringList items, QWidget *parent = nullptr);
+    explicit BusyText(QStringList items, int letterMs = kPauseMs, QWidget *parent = nullptr);
+    ~BusyText() override;
     QString currentText() const;
+    QLabel *label() const { return m_label; }
+    // Stopped, the text stays as it is; started again, the typing goes on from there.
+    void setRunning(bool on);
     static constexpr int kPauseMs = 500;
 
 private:
-    void next();
+    void step();
     QStringList m_items;
+    int m_letterMs;
     int m_index = 0;
+    int m_typed = 0;
+    bool m_running = true;
     QLabel *m_label;
+    engine::TimerHandle m_timer;
 };
 
 // A side margin that follows an app-wide setting.
