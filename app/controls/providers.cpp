@@ -9,12 +9,6 @@
 
 namespace zyvo::controls {
 
-ProviderStack::ProviderStack(QWidget *child, QWidget *parent) : QWidget(parent) {
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    if (child) l->addWidget(child);
-}
-
 double fadeOverlayOpacity(double offset) {
     return 1 - std::clamp((offset - 30) / 60, 0.0, 1.0);
 }
