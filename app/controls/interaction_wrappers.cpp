@@ -39,6 +39,14 @@ void replaceChild(QWidget *parent, QPointer<QWidget> &slot, QWidget *next) {
     next->setGeometry(parent->rect());
     next->show();
 }
+// In a layout, so the wrapper takes the size rules of what it shows; a builder that hands back the view it
+// showed keeps it.
+void showBuilt(QWidget *parent, QPointer<QWidget> &slot, QWidget *next) {
+    if (next == slot) return;
+    if (slot) slot->deleteLater();
+    slot = next;
+    if (next) parent->layout()->addWidget(next);
+}
 } // namespace
 
 // SizeReportingBuilder ------------------------------------------------------------------------------
@@ -62,6 +70,7 @@ void SizeReportingBuilder::resizeEvent(QResizeEvent *) {
 // ToggleBuilder -------------------------------------------------------------------------------------
 
 ToggleBuilder::ToggleBuilder(Builder builder, QWidget *parent) : QWidget(parent), m_builder(std::move(builder)) {
+    fill(this, nullptr);
     rebuild();
 }
 
@@ -81,13 +90,7 @@ void ToggleBuilder::rebuild() {
         if (self) self->toggle();
     })
                               : nullptr;
-    if (m_child) m_child->deleteLater();
-    m_child = next;
-    if (next) {
-        next->setParent(this);
-        next->setGeometry(rect());
-        next->show();
-    }
+    showBuilt(this, m_child, next);
 }
 
 // TextTapRegion -------------------------------------------------------------------------------------
@@ -245,18 +248,12 @@ DroppedFiles droppedFilesFromPaths(const QStringList &paths) {
 FileDropZone::FileDropZone(Builder builder, std::function<void(const DroppedFiles &)> onDrop, QWidget *parent)
     : QWidget(parent), m_builder(std::move(builder)), m_onDrop(std::move(onDrop)) {
     setAcceptDrops(true);
-    // In a layout, so the zone takes the size rules of what it shows.
     fill(this, nullptr);
     rebuild();
 }
 
 void FileDropZone::rebuild() {
-    QWidget *next = m_builder ? m_builder(m_dragging) : nullptr;
-    // A builder may show the same view in both states: it stays.
-    if (next == m_child) return;
-    if (m_child) m_child->deleteLater();
-    m_child = next;
-    if (next) layout()->addWidget(next);
+    showBuilt(this, m_child, m_builder ? m_builder(m_dragging) : nullptr);
 }
 
 void FileDropZone::setDragging(bool on) {

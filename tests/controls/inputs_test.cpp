@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -224,6 +225,19 @@ TEST(InteractionWrappers, ToggleDropZoneUnfocusAndPageSettle) {
     EXPECT_TRUE(t.isOn());
     t.setBuilder([](bool on, std::function<void()>) { return new QLabel(on ? "ON" : "OFF"); });
     EXPECT_TRUE(t.isOn()) << "a new configuration keeps the flag";
+    // A builder that hands back the view it showed keeps it, in the wrapper's layout.
+    QPointer<QLabel> mark = new QLabel("v");
+    mark->setFixedSize(40, 30);
+    ToggleBuilder same([&mark](bool on, std::function<void()>) {
+        mark->setText(on ? "^" : "v");
+        return mark.data();
+    });
+    same.toggle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(same.child(), mark.data());
+    EXPECT_EQ(mark->text(), "^");
+    EXPECT_EQ(same.sizeHint(), QSize(40, 30));
 
     DroppedFiles got;
     FileDropZone zone([](bool dragging) { return new QLabel(dragging ? "drop here" : "files"); },
