@@ -267,22 +267,27 @@ void FileDropZone::dropPaths(const QStringList &paths) {
     if (m_onDrop) m_onDrop(droppedFilesFromPaths(paths));
 }
 
-void FileDropZone::dragEnterEvent(QDragEnterEvent *e) {
-    if (!e->mimeData()->hasUrls()) return;
-    e->acceptProposedAction();
-    setDragging(true);
-}
-
-void FileDropZone::dragLeaveEvent(QDragLeaveEvent *) {
-    setDragging(false);
-}
-
-void FileDropZone::dropEvent(QDropEvent *e) {
+bool FileDropZone::event(QEvent *e) {
+    if (e->type() == QEvent::DragEnter) {
+        auto *enter = static_cast<QDragEnterEvent *>(e);
+        if (enter->mimeData()->hasUrls()) {
+            enter->acceptProposedAction();
+            setDragging(true);
+        }
+        return true;
+    }
+    if (e->type() == QEvent::DragLeave) {
+        setDragging(false);
+        return true;
+    }
+    if (e->type() != QEvent::Drop) return QWidget::event(e);
+    auto *drop = static_cast<QDropEvent *>(e);
     QStringList paths;
-    for (const QUrl &u : e->mimeData()->urls())
+    for (const QUrl &u : drop->mimeData()->urls())
         if (u.isLocalFile()) paths << u.toLocalFile();
-    e->acceptProposedAction();
+    drop->acceptProposedAction();
     dropPaths(paths);
+    return true;
 }
 
 // PageFrame -----------------------------------------------------------------------------------------

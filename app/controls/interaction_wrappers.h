@@ -163,9 +163,8 @@ public:
     void dropPaths(const QStringList &paths);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *) override;
-    void dragLeaveEvent(QDragLeaveEvent *) override;
-    void dropEvent(QDropEvent *) override;
+    // A drag entering, leaving and dropping.
+    bool event(QEvent *) override;
 
 private:
     void rebuild();

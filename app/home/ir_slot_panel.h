@@ -160,8 +160,8 @@ private:
     int m_fullTextSize = 12;
     QLineEdit *m_field = nullptr;
     QWidget *m_arrow = nullptr;
-    controls::ToggleBuilder *m_open = nullptr;
     bool m_editable = false;
+    controls::ToggleBuilder *m_open = nullptr; // the list's open mark
 };
 
 // A tap target with a painted white icon, dimmed to 40 % while the pointer is on it.

@@ -123,8 +123,8 @@ protected:
 
 private:
     void follow();
-    void animateSwitch();
     void switchTick(qint64 start);
+    void animateSwitch();
     QPointer<const control::FamilyController> m_controller;
     FactoryResetTexts m_texts;
     FactoryResetLook m_look;
