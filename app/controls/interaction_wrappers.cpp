@@ -39,6 +39,14 @@ void replaceChild(QWidget *parent, QPointer<QWidget> &slot, QWidget *next) {
     next->setGeometry(parent->rect());
     next->show();
 }
+// In a layout, so the wrapper takes the size rules of what it shows; a builder that hands back the view it
+// showed keeps it.
+void showBuilt(QWidget *parent, QPointer<QWidget> &slot, QWidget *next) {
+    if (next == slot) return;
+    if (slot) slot->deleteLater();
+    slot = next;
+    if (next) parent->layout()->addWidget(next);
+}
 } // namespace
 
 // SizeReportingBuilder ------------------------------------------------------------------------------
@@ -62,6 +70,7 @@ void SizeReportingBuilder::resizeEvent(QResizeEvent *) {
 // ToggleBuilder -------------------------------------------------------------------------------------
 
 ToggleBuilder::ToggleBuilder(Builder builder, QWidget *parent) : QWidget(parent), m_builder(std::move(builder)) {
+    fill(this, nullptr);
     rebuild();
 }
 
@@ -81,13 +90,7 @@ void ToggleBuilder::rebuild() {
         if (self) self->toggle();
     })
                               : nullptr;
-    if (m_child) m_child->deleteLater();
-    m_child = next;
-    if (next) {
-        next->setParent(this);
-        next->setGeometry(rect());
-        next->show();
-    }
+    showBuilt(this, m_child, next);
 }
 
 // TextTapRegion -------------------------------------------------------------------------------------
@@ -245,22 +248,12 @@ DroppedFiles droppedFilesFromPaths(const QStringList &paths) {
 FileDropZone::FileDropZone(Builder builder, std::function<void(const DroppedFiles &)> onDrop, QWidget *parent)
     : QWidget(parent), m_builder(std::move(builder)), m_onDrop(std::move(onDrop)) {
     setAcceptDrops(true);
+    fill(this, nullptr);
     rebuild();
 }
 
 void FileDropZone::rebuild() {
-    QWidget *next = m_builder ? m_builder(m_dragging) : nullptr;
-    if (m_child) m_child->deleteLater();
-    m_child = next;
-    if (next) {
-        next->setParent(this);
-        next->setGeometry(rect());
-        next->show();
-    }
-}
-
-void FileDropZone::resizeEvent(QResizeEvent *) {
-    if (m_child) m_child->setGeometry(rect());
+    showBuilt(this, m_child, m_builder ? m_builder(m_dragging) : nullptr);
 }
 
 void FileDropZone::setDragging(bool on) {
@@ -274,22 +267,27 @@ void FileDropZone::dropPaths(const QStringList &paths) {
     if (m_onDrop) m_onDrop(droppedFilesFromPaths(paths));
 }
 
-void FileDropZone::dragEnterEvent(QDragEnterEvent *e) {
-    if (!e->mimeData()->hasUrls()) return;
-    e->acceptProposedAction();
-    setDragging(true);
-}
-
-void FileDropZone::dragLeaveEvent(QDragLeaveEvent *) {
-    setDragging(false);
-}
-
-void FileDropZone::dropEvent(QDropEvent *e) {
+bool FileDropZone::event(QEvent *e) {
+    if (e->type() == QEvent::DragEnter) {
+        auto *enter = static_cast<QDragEnterEvent *>(e);
+        if (enter->mimeData()->hasUrls()) {
+            enter->acceptProposedAction();
+            setDragging(true);
+        }
+        return true;
+    }
+    if (e->type() == QEvent::DragLeave) {
+        setDragging(false);
+        return true;
+    }
+    if (e->type() != QEvent::Drop) return QWidget::event(e);
+    auto *drop = static_cast<QDropEvent *>(e);
     QStringList paths;
-    for (const QUrl &u : e->mimeData()->urls())
+    for (const QUrl &u : drop->mimeData()->urls())
         if (u.isLocalFile()) paths << u.toLocalFile();
-    e->acceptProposedAction();
+    drop->acceptProposedAction();
     dropPaths(paths);
+    return true;
 }
 
 // PageFrame -----------------------------------------------------------------------------------------
@@ -305,33 +303,43 @@ void PageFrame::paintEvent(QPaintEvent *) {
 // BackHandler ---------------------------------------------------------------------------------------
 
 std::function<void()> &BackHandler::quitAction() {
-    static std::function<void()> fn = [] { QCoreApplication::quit(); };
+    static std::function<void()> fn = [] { QApplication::closeAllWindows(); };
     return fn;
 }
 
 QString BackHandler::hintText() {
-    return QStringLiteral("Press back again to exit");
+    return frame::uniqueUiTexts().text(QStringLiteral("Press again to exit"));
 }
 
-BackHandler::BackHandler(QWidget *child, std::function<bool()> onBack, QWidget *parent) : QWidget(parent), m_onBack(std::move(onBack)) {
+BackRequestRule::Outcome BackRequestRule::handleBack() {
+    if (backCallback && backCallback()) return Outcome::Consumed;
+    const qint64 now = engine::timers().now();
+    if (m_last && now - *m_last <= kWindowMs) {
+        if (closeRequest) closeRequest();
+        else if (BackHandler::quitAction()) BackHandler::quitAction()();
+        return Outcome::Close;
+    }
+    m_last = now;
+    if (showHint) showHint();
+    else {
+        // The home window is black: the toast's usual half-black box would not show against it.
+        ToastOptions options;
+        options.background = QColor(58, 58, 58, 235);
+        showToast(BackHandler::hintText(), options);
+    }
+    return Outcome::Hint;
+}
+
+BackHandler::BackHandler(QWidget *child, std::function<bool()> onBack, QWidget *parent) : QWidget(parent) {
     fill(this, child);
     setFocusPolicy(Qt::StrongFocus);
-}
-
-void BackHandler::requestBack() {
-    if (m_onBack && m_onBack()) return;
-    const qint64 now = engine::timers().now();
-    if (m_lastUnhandled && now - *m_lastUnhandled < 1000) {
-        if (quitAction()) quitAction()();
-        return;
-    }
-    m_lastUnhandled = now;
-    showToast(hintText());
+    m_rule.backCallback = std::move(onBack);
 }
 
 void BackHandler::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
-        requestBack();
+        // A held key is one request, not a quick second one that would close the app.
+        if (!e->isAutoRepeat()) requestBack();
         return;
     }
     QWidget::keyPressEvent(e);

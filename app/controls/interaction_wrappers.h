@@ -163,10 +163,8 @@ public:
     void dropPaths(const QStringList &paths);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *) override;
-    void dragLeaveEvent(QDragLeaveEvent *) override;
-    void dropEvent(QDropEvent *) override;
-    void resizeEvent(QResizeEvent *) override;
+    // A drag entering, leaving and dropping.
+    bool event(QEvent *) override;
 
 private:
     void rebuild();
@@ -189,13 +187,30 @@ private:
     QColor m_background;
 };
 
-// Back requests (Escape, the back mouse button): onBack may consume one; otherwise a second request
-// within 1 s quits, the first shows a hint toast.
+// The rule of leaving by going back: a request onBack does not consume shows a hint; a second one within
+// a second closes the application.
+class BackRequestRule {
+public:
+    static constexpr qint64 kWindowMs = 1000;
+    std::function<bool()> backCallback; // true: the page consumed the request
+    std::function<void()> showHint;     // default: the exit hint as a toast
+    std::function<void()> closeRequest; // default: BackHandler::quitAction()
+    enum class Outcome { Consumed, Hint, Close };
+    Outcome handleBack();
+    std::optional<qint64> lastRequest() const { return m_last; }
+
+private:
+    std::optional<qint64> m_last;
+};
+
+// Back requests (Escape, the back mouse button) aimed at the child go through the rule above.
 class BackHandler : public QWidget {
     Q_OBJECT
 public:
     BackHandler(QWidget *child, std::function<bool()> onBack, QWidget *parent = nullptr);
-    void requestBack();
+    BackRequestRule::Outcome requestBack() { return m_rule.handleBack(); }
+    BackRequestRule &logic() { return m_rule; }
+    // Closes every window, so the application ends with the last.
     static std::function<void()> &quitAction();
     static QString hintText();
 
@@ -204,8 +219,7 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
 
 private:
-    std::function<bool()> m_onBack;
-    std::optional<qint64> m_lastUnhandled;
+    BackRequestRule m_rule;
 };
 
 struct PanelStatus {

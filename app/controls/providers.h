@@ -1,75 +1,80 @@
 #pragma once
 
+#include "app/frame/router.h"
+#include "engine/timers.h"
+
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 
-#include <typeindex>
-#include <typeinfo>
-#include <utility>
-#include <vector>
+#include <type_traits>
 
 namespace zyvo::controls {
 
-// Hands a page's controller objects to every view below it, looked up by type. The stack does not own
-// the objects.
-class ProviderStack : public QWidget {
-    Q_OBJECT
-public:
-    template <typename A, typename B>
-    ProviderStack(QWidget *child, A *first, B *second, QWidget *parent = nullptr) : ProviderStack(child, parent) {
-        provide(first);
-        provide(second);
-    }
-    template <typename A, typename B, typename C>
-    ProviderStack(QWidget *child, A *first, B *second, C *third, QWidget *parent = nullptr) : ProviderStack(child, parent) {
-        provide(first);
-        provide(second);
-        if (third) provide(third);
-    }
-    template <typename T>
-    T *find() const {
-        for (const auto &e : m_values)
-            if (e.first == std::type_index(typeid(T))) return static_cast<T *>(e.second);
-        return nullptr;
-    }
-    int count() const { return int(m_values.size()); }
+// The objects a route builder hands the page it builds, which the page takes in its constructor: the page's
+// controller first, then the app-wide state, then (optional) the family theme. The stack does not own them.
+// A lookup by type gives the one of that type, or null for a type the stack does not hold.
+template <class Controller, class AppState, class Theme>
+struct ProviderStack {
+    Controller *controller = nullptr;
+    AppState *appState = nullptr;
+    Theme *theme = nullptr;
 
-private:
-    ProviderStack(QWidget *child, QWidget *parent);
-    template <typename T>
-    void provide(T *v) {
-        m_values.emplace_back(std::type_index(typeid(T)), static_cast<void *>(v));
+    template <class T>
+    T *find() const {
+        if constexpr (std::is_same_v<T, Controller>) return controller;
+        else if constexpr (std::is_same_v<T, AppState>) return appState;
+        else if constexpr (std::is_same_v<T, Theme>) return theme;
+        else return nullptr;
     }
-    std::vector<std::pair<std::type_index, void *>> m_values;
+    int count() const { return int(controller != nullptr) + int(appState != nullptr) + int(theme != nullptr); }
 };
 
-// The nearest provided object of type T above a view; nullptr when no stack provides one.
-template <typename T>
-T *lookupProvided(const QWidget *view) {
-    for (const QWidget *w = view; w; w = w->parentWidget())
-        if (auto *stack = qobject_cast<const ProviderStack *>(w))
-            if (T *v = stack->find<T>()) return v;
-    return nullptr;
-}
+// What a page of a family's tab router is built with: its route, its parameters and the objects it reads
+// from the family's registry (absent when that registry lacks them). The tab and settings pages get the app
+// state, the pages over the tab bar the family theme.
+template <class AppState, class Theme, class Controller>
+struct FamilyPageContext : ProviderStack<Controller, AppState, Theme> {
+    frame::RouteState route;
+    QVariantMap parameters;
+
+    // Reads the objects without subscribing to them; a null registry leaves them absent.
+    template <class Registry>
+    void readFrom(Registry *registry, bool overTabs) {
+        if (!registry) return;
+        this->controller = registry->template find<Controller>();
+        if (overTabs) this->theme = registry->template find<Theme>();
+        else this->appState = registry->template find<AppState>();
+    }
+};
 
 // Opacity of the fading overlay of scrolling pages: full up to 30, gone from 90.
 double fadeOverlayOpacity(double offset);
 
-// Items of a busy notice shown one after another with 500 ms pauses.
+// Items of a busy notice typed out letter by letter, one after another: each whole item stays 500 ms
+// before the next (the same one again when there is one) starts typing.
 class BusyText : public QWidget {
     Q_OBJECT
 public:
-    explicit BusyText(QStringList items, QWidget *parent = nullptr);
+    explicit BusyText(QStringList items, int letterMs = kPauseMs, QWidget *parent = nullptr);
+    ~BusyText() override;
     QString currentText() const;
+    QLabel *label() const { return m_label; }
+    // Stopped, the text stays as it is; started again, the typing goes on from there.
+    void setRunning(bool on);
     static constexpr int kPauseMs = 500;
 
 private:
-    void next();
+    void step();
     QStringList m_items;
+    int m_letterMs;
     int m_index = 0;
+    int m_typed = 0;
+    bool m_running = true;
     QLabel *m_label;
+    engine::TimerHandle m_timer;
 };
 
 // A side margin that follows an app-wide setting.

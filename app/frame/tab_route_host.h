@@ -43,27 +43,6 @@ struct TabRouterConfig {
     std::vector<TabBranch> branches;
 };
 
-// What a page of a family's tab router is built with: its route, its parameters and the shared objects it
-// reads from the family's registry (absent when that registry lacks them).
-template <class AppState, class Theme, class Controller>
-struct FamilyPageContext {
-    RouteState route;
-    QVariantMap parameters;
-    // The tab and settings pages get the app state, the pages over the tab bar the family theme.
-    AppState *appState = nullptr;
-    Theme *theme = nullptr;
-    Controller *controller = nullptr;
-
-    // Reads the objects without subscribing to them; a null registry leaves them absent.
-    template <class Registry>
-    void readFrom(Registry *registry, bool overTabs) {
-        if (!registry) return;
-        controller = registry->template find<Controller>();
-        if (overTabs) theme = registry->template find<Theme>();
-        else appState = registry->template find<AppState>();
-    }
-};
-
 // A new navigator key, unique for the run.
 int newNavigatorKey();
 

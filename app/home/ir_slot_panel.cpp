@@ -235,7 +235,12 @@ SlotNameChooser::SlotNameChooser(const IrPanelStyle &style, QWidget *parent) : Q
     m_arrow->setFixedSize(px(80, 20), px(96, 24));
     controls::ClickRegion::attach(m_arrow);
     m_arrow->installEventFilter(this);
-    row->addWidget(m_arrow);
+    // The open mark: the arrow turns while the list is open.
+    m_open = new controls::ToggleBuilder([arrow = m_arrow](bool, const std::function<void()> &) {
+        arrow->update();
+        return arrow;
+    }, this);
+    row->addWidget(m_open);
     setEditable(false);
 }
 
@@ -248,10 +253,10 @@ void SlotNameChooser::setEditable(bool on) {
     if (!on && m_field->hasFocus()) m_field->clearFocus();
 }
 
+bool SlotNameChooser::isOpen() const { return m_open->isOn(); }
+
 void SlotNameChooser::setOpen(bool on) {
-    if (m_open == on) return;
-    m_open = on;
-    m_arrow->update();
+    if (m_open->isOn() != on) m_open->toggle();
 }
 
 void SlotNameChooser::showText(const QString &text) {
@@ -296,7 +301,7 @@ bool SlotNameChooser::eventFilter(QObject *watched, QEvent *event) {
             const QPointF c = r.center();
             const double s = std::min(r.width(), r.height()) * 0.18;
             p.translate(c);
-            if (m_open) p.rotate(180);
+            if (m_open->isOn()) p.rotate(180);
             p.setPen(QPen(QColor(200, 200, 200), std::max(2.0, s * 0.35), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF({QPointF(-s, -s * 0.5), QPointF(0, s * 0.5), QPointF(s, -s * 0.5)}));
             return true;

@@ -29,6 +29,7 @@ namespace zyvo::controls {
 class BasicKnob;
 class ChoiceListView;
 class RotaryKnob;
+class ToggleBuilder;
 }
 
 
@@ -141,7 +142,7 @@ public:
     QLineEdit *field() const { return m_field; }
     QWidget *arrow() const { return m_arrow; }
     void setEditable(bool on);
-    bool isOpen() const { return m_open; }
+    bool isOpen() const;
     void setOpen(bool on);
     // Takes the holder's text unless the field is being typed in.
     void showText(const QString &text);
@@ -159,8 +160,8 @@ private:
     int m_fullTextSize = 12;
     QLineEdit *m_field = nullptr;
     QWidget *m_arrow = nullptr;
-    bool m_open = false;
     bool m_editable = false;
+    controls::ToggleBuilder *m_open = nullptr; // the list's open mark
 };
 
 // A tap target with a painted white icon, dimmed to 40 % while the pointer is on it.

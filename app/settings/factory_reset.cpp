@@ -167,7 +167,6 @@ FactoryResetLook rb7kFactoryResetLook() {
     look.accent = QColor(0x98, 0xE8, 0xE8);
     look.grey = QColor(0xBB, 0xBB, 0xBB);
     look.letterMs = 300;
-    look.pauseMs = 500;
     look.titleSp = 40;
     look.subtitleSp = 30;
     look.watchesConnection = true;
@@ -191,36 +190,36 @@ FactoryResetView::FactoryResetView(const control::FamilyController *controller, 
     m_success = controller && controller->factoryResetState() == factoryResetDone;
     if (controller) connect(controller, &control::FamilyController::changed, this, [this] { follow(); });
     if (m_look.watchesConnection) m_watch = control::resetDialogConnectionWatch(this);
-    typeNext();
+    m_busy = new controls::BusyText({m_texts.resetting + QStringLiteral(" ...")}, m_look.letterMs, this);
+    m_busy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_busy->label()->setStyleSheet(QStringLiteral("color: %1;").arg(m_look.grey.name()));
+    m_busy->label()->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_busy->setVisible(!m_success);
+    m_busy->setRunning(!m_success);
 }
 
 FactoryResetView::~FactoryResetView() {
-    m_typeTimer.cancel();
     m_switchTimer.cancel();
 }
 
 QString FactoryResetView::shownLoadingText() const {
-    const QString full = m_texts.resetting + QStringLiteral(" ...");
-    return full.left(std::clamp(m_typed, 0, int(full.size())));
+    return m_busy->currentText();
 }
 
-void FactoryResetView::typeNext() {
-    const int length = int((m_texts.resetting + QStringLiteral(" ...")).size());
-    m_typed = length > 0 ? m_typed % length + 1 : 0;
-    update();
-    // The whole text stays for the pause before the typing starts again.
-    const int wait = m_typed == length && m_look.pauseMs > 0 ? m_look.pauseMs : m_look.letterMs;
-    QPointer<FactoryResetView> self(this);
-    m_typeTimer = engine::timers().singleShot(wait, this, [self] {
-        if (self && !self->m_success) self->typeNext();
-    });
+void FactoryResetView::resizeEvent(QResizeEvent *) {
+    QFont f = font();
+    f.setPixelSize(std::max(14, controls::sp(m_look.titleSp)));
+    m_busy->label()->setFont(f);
+    // Where the painted texts stand, from the middle down.
+    m_busy->setGeometry(0, int(height() / 2.0 + controls::w(40)), width(), int(controls::w(120)));
 }
 
 void FactoryResetView::follow() {
     const bool success = m_controller && m_controller->factoryResetState() == factoryResetDone;
     if (success == m_success) return;
     m_success = success;
-    if (!success) typeNext();
+    m_busy->setRunning(!success);
+    m_busy->setVisible(!success);
     animateSwitch();
 }
 
@@ -262,10 +261,6 @@ void FactoryResetView::paintEvent(QPaintEvent *) {
         p.drawLine(QPointF(iconRect.left() + icon * 0.34, iconRect.bottom() - icon * 0.34),
                    QPointF(iconRect.right() - icon * 0.36, iconRect.top() + icon * 0.36));
         p.drawEllipse(QPointF(iconRect.right() - icon * 0.33, iconRect.top() + icon * 0.33), icon * 0.07, icon * 0.07);
-        p.setFont(f);
-        p.setPen(m_look.grey);
-        p.drawText(QRectF(0, c.y() + controls::w(40), width(), controls::w(120)), Qt::AlignHCenter | Qt::AlignTop,
-                   shownLoadingText());
         return;
     }
     // Outlined bulb with rays.

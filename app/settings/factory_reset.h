@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "app/controls/providers.h"
 #include "engine/timers.h"
 
 namespace zyvo::settings {
@@ -80,13 +81,13 @@ struct FactoryResetLook {
     QColor accent;                          // the success text
     QColor grey = QColor(200, 200, 200);    // the icons and the resetting text
     int letterMs = 500;                     // one more letter of the resetting text each step
-    int pauseMs = 0;                        // the whole text stays this long before it is typed again (0: one step)
     int titleSp = 48, subtitleSp = 36;      // the resetting or success text, the reboot text
     // The dialog's state drives the device connection while it is up (the second family's device restarts
     // into a fresh scan).
     bool watchesConnection = false;
 };
-// Second family: 300 ms a letter with a 500 ms pause, grey BBBBBB, accent 98E8E8, 40 and 30 units, the
+// The whole resetting text stays the busy text's 500 ms before it is typed again.
+// Second family: 300 ms a letter, grey BBBBBB, accent 98E8E8, 40 and 30 units, the
 // connection watch. First family: 500 ms a letter, no pause.
 FactoryResetLook rb7kFactoryResetLook();
 FactoryResetLook qt40FactoryResetLook();
@@ -112,20 +113,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
 
 private:
     void follow();
-    void typeNext();
-    void animateSwitch();
     void switchTick(qint64 start);
+    void animateSwitch();
     QPointer<const control::FamilyController> m_controller;
     FactoryResetTexts m_texts;
     FactoryResetLook m_look;
     bool m_success = false;
-    int m_typed = 0;
+    controls::BusyText *m_busy = nullptr;
     double m_progress = 1;
-    engine::TimerHandle m_typeTimer, m_switchTimer;
+    engine::TimerHandle m_switchTimer;
     QObject *m_watch = nullptr;
 };
 

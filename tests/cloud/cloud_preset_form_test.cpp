@@ -8,6 +8,7 @@
 #include "app/control/qt40/qt40_controller.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/image_view.h"
+#include "app/controls/interaction_wrappers.h"
 #include "app/controls/picture_crop_dialog.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/text_input_box.h"
@@ -26,12 +27,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +289,31 @@ TEST_F(PresetFormViewTest, labelsStopAtSixAndAPictureCanBeChosenShownAndRemoved)
     form->tapRemovePicture();
     EXPECT_FALSE(form->showsPicture());
     EXPECT_FALSE(dialog->state().pictureKey());
+
+    // A file dropped on the box takes the picked file's road: the editor, then the chosen picture. The drop
+    // target covers the box alone.
+    auto *zone = qobject_cast<controls::FileDropZone *>(form->pictureBox()->parentWidget());
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->size(), form->pictureBox()->size());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(good)});
+    const QPoint middle = zone->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(zone, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(zone->isDragging());
+    int edits = 0;
+    form->editPicture = [&edits](QByteArray bytes) -> QCoro::Task<std::optional<QByteArray>> {
+        ++edits;
+        co_return bytes;
+    };
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(zone, &drop);
+    EXPECT_FALSE(zone->isDragging());
+    settle();
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(form->showsPicture());
+    EXPECT_EQ(form->pictureBox()->parentWidget(), zone) << "the box is the same after the drag";
 }
 
 // A part of the form redraws on its own part's change only: a chosen picture leaves the label chips as they

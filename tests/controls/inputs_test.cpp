@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -223,6 +225,19 @@ TEST(InteractionWrappers, ToggleDropZoneUnfocusAndPageSettle) {
     EXPECT_TRUE(t.isOn());
     t.setBuilder([](bool on, std::function<void()>) { return new QLabel(on ? "ON" : "OFF"); });
     EXPECT_TRUE(t.isOn()) << "a new configuration keeps the flag";
+    // A builder that hands back the view it showed keeps it, in the wrapper's layout.
+    QPointer<QLabel> mark = new QLabel("v");
+    mark->setFixedSize(40, 30);
+    ToggleBuilder same([&mark](bool on, std::function<void()>) {
+        mark->setText(on ? "^" : "v");
+        return mark.data();
+    });
+    same.toggle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(same.child(), mark.data());
+    EXPECT_EQ(mark->text(), "^");
+    EXPECT_EQ(same.sizeHint(), QSize(40, 30));
 
     DroppedFiles got;
     FileDropZone zone([](bool dragging) { return new QLabel(dragging ? "drop here" : "files"); },
@@ -276,6 +291,15 @@ TEST(InteractionWrappers, BackHandlerConsumesThenQuitsOnASecondPress) {
     vt.advanceBy(500);
     h.requestBack();
     EXPECT_EQ(quits, 1);
+    // A held Escape is one request: its repeats do not count as the second press.
+    vt.advanceBy(1500);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&h, &press);
+    vt.advanceBy(30);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&h, &held);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(BackHandler::hintText(), "Press again to exit");
     BackHandler::quitAction() = savedQuit;
     DialogLayer::instance().clearAll();
     DialogLayer::instance().setHost(nullptr);

@@ -674,13 +674,14 @@ TEST(SmallControls, NumberFormatterFadingStackAndProviders) {
     struct A {};
     struct B {};
     struct C {};
+    struct D {};
     A a;
     B b;
-    auto *inner = new QLabel("page");
-    ProviderStack two(inner, &a, &b);
-    EXPECT_EQ(lookupProvided<A>(inner), &a);
-    EXPECT_EQ(lookupProvided<B>(inner), &b);
-    EXPECT_EQ(lookupProvided<C>(inner), nullptr);
+    ProviderStack<A, B, C> two{&a, &b};
+    EXPECT_EQ(two.find<A>(), &a);
+    EXPECT_EQ(two.find<B>(), &b);
+    EXPECT_EQ(two.find<C>(), nullptr) << "no third object was given";
+    EXPECT_EQ(two.find<D>(), nullptr);
     EXPECT_EQ(two.count(), 2);
     EXPECT_DOUBLE_EQ(fadeOverlayOpacity(45), 0.75);
     EXPECT_DOUBLE_EQ(fadeOverlayOpacity(0), 1);
@@ -690,6 +691,21 @@ TEST(SmallControls, NumberFormatterFadingStackAndProviders) {
     LiveSideMargin margin(content, &src);
     src.setMargin(24);
     EXPECT_EQ(margin.layout()->contentsMargins().left(), 24);
+
+    // Two items: each typed out, held 500 ms, then the next; stopped, the text stays.
+    BusyText busy({"ab", "c"}, 100);
+    const QList<std::pair<int, QString>> steps = {{0, "a"}, {100, "ab"}, {599, "ab"}, {600, "c"}, {1100, "a"}};
+    int at = 0;
+    for (const auto &[ms, text] : steps) {
+        vt.advanceBy(ms - at);
+        at = ms;
+        EXPECT_EQ(busy.currentText(), text) << "at " << ms << " ms";
+    }
+    busy.setRunning(false);
+    vt.advanceBy(1000);
+    EXPECT_EQ(busy.currentText(), "a");
+    busy.setRunning(true);
+    EXPECT_EQ(busy.currentText(), "ab");
 }
 
 TEST(Decorations, GeometryEdgeCases) {

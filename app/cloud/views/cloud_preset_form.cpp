@@ -30,13 +30,10 @@
 #include "engine/timers.h"
 
 #include <QBuffer>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -251,7 +248,6 @@ constexpr qint64 kMaxPictureFileBytes = 64LL * 1024 * 1024;
 
 PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent) : QWidget(parent), m_state(&state) {
     setObjectName(QStringLiteral("PresetUploadForm"));
-    setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground);
     chooseCategories = [](QList<CloudLabelGroup> groups, QSet<QString> selected) { return pickLabels(std::move(groups), std::move(selected)); };
     askLabelName = [] { return cloud::askLabelName(l10n("Add a label")); };
@@ -386,7 +382,12 @@ PresetUploadForm::PresetUploadForm(CloudPresetFormState &state, QWidget *parent)
     closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     close->onTap = [this] { tapRemovePicture(); };
     m_pictureClose = close;
-    pcl->addWidget(box);
+    // An image file dropped on the box takes the road of a picked one.
+    pcl->addWidget(new controls::FileDropZone([box](bool) { return box; },
+                                              [this](const controls::DroppedFiles &files) {
+                                                  if (!files.isEmpty()) takePictureFile(files.front().path);
+                                              },
+                                              pictureColumn));
     pictureRow->addWidget(pictureColumn, 3);
     auto *video = field(state.videoLinkInput(), &CloudPresetFormState::setVideoLink, QStringLiteral("---"), 1, std::nullopt);
     video->setObjectName(QStringLiteral("videoField"));
@@ -665,18 +666,6 @@ void PresetUploadForm::tapPicture() {
 
 void PresetUploadForm::tapRemovePicture() {
     if (m_state) m_state->removePicture();
-}
-
-void PresetUploadForm::dragEnterEvent(QDragEnterEvent *e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void PresetUploadForm::dropEvent(QDropEvent *e) {
-    const auto urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-    if (!m_pictureBox->geometry().contains(m_pictureBox->parentWidget()->mapFrom(this, e->position().toPoint()))) return;
-    takePictureFile(urls.front().toLocalFile());
-    e->acceptProposedAction();
 }
 
 // ---------------------------------------------------------------- the dialog layout

@@ -68,10 +68,6 @@ public:
     // The picture editor: the edited picture's bytes, or none when cancelled. Default the app's editor.
     std::function<QCoro::Task<std::optional<QByteArray>>(QByteArray)> editPicture;
 
-protected:
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
-
 private:
     // Each part of the form redraws on its own signal of the state.
     void refreshContent();

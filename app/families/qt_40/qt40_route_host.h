@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/providers.h"
 #include "app/frame/back_navigation.h"
 #include "app/frame/router.h"
 
@@ -50,13 +51,12 @@ const std::vector<Qt40RouteEntry> &qt40RouteTable();
 
 // What a page builder gets. The shared objects come from the family registry saved at start-up (looked up
 // without listening); absent ones are null.
-struct Qt40PageContext {
+// The app state goes to the tab frame, the settings tab root, the test and settings pages; the theme to the
+// edit tab root and the pages over the tab frame.
+struct Qt40PageContext : controls::ProviderStack<control::Qt40Commands, frame::RootAppState, catalog::FamilyTheme> {
     frame::RouteState route;
     frame::ServiceRegistry *registry = nullptr;
-    control::Qt40Commands *controller = nullptr;
-    frame::RootAppState *appState = nullptr; // tab frame, settings tab root, test and settings pages
-    catalog::FamilyTheme *theme = nullptr;    // edit tab root and the pages over the tab frame
-    bool isAuto = false;                      // "stompPage_qt_40"
+    bool isAuto = false; // "stompPage_qt_40"
 };
 using Qt40PageBuilder = std::function<QWidget *(const Qt40PageContext &)>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/providers.h"
 #include "app/frame/tab_route_host.h"
 
 #include <QVariantMap>
@@ -18,7 +19,7 @@ class Rb7kCommands;
 namespace zyvo::families::rb7k {
 
 // A page of the family's router reads the family's saved root context.
-using Rb7kPageContext = frame::FamilyPageContext<catalog::Rb7kCatalogueState, catalog::FamilyTheme, control::Rb7kCommands>;
+using Rb7kPageContext = controls::FamilyPageContext<catalog::Rb7kCatalogueState, catalog::FamilyTheme, control::Rb7kCommands>;
 using Rb7kPageBuilder = std::function<QWidget *(const Rb7kPageContext &)>;
 
 // The pages of the family's modules (edit page, settings pages, looper, tuner, preset import and export)

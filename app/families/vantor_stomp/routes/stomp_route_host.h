@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/providers.h"
 #include "app/frame/tab_route_host.h"
 
 #include <QVariantMap>
@@ -22,7 +23,7 @@ class StompCommands;
 namespace zyvo::families::vantor_stomp {
 
 // A page of the family router reads the third family's registry.
-using StompPageContext = frame::FamilyPageContext<catalog::StompCatalogueState, catalog::FamilyTheme, control::StompCommands>;
+using StompPageContext = controls::FamilyPageContext<catalog::StompCatalogueState, catalog::FamilyTheme, control::StompCommands>;
 using StompPageBuilder = std::function<QWidget *(const StompPageContext &)>;
 
 // The pages the family's own modules provide (home page, settings pages, looper, tuner, preset import and
