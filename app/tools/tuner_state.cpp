@@ -182,18 +182,13 @@ void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c.mod
 
 // ---------------------------------------------------------------- reports
 
-TunerReportListener::TunerReportListener(frame::FamilySlot family, const control::FamilyController &controller)
-    : m_reports(controller, [family](const control::DeviceReport &report) {
-          if (report.kind == control::DeviceReportKind::tuner)
-              applyToolSwitchReport(tunerDialogTag(), family, report.message);
-      }) {}
+control::DeviceReportSubscription::Handler TunerReportListener::reportHandler(frame::FamilySlot family) {
+    return [family](const control::DeviceReport &report) {
+        if (report.kind == control::DeviceReportKind::tuner) applyToolSwitchReport(tunerDialogTag(), family, report.message);
+    };
+}
 
 void TunerReportListener::detach() { m_reports.detach(); }
-
-std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller) {
-    if (!controller.hasLink()) return nullptr;
-    return std::make_shared<TunerReportListener>(family, controller);
-}
 
 // ---------------------------------------------------------------- the pages' face
 

@@ -7,6 +7,7 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_version.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/control/ir_slot_rename.h"
 #include "app/control/preset_slot_save.h"
@@ -65,6 +66,8 @@ Qt40Commands::Qt40Commands(Qt40StateModel &model, std::function<QCoro::Task<bool
     : QObject(parent), m_model(model), m_startUpRead(std::move(startUpRead)) {}
 
 void Qt40Commands::storeFirmwareVersion(QString version) { m_model.storeFirmware(std::move(version)); }
+
+QCoro::Task<std::optional<QString>> Qt40Commands::readFirmwareText(int tries) { return control::readFirmwareText(m_model, tries); }
 
 void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings) { m_model.setSettings(std::move(settings)); }
 

@@ -170,6 +170,8 @@ public:
     // Each stores the device's answer in the model and notifies; none of them is called with a value the
     // device did not give or confirm.
     void storeFirmwareVersion(QString version);
+    // The version requests on the family's link (readFirmwareText); the page stores what it takes.
+    QCoro::Task<std::optional<QString>> readFirmwareText(int tries);
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings);
     void storeCurrentPresetLink(QByteArray bytes);
     void storeLooperState(std::optional<std::array<int, 6>> record, int level, int state);
