@@ -37,14 +37,11 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
-links::ProtocolLink *linkOf(control::Rb7kCommands &c) { return c.link(); }
-links::ProtocolLink *linkOf(control::StompCommands &c) { return c.link(); }
-
 // The second and third families keep the looper's copies through commands of the same names.
 template <class Controller>
 QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
     QPointer<Controller> guard(&controller);
-    auto reading = getLoop(linkOf(controller));
+    auto reading = getLoop(controller);
     auto record = co_await reading;
     if (!guard) co_return record;
     const LooperCopies c = copiesOf(record.get());
@@ -54,21 +51,9 @@ QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &contro
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
-    auto sending = sendToolCommand(link, QStringLiteral("getLoop"), 24, 0, QByteArray());
-    const CommandResult result = co_await sending;
-    co_return decodeToolRecord<codec::LoopState>(result);
-}
-
-QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record) {
-    auto sending = sendToolCommand(link, QStringLiteral("setLoop"), 24, 1, record.toBytes());
-    const CommandResult result = co_await sending;
-    co_return decodeToolRecord<codec::LoopState>(result);
-}
-
 QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) {
     const QPointer<QObject> alive(&controller);
-    auto reading = getLoop(controller.link());
+    auto reading = getLoop(controller);
     auto record = co_await reading;
     if (!alive) co_return record;
     const LooperCopies c = copiesOf(record.get());

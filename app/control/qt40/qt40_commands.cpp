@@ -73,6 +73,34 @@ void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40
 
 void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
 
+QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchCurrentPresetLink() {
+    std::optional<QByteArray> none;
+    const QPointer<Qt40Commands> alive(this);
+    const QString name = QStringLiteral("getCurrentPresetLink");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!alive || !m_model.link()) co_return none;
+        links::RequestOptions options;
+        options.timeout = 1000;
+        options.failAsError = false;
+        QVariantMap reply;
+        try {
+            auto request = m_model.link()->sendAndWaitReply(name, Qt40Command::presetLink, Qt40Command::read, options);
+            reply = co_await request;
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("fetchCurrentPresetLink error ") + QString::fromUtf8(e.what()));
+            continue;
+        }
+        if (!alive) co_return none;
+        const QVariant data = reply.value(QStringLiteral("data"));
+        if (data.typeId() != QMetaType::QByteArray) continue;
+        const QByteArray bytes = data.toByteArray();
+        storeCurrentPresetLink(bytes);
+        // A copy: the task's return moves from what it is given, and the kept bytes must stay.
+        co_return std::optional<QByteArray>(bytes);
+    }
+    co_return none;
+}
+
 void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) { m_model.storeLooperState(record, level, state); }
 
 void Qt40Commands::storeTunerRecord(std::array<int, 5> record) { m_model.setTunerRecord(record); }

@@ -174,6 +174,9 @@ public:
     QCoro::Task<std::optional<QString>> readFirmwareText(int tries);
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings);
     void storeCurrentPresetLink(QByteArray bytes);
+    // "getCurrentPresetLink" (one retry), the bytes kept as the model's current preset link and returned;
+    // nothing without a link or byte data (the kept bytes then stay as they were).
+    QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink();
     void storeLooperState(std::optional<std::array<int, 6>> record, int level, int state);
     void storeTunerRecord(std::array<int, 5> record);
     void storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
