@@ -1,12 +1,8 @@
 #include "app/presets/qt40_device_bundle.h"
 
-#include "app/control/qt40/qt40_commands.h"
+#include "app/control/qt40/qt40_state_model.h"
 
 namespace zyvo::presets {
-
-QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink(control::Qt40Commands &controller) {
-    return controller.fetchCurrentPresetLink();
-}
 
 void fillFirmwareVersionQt40(PresetExportDataQt40 &record, const control::Qt40StateModel &controller) {
     fillFirmwareVersionQt40(record, controller.firmwareVersion());

@@ -74,31 +74,22 @@ void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40
 void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
 
 QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchCurrentPresetLink() {
-    std::optional<QByteArray> none;
     const QPointer<Qt40Commands> alive(this);
-    const QString name = QStringLiteral("getCurrentPresetLink");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!alive || !m_model.link()) co_return none;
-        links::RequestOptions options;
-        options.timeout = 1000;
-        options.failAsError = false;
-        QVariantMap reply;
+    links::RequestOptions options;
+    options.timeout = 1000;
+    for (int attempt = 0; attempt < 2 && alive; ++attempt) {
+        std::optional<QByteArray> bytes;
         try {
-            auto request = m_model.link()->sendAndWaitReply(name, Qt40Command::presetLink, Qt40Command::read, options);
-            reply = co_await request;
+            bytes = co_await fetchPresetLink(m_model.link(), Qt40Command::presetLink, Qt40Command::read, options);
         } catch (const std::exception &e) {
             engine::zlog(QStringLiteral("fetchCurrentPresetLink error ") + QString::fromUtf8(e.what()));
             continue;
         }
-        if (!alive) co_return none;
-        const QVariant data = reply.value(QStringLiteral("data"));
-        if (data.typeId() != QMetaType::QByteArray) continue;
-        const QByteArray bytes = data.toByteArray();
-        storeCurrentPresetLink(bytes);
-        // A copy: the task's return moves from what it is given, and the kept bytes must stay.
-        co_return std::optional<QByteArray>(bytes);
+        if (!alive || !bytes) continue;
+        storeCurrentPresetLink(*bytes);
+        co_return bytes;
     }
-    co_return none;
+    co_return std::nullopt;
 }
 
 void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) { m_model.storeLooperState(record, level, state); }
