@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace zyvo::links {
 class ProtocolLink;
@@ -33,6 +35,7 @@ public:
     // Listening on a link adds to it, so it takes the side that holds the link writable: the family's
     // commands or the controller where it is made, never a read-only family part.
     template <class LinkHolder>
+        requires std::convertible_to<decltype(std::declval<LinkHolder &>().link()), links::ProtocolLink *>
     DeviceReportSubscription(LinkHolder &holder, Handler handler) : DeviceReportSubscription(holder.link(), std::move(handler)) {}
     ~DeviceReportSubscription();
     DeviceReportSubscription(const DeviceReportSubscription &) = delete;
