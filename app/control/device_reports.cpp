@@ -1,6 +1,5 @@
 #include "app/control/device_reports.h"
 
-#include "app/control/family_controller.h"
 #include "app/links/device_message_listener.h"
 #include "app/links/nep_frame.h"
 #include "app/links/protocol_link.h"
@@ -35,8 +34,8 @@ private:
     Handler m_handler;
 };
 
-DeviceReportSubscription::DeviceReportSubscription(const FamilyController &controller, Handler handler) {
-    if (auto *link = controller.link()) m_listener = std::make_unique<Listener>(*link, std::move(handler));
+DeviceReportSubscription::DeviceReportSubscription(links::ProtocolLink *link, Handler handler) {
+    if (link) m_listener = std::make_unique<Listener>(*link, std::move(handler));
 }
 
 DeviceReportSubscription::~DeviceReportSubscription() = default;

@@ -5,12 +5,16 @@
 
 #include <QByteArray>
 
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <utility>
+
+namespace zyvo::links {
+class ProtocolLink;
+}
 
 namespace zyvo::control {
-
-class FamilyController;
 
 enum class DeviceReportKind { tuner, loop, bpm, drum };
 
@@ -28,7 +32,11 @@ struct DeviceReport {
 class DeviceReportSubscription {
 public:
     using Handler = std::function<void(const DeviceReport &)>;
-    DeviceReportSubscription(const FamilyController &controller, Handler handler);
+    // Listening on a link adds to it, so it takes the side that holds the link writable: the family's
+    // commands or the controller where it is made, never a read-only family part.
+    template <class LinkHolder>
+        requires std::convertible_to<decltype(std::declval<LinkHolder &>().link()), links::ProtocolLink *>
+    DeviceReportSubscription(LinkHolder &holder, Handler handler) : DeviceReportSubscription(holder.link(), std::move(handler)) {}
     ~DeviceReportSubscription();
     DeviceReportSubscription(const DeviceReportSubscription &) = delete;
     DeviceReportSubscription &operator=(const DeviceReportSubscription &) = delete;
@@ -38,6 +46,7 @@ public:
     void detach();
 
 private:
+    DeviceReportSubscription(links::ProtocolLink *link, Handler handler);
     class Listener;
     std::unique_ptr<Listener> m_listener;
 };

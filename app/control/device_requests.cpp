@@ -86,6 +86,18 @@ QCoro::Task<CommandResult> setTuner(links::ProtocolLink *link, const codec::Tune
     co_return result;
 }
 
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
+    auto sending = sendToolCommand(link, QStringLiteral("getLoop"), 24, 0, QByteArray());
+    const CommandResult result = co_await sending;
+    co_return decodeToolRecord<codec::LoopState>(result);
+}
+
+QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record) {
+    auto sending = sendToolCommand(link, QStringLiteral("setLoop"), 24, 1, record.toBytes());
+    const CommandResult result = co_await sending;
+    co_return decodeToolRecord<codec::LoopState>(result);
+}
+
 QCoro::Task<CommandResult> getBPM(links::ProtocolLink *link) {
     auto sending = sendToolCommand(link, QStringLiteral("getBPM"), 3, 0, QByteArray());
     co_return co_await sending;

@@ -42,6 +42,12 @@ bool isAnswered(const QVariantMap &reply);
 // task with the link's error ("<name> timeout", "no connect"). No link counts as no device.
 QCoro::Task<CommandResult> sendToolCommand(links::ProtocolLink *link, QString name, int code, int sub,
                                            QByteArray payload = {}, bool failAsResult = true);
+// The same through a family's commands, which hold the link (as every request below that takes them).
+template <class Commands>
+QCoro::Task<CommandResult> sendToolCommand(Commands &commands, QString name, int code, int sub, QByteArray payload = {},
+                                           bool failAsResult = true) {
+    return sendToolCommand(commands.link(), std::move(name), code, sub, std::move(payload), failAsResult);
+}
 
 // A fresh record (all fields 0) decoded from an answered command's bytes from offset 0; none for a failed
 // command or bytes too short for the record.
@@ -57,6 +63,18 @@ std::unique_ptr<Record> decodeToolRecord(const CommandResult &result) {
 QCoro::Task<std::unique_ptr<codec::TunerState>> getTuner(links::ProtocolLink *link);
 // "setTuner" (111/1) with the record's five bytes; without a record nothing is sent and ok is false.
 QCoro::Task<CommandResult> setTuner(links::ProtocolLink *link, const codec::TunerState *state);
+template <class Commands>
+QCoro::Task<std::unique_ptr<codec::TunerState>> getTuner(Commands &commands) { return getTuner(commands.link()); }
+template <class Commands>
+QCoro::Task<CommandResult> setTuner(Commands &commands, const codec::TunerState *state) { return setTuner(commands.link(), state); }
+
+// "getLoop" (24/0): the device's loop record, none when the device did not answer with one (a time-out,
+// no device, a reply too short for the record).
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link);
+template <class Commands>
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(Commands &commands) { return getLoop(commands.link()); }
+// "setLoop" (24/1) with the record's six bytes: the record the device answers with, or none.
+QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record);
 
 // "getBPM" (3/0): the reply bytes [tempo high, tempo low, tempo flag]; a failed result on a time-out or
 // without a device.
@@ -90,6 +108,10 @@ QCoro::Task<QVariantMap> writeSystemSettingsRecord(links::ProtocolLink &link, QB
 // The expression-pedal assignment (command 14, parameter byte 4) as one packaged write; true when the
 // device took every package, false without a link.
 QCoro::Task<bool> sendExpAssignmentBytes(links::ProtocolLink *link, QByteArray recordBytes);
+template <class Commands>
+QCoro::Task<bool> sendExpAssignmentBytes(Commands &commands, QByteArray recordBytes) {
+    return sendExpAssignmentBytes(commands.link(), std::move(recordBytes));
+}
 // "getCurrentPresetLink" (13/0) with the chain's link list; the reply map as it came (a failure map on a
 // time-out). Callers check for a link first.
 QCoro::Task<QVariantMap> requestCurrentPresetLink(links::ProtocolLink &link, QByteArray linkList);

@@ -37,9 +37,9 @@ namespace {
 
 // Asks for the version record up to `tries` times, 200 ms apart, until `take` accepts one; none once the
 // controller went or when no answer was taken.
-QCoro::Task<std::unique_ptr<DeviceVersionRecord>> readVersionRecord(const FamilyController &controller, int tries,
+QCoro::Task<std::unique_ptr<DeviceVersionRecord>> readVersionRecord(FamilyController &controller, int tries,
                                                                     std::function<bool(const DeviceVersionRecord &)> take) {
-    QPointer<const FamilyController> guard(&controller);
+    QPointer<FamilyController> guard(&controller);
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (!guard) co_return std::unique_ptr<DeviceVersionRecord>();
         auto reading = getVersion(guard->link());
@@ -47,7 +47,7 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> readVersionRecord(const Family
         if (!guard) co_return std::unique_ptr<DeviceVersionRecord>();
         if (record && take(*record)) co_return record;
         // The wait only watches the controller's lifetime.
-        if (attempt + 1 < tries) co_await engine::timers().sleep(200, const_cast<FamilyController *>(&controller));
+        if (attempt + 1 < tries) co_await engine::timers().sleep(200, &controller);
     }
     co_return std::unique_ptr<DeviceVersionRecord>();
 }
@@ -82,7 +82,7 @@ std::optional<QString> foreignDeviceText(const QString &deviceText, const QStrin
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> readFirmwareText(const FamilyController &controller, int tries) {
+QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries) {
     auto reading = readVersionRecord(controller, tries, [](const DeviceVersionRecord &r) {
         return hasFirmwareNumber(r.deviceText(), r.firmwareText());
     });

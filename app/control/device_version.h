@@ -43,7 +43,7 @@ QCoro::Task<std::unique_ptr<DeviceVersionRecord>> getVersion(links::ProtocolLink
 // Up to `tries` version requests 200 ms apart on the controller's link: the firmware text of the first reply
 // whose device text is not empty and whose firmware text is a version; none after the last failed try or when
 // the controller goes away.
-QCoro::Task<std::optional<QString>> readFirmwareText(const FamilyController &controller, int tries);
+QCoro::Task<std::optional<QString>> readFirmwareText(FamilyController &controller, int tries);
 
 // What the first answered version record says of the device: its device text, and its firmware text when
 // that is a version. None when no request was answered.

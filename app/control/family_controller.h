@@ -88,7 +88,10 @@ public:
 
     // Late-bound when the link is known; writes without a link do nothing.
     void setLink(links::ProtocolLink *link) { m_link = link; }
-    links::ProtocolLink *link() const { return m_link; }
+    // Only the side that made the controller (its commands, control/) sends on the link; a read-only part
+    // sees which link it is and cannot send on it.
+    links::ProtocolLink *link() { return m_link; }
+    const links::ProtocolLink *link() const { return m_link; }
     // Whether a link is set, and whether it still has its device (a link whose device went reads nothing).
     bool hasLink() const { return m_link != nullptr; }
     bool hasLinkedDevice() const;

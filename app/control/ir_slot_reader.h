@@ -14,6 +14,12 @@
 
 namespace zyvo::control {
 
+// One IR's samples read on the link a family's commands hold; the caller has checked that there is one.
+template <class Commands>
+QCoro::Task<ir::IrSamplesRead> readIrSamples(Commands &commands, ir::IrFamily family, int slot, ir::IrProgress onProgress) {
+    return ir::readIrSamples(*commands.link(), family, slot, std::move(onProgress));
+}
+
 // How one controller reads a range of IR slots: its checksum-and-name request, its samples request and
 // the family's cache folder. The third and second families differ only in these.
 struct IrSlotRangeRead {

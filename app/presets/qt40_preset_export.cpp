@@ -5,6 +5,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/progress_texts.h"
 #include "app/control/qt40/qt40_commands.h"
+#include "app/control/ir_slot_reader.h"
 #include "app/controls/progress_views.h"
 #include "app/controls/toasts.h"
 #include "app/frame/l10n.h"
@@ -97,7 +98,7 @@ QCoro::Task<std::unique_ptr<codec::IrSlot>> buildIrSlot(control::Qt40Commands &c
     } else if (controller.model().hasLink()) {
         const auto kind = left ? control::UploadKind::LeftIr : control::UploadKind::RightIr;
         const QString name = entry.storedName();
-        auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Qt40, index,
+        auto reading = control::readIrSamples(controller, ir::IrFamily::Qt40, index,
                                          [progress, kind, name, done, total](int package, int count) {
                                              if (!progress.update) return;
                                              progress.update(control::uploadProgressText(kind, name, package, count),

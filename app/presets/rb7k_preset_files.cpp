@@ -11,6 +11,7 @@
 #include "app/presets/block_transfer.h"
 #include "app/presets/file_services.h"
 #include "app/control/preset_slot_save.h"
+#include "app/control/ir_slot_reader.h"
 #include "app/presets/qt40_preset_export.h"
 #include "engine/log_levels.h"
 #include "engine/logger.h"
@@ -351,7 +352,7 @@ QCoro::Task<std::optional<Rb7kExportData>> buildRb7kExportData(control::Rb7kComm
         std::vector<float> samples(entry->samples.begin(), entry->samples.end());
         if (samples.size() != std::size_t(codec::kIrSampleCount)) {
             if (!controller.hasLink()) co_return std::nullopt;
-            auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Rb7k, slot, {});
+            auto reading = control::readIrSamples(controller, ir::IrFamily::Rb7k, slot, {});
             const auto read = co_await reading;
             if (!alive) co_return std::nullopt;
             if (!read.success || read.samples.size() != std::size_t(codec::kIrSampleCount)) co_return std::nullopt;

@@ -16,6 +16,7 @@
 #include "app/presets/general_data_file.h"
 #include "app/control/preset_slot_save.h"
 #include "app/control/stomp/stomp_preset_save.h"
+#include "app/control/ir_slot_reader.h"
 #include "app/presets/qt40_preset_export.h"
 #include "app/presets/stomp_user_amps.h"
 #include "engine/log_levels.h"
@@ -188,7 +189,7 @@ QCoro::Task<std::optional<StompExportData>> buildStompExportData(control::StompC
             }
             std::vector<float> samples(list[at]->samples.begin(), list[at]->samples.end());
             if (samples.size() != std::size_t(codec::kIrSampleCount) && controller.model().hasLink()) {
-                auto reading = ir::readIrSamples(*controller.link(), ir::IrFamily::Stomp, index, {});
+                auto reading = control::readIrSamples(controller, ir::IrFamily::Stomp, index, {});
                 const auto read = co_await reading;
                 if (!alive) co_return std::shared_ptr<codec::IrSlot>();
                 if (read.success && read.samples.size() == std::size_t(codec::kIrSampleCount)) samples = read.samples;

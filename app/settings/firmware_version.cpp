@@ -8,7 +8,7 @@ namespace zyvo::settings {
 
 QCoro::Task<bool> requestFirmwareVersion(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> guard(&controller);
-    auto reading = control::readFirmwareText(controller.familyPart(), 5);
+    auto reading = controller.readFirmwareText(5);
     const auto firmware = co_await reading;
     if (!guard || !firmware) co_return false;
     guard->storeFirmwareVersion(*firmware);

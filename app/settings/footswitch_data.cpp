@@ -197,8 +197,8 @@ bool isUserAmpSlotNumber(const ModelNumbering &n, EffectBlockType type, int numb
 
 // ---------------------------------------------------------------- operations
 
-QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignmentRecord &record) {
-    auto sending = control::sendExpAssignmentBytes(link, record.toBytes());
+QCoro::Task<bool> sendExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record) {
+    auto sending = control::sendExpAssignmentBytes(controller, record.toBytes());
     co_return co_await sending;
 }
 
@@ -267,7 +267,7 @@ QCoro::Task<bool> setFs(control::StompCommands &controller, FsChange change) {
                 setParamBlock(*rec, 0, 0, 100);
             }
         }
-        auto sending = sendExpAssignment(controller.link(), *rec);
+        auto sending = sendExpAssignment(controller, *rec);
         taken = co_await sending;
         // The pages show the assignment once the device has taken it.
         if (taken && guard) storeExpAssignment(*guard, *rec);
@@ -287,7 +287,7 @@ QCoro::Task<bool> clearExpAssignment(control::StompCommands &controller) {
     try {
         rec->blockIndex()->setValue(0);
         setParamBlock(*rec, 0, 0, 0);
-        auto sending = sendExpAssignment(controller.link(), *rec);
+        auto sending = sendExpAssignment(controller, *rec);
         taken = co_await sending;
         // The pages show the assignment once the device has taken it.
         if (taken && guard) storeExpAssignment(*guard, *rec);

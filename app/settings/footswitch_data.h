@@ -95,7 +95,7 @@ bool isUserAmpSlotNumber(const ModelNumbering &n, catalog::EffectBlockType type,
 // ---- operations ----
 
 // Writes the record with a packaged transfer under command 14, header [4]; true when the device took it.
-QCoro::Task<bool> sendExpAssignment(links::ProtocolLink *link, const ExpAssignmentRecord &record);
+QCoro::Task<bool> sendExpAssignment(control::StompCommands &controller, const ExpAssignmentRecord &record);
 
 // The block list of the assigned block type in the app state's assignable table; null without a record,
 // a state or a list.

@@ -28,8 +28,8 @@ QString drumPatternName(int number) {
     return drumPatternTable().at(number / 10).patterns.at(number % 10);
 }
 
-QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumState &record) {
-    auto sending = sendToolCommand(link, QStringLiteral("setDrum"), 25, 1, record.toBytes());
+QCoro::Task<CommandResult> setDrum(control::Rb7kCommands &controller, const codec::DrumState &record) {
+    auto sending = sendToolCommand(controller, QStringLiteral("setDrum"), 25, 1, record.toBytes());
     co_return co_await sending;
 }
 
@@ -60,7 +60,7 @@ QCoro::Task<bool> writeDrumWith(control::Rb7kCommands &controller, std::function
     if (!copy) co_return false;
     if (change) change(*copy);
     QPointer<control::Rb7kCommands> guard(&controller);
-    auto sending = setDrum(controller.link(), *copy);
+    auto sending = setDrum(controller, *copy);
     const CommandResult result = co_await sending;
     if (!guard || !result.ok) co_return false;
     controller.storeDrum(std::move(copy));

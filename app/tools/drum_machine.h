@@ -16,9 +16,6 @@
 #include <optional>
 #include <utility>
 
-namespace zyvo::links {
-class ProtocolLink;
-}
 namespace zyvo::control {
 class Rb7kCommands;
 class Rb7kStateModel;
@@ -37,7 +34,7 @@ const DrumPatternTable &drumPatternTable();
 QString drumPatternName(int number);
 
 // "setDrum" (25/1) with the record's nine bytes.
-QCoro::Task<CommandResult> setDrum(links::ProtocolLink *link, const codec::DrumState &record);
+QCoro::Task<CommandResult> setDrum(control::Rb7kCommands &controller, const codec::DrumState &record);
 // "getDrum" (25/0) onto the second family's controller: true when a record was read (a failed read keeps no
 // record).
 QCoro::Task<bool> getDrum(control::Rb7kCommands &controller);

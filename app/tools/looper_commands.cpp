@@ -37,52 +37,24 @@ LooperCopies copiesOf(const codec::LoopState *record) {
     return c;
 }
 
-links::ProtocolLink *linkOf(control::Rb7kCommands &c) { return c.link(); }
-links::ProtocolLink *linkOf(control::StompCommands &c) { return c.link(); }
+// Each family's commands keep the looper's copies under their own name.
+void storeCopies(control::Qt40Commands &c, const LooperCopies &l) { c.storeLooperState(l.record, l.level, l.state); }
+template <class Commands> void storeCopies(Commands &c, const LooperCopies &l) { c.storeLoopRecord(l.record, l.level, l.state); }
 
-// The second and third families keep the looper's copies through commands of the same names.
-template <class Controller>
-QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Controller &controller) {
-    QPointer<Controller> guard(&controller);
-    auto reading = getLoop(linkOf(controller));
+template <class Commands>
+QCoro::Task<std::unique_ptr<codec::LoopState>> readLooperInto(Commands &controller) {
+    QPointer<Commands> guard(&controller);
+    auto reading = getLoop(controller);
     auto record = co_await reading;
-    if (!guard) co_return record;
-    const LooperCopies c = copiesOf(record.get());
-    controller.storeLoopRecord(c.record, c.level, c.state);
+    if (guard) storeCopies(controller, copiesOf(record.get()));
     co_return record;
 }
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link) {
-    auto sending = sendToolCommand(link, QStringLiteral("getLoop"), 24, 0, QByteArray());
-    const CommandResult result = co_await sending;
-    co_return decodeToolRecord<codec::LoopState>(result);
-}
-
-QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record) {
-    auto sending = sendToolCommand(link, QStringLiteral("setLoop"), 24, 1, record.toBytes());
-    const CommandResult result = co_await sending;
-    co_return decodeToolRecord<codec::LoopState>(result);
-}
-
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) {
-    const QPointer<QObject> alive(&controller);
-    auto reading = getLoop(controller.link());
-    auto record = co_await reading;
-    if (!alive) co_return record;
-    const LooperCopies c = copiesOf(record.get());
-    controller.storeLooperState(c.record, c.level, c.state);
-    co_return record;
-}
-
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller) {
-    return readLooperInto(controller);
-}
-
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller) {
-    return readLooperInto(controller);
-}
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Qt40Commands &controller) { return readLooperInto(controller); }
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::Rb7kCommands &controller) { return readLooperInto(controller); }
+QCoro::Task<std::unique_ptr<codec::LoopState>> getLooperState(control::StompCommands &controller) { return readLooperInto(controller); }
 
 QCoro::Task<bool> applyLoopFields(control::StompCommands &controller, LoopFieldUpdate u) {
     // Built on the last record sent while one is still on its way, so a quick second option keeps the first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codec/tool_records.h"
+#include "app/control/device_requests.h"
 
 #include <QCoro/QCoroTask>
 
@@ -8,9 +9,6 @@
 #include <memory>
 #include <optional>
 
-namespace zyvo::links {
-class ProtocolLink;
-}
 namespace zyvo::control {
 class Qt40Commands;
 class Rb7kCommands;
@@ -24,11 +22,8 @@ using LoopValues = std::array<int, 6>;
 LoopValues loopValuesOf(const codec::LoopState &record);
 std::unique_ptr<codec::LoopState> loopStateOf(const LoopValues &values);
 
-// "getLoop" (24/0): the device's loop record, none when the device did not answer with one (a time-out,
-// no device, a reply too short for the record).
-QCoro::Task<std::unique_ptr<codec::LoopState>> getLoop(links::ProtocolLink *link);
-// "setLoop" (24/1) with the record's six bytes: the record the device answers with, or none.
-QCoro::Task<std::unique_ptr<codec::LoopState>> setLoop(links::ProtocolLink *link, const codec::LoopState &record);
+using control::getLoop;
+using control::setLoop;
 
 // Reads the loop record onto the family controller: the record (none after a failed read), its loopVol as
 // the looper level and its loopState as the looper state number (both 0 without a record). Gives the record.

@@ -42,7 +42,7 @@ void handleDrumReportRb7k(control::Rb7kCommands &controller, const QByteArray &r
 
 Qt40ToolReports::Qt40ToolReports(control::Qt40Commands &controller, LooperReportView view)
     : QObject(&controller), m_controller(&controller), m_view(std::move(view)),
-      m_reports(controller.familyPart(), [this](const control::DeviceReport &report) { onReport(report); }) {}
+      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 
 Qt40ToolReports::~Qt40ToolReports() = default;
 
@@ -54,7 +54,7 @@ void Qt40ToolReports::onReport(const control::DeviceReport &report) {
 
 Rb7kToolReports::Rb7kToolReports(control::Rb7kCommands &controller)
     : QObject(&controller), m_controller(&controller),
-      m_reports(controller.familyPart(), [this](const control::DeviceReport &report) { onReport(report); }) {}
+      m_reports(controller, [this](const control::DeviceReport &report) { onReport(report); }) {}
 
 Rb7kToolReports::~Rb7kToolReports() = default;
 

@@ -82,7 +82,7 @@ bool holdsTunerRecord(const control::Qt40StateModel &controller) { return holder
 
 QCoro::Task<void> readTuner(control::Qt40Commands &controller) {
     QPointer<control::Qt40Commands> c(&controller);
-    auto reading = getTuner(controller.link());
+    auto reading = getTuner(controller);
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
     holder(c->model()).firstFamilyHeld = bool(state);
@@ -101,7 +101,7 @@ QCoro::Task<CommandResult> setTunerEnabled(control::Qt40Commands &controller, in
         std::array<int, 5> asked = controller.model().tunerRecord();
         asked[0] = value;
         const auto record = recordOf(asked);
-        auto sending = setTuner(controller.link(), record.get());
+        auto sending = setTuner(controller, record.get());
         result = co_await sending;
         if (!c) co_return result;
         // Only the switch is the write's: a field the device reported meanwhile stays.
@@ -121,7 +121,7 @@ codec::TunerState *tunerState(const control::Rb7kStateModel &controller) { retur
 
 QCoro::Task<void> readTuner(control::Rb7kCommands &controller) {
     QPointer<control::Rb7kCommands> c(&controller);
-    auto reading = getTuner(controller.link());
+    auto reading = getTuner(controller);
     std::unique_ptr<codec::TunerState> state = co_await reading;
     if (!c) co_return;
     holder(c->model()).record = std::move(state);
@@ -139,7 +139,7 @@ QCoro::Task<CommandResult> updateTunerSettings(control::Rb7kCommands &controller
         if (update.tunerPitch) record->tunerPitch->setValue(*update.tunerPitch);
         if (update.tunerMute) record->tunerMute->setValue(*update.tunerMute);
     }
-    auto sending = setTuner(controller.link(), record);
+    auto sending = setTuner(controller, record);
     CommandResult result = co_await sending;
     if (showLoading) control::uiPort().dismissLoading();
     if (!c) co_return result;
@@ -182,18 +182,13 @@ void clearTunerReading(control::StompCommands &c) { intoArray(readingArray(c.mod
 
 // ---------------------------------------------------------------- reports
 
-TunerReportListener::TunerReportListener(frame::FamilySlot family, const control::FamilyController &controller)
-    : m_reports(controller, [family](const control::DeviceReport &report) {
-          if (report.kind == control::DeviceReportKind::tuner)
-              applyToolSwitchReport(tunerDialogTag(), family, report.message);
-      }) {}
+control::DeviceReportSubscription::Handler TunerReportListener::reportHandler(frame::FamilySlot family) {
+    return [family](const control::DeviceReport &report) {
+        if (report.kind == control::DeviceReportKind::tuner) applyToolSwitchReport(tunerDialogTag(), family, report.message);
+    };
+}
 
 void TunerReportListener::detach() { m_reports.detach(); }
-
-std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller) {
-    if (!controller.hasLink()) return nullptr;
-    return std::make_shared<TunerReportListener>(family, controller);
-}
 
 // ---------------------------------------------------------------- the pages' face
 

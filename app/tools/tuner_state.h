@@ -91,17 +91,24 @@ void clearTunerReading(control::StompCommands &controller);
 // (0). Listens on the controller's link until detached or destroyed.
 class TunerReportListener {
 public:
-    TunerReportListener(frame::FamilySlot family, const control::FamilyController &controller);
+    // The family's commands: they hold the link the reports come on.
+    template <class Commands>
+    TunerReportListener(frame::FamilySlot family, Commands &commands) : m_reports(commands, reportHandler(family)) {}
     TunerReportListener(const TunerReportListener &) = delete;
     TunerReportListener &operator=(const TunerReportListener &) = delete;
     // Stops listening (the family's app view closes).
     void detach();
 
 private:
+    static control::DeviceReportSubscription::Handler reportHandler(frame::FamilySlot family);
     control::DeviceReportSubscription m_reports;
 };
-// The family app view's listener on its controller's link (none without a link).
-std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, const control::FamilyController &controller);
+// The family app view's listener on its commands' link (none without a link).
+template <class Commands>
+std::shared_ptr<TunerReportListener> attachTunerReports(frame::FamilySlot family, Commands &commands) {
+    if (!commands.familyPart().hasLink()) return nullptr;
+    return std::make_shared<TunerReportListener>(family, commands);
+}
 
 // One family's tuner as its pages drive it. Also the tuner port of a closing tuner view.
 class TunerDevice : public tools::TunerPort {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 using namespace zyvo;
 using namespace zyvo::control;
@@ -77,6 +79,14 @@ TEST(DeviceReports, aSubscriptionLeavesTheLinkWhenDestroyedAndAControllerWithout
     f.link.onIncomingMidiMessage(report(f.header, 111, 3, hex("0102030405060708")));
     EXPECT_EQ(calls, 0);
 }
+
+// Only the side that made a controller may send on its link or listen on it: a read-only family part, as
+// every page holds, sees which link it is and nothing more.
+template <class Part>
+concept SubscribesThrough = requires(Part &part) { DeviceReportSubscription(part, DeviceReportSubscription::Handler()); };
+static_assert(std::is_same_v<decltype(std::declval<const FamilyController &>().link()), const links::ProtocolLink *>);
+static_assert(std::is_same_v<decltype(std::declval<FamilyController &>().link()), links::ProtocolLink *>);
+static_assert(SubscribesThrough<FamilyController> && !SubscribesThrough<const FamilyController>);
 
 TEST(DeviceReports, aHandlerMayDetachItsOwnSubscriptionWhileItRuns) {
     test::LinkFixture f;

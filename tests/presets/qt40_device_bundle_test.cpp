@@ -51,7 +51,7 @@ struct LinkedController {
     std::optional<std::optional<QByteArray>> fetch() {
         std::optional<std::optional<QByteArray>> out;
         auto wrap = [](control::Qt40Controller *c, std::optional<std::optional<QByteArray>> *o) -> QCoro::Task<void> {
-            auto t = presets::fetchCurrentPresetLink(c->commands());
+            auto t = c->commands().fetchCurrentPresetLink();
             *o = co_await t;
         };
         auto w = wrap(&controller, &out);
@@ -91,7 +91,7 @@ TEST(Qt40PresetLink, aSilentDeviceOrNoLinkGivesNothingAndKeepsTheOldBytes) {
     control::Qt40Controller unlinked;
     std::optional<std::optional<QByteArray>> out;
     auto wrap = [](control::Qt40Controller *c, std::optional<std::optional<QByteArray>> *o) -> QCoro::Task<void> {
-        auto t = presets::fetchCurrentPresetLink(c->commands());
+        auto t = c->commands().fetchCurrentPresetLink();
         *o = co_await t;
     };
     auto w = wrap(&unlinked, &out);

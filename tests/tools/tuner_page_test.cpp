@@ -261,7 +261,7 @@ TEST(TunerPage, theDevicesTunerReportOpensAndClosesTheTunerDialog) {
     frame::ServiceRegistry registry;
     registry.provide<control::Rb7kController>(rig.controller);
     tools::setToolDialogRegistry(frame::FamilySlot::Second, &registry);
-    auto reports = tools::attachTunerReports(frame::FamilySlot::Second, *rig.controller);
+    auto reports = tools::attachTunerReports(frame::FamilySlot::Second, rig.controller->commands());
     ASSERT_NE(reports, nullptr);
     const QString tag = tools::tunerDialogTag();
 

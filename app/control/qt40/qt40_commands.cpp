@@ -7,6 +7,7 @@
 #include "app/catalog/qt40_models.h"
 #include "app/codec/byte_utils.h"
 #include "app/control/controller_requests.h"
+#include "app/control/device_version.h"
 #include "app/control/ir_slot_reader.h"
 #include "app/control/ir_slot_rename.h"
 #include "app/control/preset_slot_save.h"
@@ -66,9 +67,30 @@ Qt40Commands::Qt40Commands(Qt40StateModel &model, std::function<QCoro::Task<bool
 
 void Qt40Commands::storeFirmwareVersion(QString version) { m_model.storeFirmware(std::move(version)); }
 
+QCoro::Task<std::optional<QString>> Qt40Commands::readFirmwareText(int tries) { return control::readFirmwareText(m_model, tries); }
+
 void Qt40Commands::storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings) { m_model.setSettings(std::move(settings)); }
 
 void Qt40Commands::storeCurrentPresetLink(QByteArray bytes) { m_model.setCurrentPresetLink(std::move(bytes)); }
+
+QCoro::Task<std::optional<QByteArray>> Qt40Commands::fetchCurrentPresetLink() {
+    const QPointer<Qt40Commands> alive(this);
+    links::RequestOptions options;
+    options.timeout = 1000;
+    for (int attempt = 0; attempt < 2 && alive; ++attempt) {
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = co_await fetchPresetLink(m_model.link(), Qt40Command::presetLink, Qt40Command::read, options);
+        } catch (const std::exception &e) {
+            engine::zlog(QStringLiteral("fetchCurrentPresetLink error ") + QString::fromUtf8(e.what()));
+            continue;
+        }
+        if (!alive || !bytes) continue;
+        storeCurrentPresetLink(*bytes);
+        co_return bytes;
+    }
+    co_return std::nullopt;
+}
 
 void Qt40Commands::storeLooperState(std::optional<std::array<int, 6>> record, int level, int state) { m_model.storeLooperState(record, level, state); }
 

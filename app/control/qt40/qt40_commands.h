@@ -170,8 +170,13 @@ public:
     // Each stores the device's answer in the model and notifies; none of them is called with a value the
     // device did not give or confirm.
     void storeFirmwareVersion(QString version);
+    // The version requests on the family's link (readFirmwareText); the page stores what it takes.
+    QCoro::Task<std::optional<QString>> readFirmwareText(int tries);
     void storeSystemSettings(std::unique_ptr<codec::SystemSettingsQt40> settings);
     void storeCurrentPresetLink(QByteArray bytes);
+    // "getCurrentPresetLink" (one retry), the bytes kept as the model's current preset link and returned;
+    // nothing without a link or byte data (the kept bytes then stay as they were).
+    QCoro::Task<std::optional<QByteArray>> fetchCurrentPresetLink();
     void storeLooperState(std::optional<std::array<int, 6>> record, int level, int state);
     void storeTunerRecord(std::array<int, 5> record);
     void storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxInfoT> header);

@@ -90,6 +90,7 @@ struct Qt40Command {
     static constexpr int storedPreset = 11;      // packaged read of a stored preset scene
     static constexpr int currentPreset = 12;     // packaged read and write of the current preset scene
     static constexpr int reorderedPreset = 13;   // packaged write of the current scene after a chain reorder
+    static constexpr int presetLink = 13;        // dir 0 ("getCurrentPresetLink"): the current preset's link data
     static constexpr int deviceInfo = 14;        // packaged read of the device information
     static constexpr int systemSettings = 20;    // dir 0 ("getSystemSet")
     static constexpr int deviceState = 21;       // dir 0 ("getDeviceState")

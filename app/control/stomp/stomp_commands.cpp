@@ -409,6 +409,21 @@ QCoro::Task<void> StompCommands::reloadStateCurrentPreset() {
     co_await syncStateFromLink(false);
 }
 
+QCoro::Task<std::optional<QVariantMap>> StompCommands::sendSwitchPresets(int source, int destination) {
+    if (!m_model.link()) co_return std::nullopt;
+    links::RequestOptions options;
+    options.payload.append(char(source & 0x7F)).append(char(destination & 0x7F));
+    options.failAsError = false;
+    try {
+        auto request = m_model.link()->sendAndWaitReply(QString::fromLatin1("switchPresent"), StompCommand::switchPresets,
+                                                        StompCommand::write, options);
+        co_return co_await request;
+    } catch (const std::exception &e) {
+        engine::zlog(QStringLiteral("switchPresent error: ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QByteArray>> StompCommands::readCurrentPresetLink() {
     co_return co_await fetchPresetLink(m_model.link(), StompCommand::presetLink, StompCommand::read, {});
 }

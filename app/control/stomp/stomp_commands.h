@@ -5,6 +5,7 @@
 #include "app/control/system_settings_write.h"
 
 #include <QCoro/QCoroTask>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,9 @@ public:
         m_model.storeSettingsInfo(std::move(bytes));
         m_model.notifyPart(StatePart::Settings);
     }
+    // "switchPresent" (command 6, write) with the two preset numbers: the reply map as it came (a failure map
+    // on a time-out); none when the request failed otherwise (logged).
+    QCoro::Task<std::optional<QVariantMap>> sendSwitchPresets(int source, int destination);
     // Two stored presets trade places (after the device swapped them).
     void swapStoredPresets(int first, int second, DevicePresetGroupPtr atFirst, DevicePresetGroupPtr atSecond) {
         m_model.swapStoredPresets(first, second, std::move(atFirst), std::move(atSecond));

@@ -114,7 +114,7 @@ controls::FamilyAppView *buildQt40Root(Qt40RootConfig config, QWidget *parent) {
     // The device's tuner reports open and close the tuner dialog while the family is open.
     std::shared_ptr<tools::TunerReportListener> tunerReports;
     if (auto *c = control::findQt40Commands(*registry)) {
-        tunerReports = tools::attachTunerReports(frame::FamilySlot::First, c->familyPart());
+        tunerReports = tools::attachTunerReports(frame::FamilySlot::First, *c);
         // Its looper and tempo reports: the looper dialog and the preset's tempo follow the device (the
         // listener lives as long as the controller).
         new tools::Qt40ToolReports(*c, tools::LooperReportView{desktop, {}, {}});

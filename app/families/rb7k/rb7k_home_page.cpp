@@ -33,7 +33,7 @@ controls::FamilyAppView *buildRb7kHomePage(Rb7kHomePageOptions options, QWidget 
     };
     config.startHost = made.startHost;
     // The device's tuner reports open and close the tuner dialog while the family is open.
-    auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, controller->familyPart());
+    auto tunerReports = tools::attachTunerReports(frame::FamilySlot::Second, *controller);
     // Its looper and drum reports open and close the looper and drum dialogs (for the controller's life).
     new tools::Rb7kToolReports(*controller);
     // A factory reset run on the device shows its progress dialog.

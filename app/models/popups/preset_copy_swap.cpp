@@ -9,7 +9,6 @@
 #include "app/controls/view_helpers.h"
 #include "app/models/site_pages/site_controls.h"
 #include "app/control/preset_slot_save.h"
-#include "engine/logger.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,19 +60,12 @@ QString userPresetLabel(const control::DevicePresetGroup &group) {
     return QStringLiteral("U") + QString::number(n / 3 + 1) + letters.at(n % 3) + QStringLiteral(" - ") + name;
 }
 
-QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, int source, int destination) {
-    links::RequestOptions options;
-    options.payload.append(char(source & 0x7F)).append(char(destination & 0x7F));
-    options.failAsError = false;
+QCoro::Task<DeviceCommandResult> sendSwitchPresent(control::StompCommands &controller, int source, int destination) {
     DeviceCommandResult result;
-    try {
-        auto request = link.sendAndWaitReply(QString::fromLatin1("switchPresent"), control::StompCommand::switchPresets,
-                                            control::StompCommand::write, options);
-        result.reply = co_await request;
-    } catch (const std::exception &e) {
-        engine::zlog(QStringLiteral("switchPresent error: ") + QString::fromUtf8(e.what()));
-        co_return result;
-    }
+    auto request = controller.sendSwitchPresets(source, destination);
+    auto reply = co_await request;
+    if (!reply) co_return result;
+    result.reply = std::move(*reply);
     const QVariant data = result.reply.value(QStringLiteral("data"));
     result.ok = data.typeId() == QMetaType::QByteArray;
     if (result.ok) result.data = data.toByteArray();
@@ -89,7 +81,7 @@ QCoro::Task<DeviceCommandResult> swapUserPresets(control::StompCommands &control
     auto sourceCopy = copyGroup(*controller.model().presetList()[si], destination);
     auto destinationCopy = copyGroup(*controller.model().presetList()[di], source);
     QPointer<control::StompCommands> guard(&controller);
-    auto send = sendSwitchPresent(*controller.link(), source, destination);
+    auto send = sendSwitchPresent(controller, source, destination);
     DeviceCommandResult result = co_await send;
     if (!result.ok || !guard) co_return result;
     controller.swapStoredPresets(si, di, destinationCopy, sourceCopy);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/control/stomp/stomp_commands.h"
-#include "app/links/protocol_link.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -26,7 +25,7 @@ struct DeviceCommandResult {
 };
 
 // "switchPresent" (command 6, sub-command 1) with the two preset numbers; ok when the reply holds data.
-QCoro::Task<DeviceCommandResult> sendSwitchPresent(links::ProtocolLink &link, int source, int destination);
+QCoro::Task<DeviceCommandResult> sendSwitchPresent(control::StompCommands &controller, int source, int destination);
 
 // Swaps the two user presets in the controller's list (before the device answers; kept when it refuses),
 // asks the device to swap them and, when it did, reads the current preset back and refreshes.
