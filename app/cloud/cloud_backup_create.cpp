@@ -160,7 +160,7 @@ QCoro::Task<std::optional<QString>> exportBackupBundleQt40(control::Qt40Commands
 QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantMap answer, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    auto *qt40 = control::qt40CommandsOf(library.deviceContext());
+    auto *qt40 = control::qt40CommandsOf(library.deviceHandle());
     const auto detail = library.productDetail();
     if (!qt40 || !detail || !detail->firmwareVersion || detail->productModel.isEmpty() || detail->userPresetTotal <= 0) {
         hooks.toast(l10n("Please connect a device first"));
@@ -257,7 +257,7 @@ QCoro::Task<bool> backupSelectConfirm(CloudLibraryController &library, QVariantM
 QCoro::Task<bool> restoreCloudBackup(CloudLibraryController &library, UserBackup backup, BackupFlowHooks hooks) {
     fillHooks(hooks);
     QPointer<CloudLibraryController> guard(&library);
-    QPointer<control::Qt40Commands> device(control::qt40CommandsOf(library.deviceContext()));
+    QPointer<control::Qt40Commands> device(control::qt40CommandsOf(library.deviceHandle()));
     if (!device) {
         hooks.toast(l10n("Please connect a device first"));
         co_return false;

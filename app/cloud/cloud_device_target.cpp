@@ -120,7 +120,9 @@ QCoro::Task<bool> StompCloudTarget::importBundle(QByteArray bytes, bool intoCurr
     co_return co_await run;
 }
 
-CloudDeviceTarget *cloudTargetFor(const control::FamilyController *controller) {
+namespace {
+// One target a controller, made on first ask and dropped once the controller has gone.
+CloudDeviceTarget *targetFor(const control::FamilyController *controller, const std::function<std::unique_ptr<CloudDeviceTarget>()> &make) {
     static std::map<const control::FamilyController *, std::pair<QPointer<const control::FamilyController>, std::unique_ptr<CloudDeviceTarget>>> targets;
     // Targets of controllers that have gone are dropped before a new one can reuse their address.
     for (auto it = targets.begin(); it != targets.end();) {
@@ -130,40 +132,45 @@ CloudDeviceTarget *cloudTargetFor(const control::FamilyController *controller) {
     if (!controller) return nullptr;
     auto found = targets.find(controller);
     if (found != targets.end()) return found->second.second.get();
-    std::unique_ptr<CloudDeviceTarget> made;
-    if (auto *qt40 = control::qt40CommandsOf(controller)) made = std::make_unique<Qt40CloudTarget>(*qt40);
-    else if (auto *rb7k = control::rb7kCommandsOf(controller)) made = std::make_unique<Rb7kCloudTarget>(*rb7k);
-    else if (auto *stomp = control::stompCommandsOf(controller)) made = std::make_unique<StompCloudTarget>(*stomp);
+    std::unique_ptr<CloudDeviceTarget> made = make();
     if (!made) return nullptr;
     auto &slot = targets[controller];
     slot.first = controller;
     slot.second = std::move(made);
     return slot.second.get();
 }
+} // namespace
+
+CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller) {
+    return targetFor(controller, [controller]() -> std::unique_ptr<CloudDeviceTarget> {
+        if (auto *qt40 = control::qt40CommandsOf(controller)) return std::make_unique<Qt40CloudTarget>(*qt40);
+        if (auto *rb7k = control::rb7kCommandsOf(controller)) return std::make_unique<Rb7kCloudTarget>(*rb7k);
+        if (auto *stomp = control::stompCommandsOf(controller)) return std::make_unique<StompCloudTarget>(*stomp);
+        return nullptr;
+    });
+}
 
 CloudDeviceTarget *cloudTargetForModel(const QString &model) {
     if (model.isEmpty()) return nullptr;
     const links::ProductPtr product = links::ProductRegistry::shared().findDescriptorByCode(model);
     if (!product) return nullptr;
-    // Each open family with its controller and the product code that controller plays.
-    const control::FamilyController *found = nullptr;
+    // Each open family with its commands and the product code that family plays.
     if (frame::ServiceRegistry *first = frame::savedFamilyContext(frame::FamilySlot::First)) {
         auto *c = control::findCreatedQt40Commands(*first);
-        if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code) found = &c->familyPart();
+        if (c && control::qt40Descriptor().definition && control::qt40Descriptor().definition->code == product->code)
+            return targetFor(&c->familyPart(), [c] { return std::make_unique<Qt40CloudTarget>(*c); });
     }
-    if (!found) {
-        if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
-            auto *c = control::createdRb7kCommandsIn(*second);
-            if (c && presets::kRb7kProductCode == product->code) found = &c->familyPart();
-        }
+    if (frame::ServiceRegistry *second = frame::savedFamilyContext(frame::FamilySlot::Second)) {
+        auto *c = control::createdRb7kCommandsIn(*second);
+        if (c && presets::kRb7kProductCode == product->code)
+            return targetFor(&c->familyPart(), [c] { return std::make_unique<Rb7kCloudTarget>(*c); });
     }
-    if (!found) {
-        if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
-            auto *c = control::findCreatedStompCommands(*third);
-            if (c && presets::stompProductCode() == product->code) found = &c->familyPart();
-        }
+    if (frame::ServiceRegistry *third = frame::savedFamilyContext(frame::FamilySlot::Third)) {
+        auto *c = control::findCreatedStompCommands(*third);
+        if (c && presets::stompProductCode() == product->code)
+            return targetFor(&c->familyPart(), [c] { return std::make_unique<StompCloudTarget>(*c); });
     }
-    return cloudTargetFor(found);
+    return nullptr;
 }
 
 } // namespace zyvo::cloud

@@ -61,7 +61,7 @@ private:
 };
 
 // The destination of a family controller (any of the three families), kept while that controller lives.
-CloudDeviceTarget *cloudTargetFor(const control::FamilyController *controller);
+CloudDeviceTarget *cloudTargetFor(control::FamilyController *controller);
 
 // The destination for a shared preset of a model code when no device page opened the library: the open
 // family's controller whose product is the registered product of that code; none when no such family is open.

@@ -107,7 +107,7 @@ void CloudLibraryEntry::closeTopDialogTwice() {
     m_hooks.closeTopDialog();
 }
 
-void CloudLibraryEntry::setUpCloudController(const control::FamilyController *deviceContext, bool onlyAddresses) {
+void CloudLibraryEntry::setUpCloudController(control::FamilyController *deviceContext, bool onlyAddresses) {
     if (m_library) m_library->setDeviceContext(deviceContext);
     m_hooks.setBaseAddresses();
     if (onlyAddresses) return;
@@ -217,7 +217,7 @@ CloudLibraryEntry &cloudLibraryEntry() {
     if (library && &entry->library() != library) {
         if (fallback) {
             library->storeCategoryTree(fallback->categoryTree());
-            library->setDeviceContext(fallback->deviceContext());
+            library->setDeviceContext(fallback->deviceHandle());
         }
         entry->setLibrary(*library);
     }

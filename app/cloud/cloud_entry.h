@@ -60,7 +60,7 @@ public:
 
     // The set-up: the device context (may be none), the base addresses and, unless only the addresses
     // are asked for, the expiry reaction (registered once), the category tree and the service check.
-    void setUpCloudController(const control::FamilyController *deviceContext, bool onlyAddresses = false);
+    void setUpCloudController(control::FamilyController *deviceContext, bool onlyAddresses = false);
 
     // Opens the library unless the service is under maintenance; true when a page was pushed.
     QCoro::Task<bool> openCloudPage(bool needsDevice = true);

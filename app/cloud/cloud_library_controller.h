@@ -155,8 +155,11 @@ public:
 
     // ---- device context ----
     // The family controller of the device page that opened the library; none at start.
-    void setDeviceContext(const control::FamilyController *controller) { m_deviceContext = controller; }
+    // The family page that opens the library hands over its controller; pages read it, and the library's
+    // writes to the device (a preset taken, a backup) go through that controller's commands.
+    void setDeviceContext(control::FamilyController *controller) { m_deviceContext = controller; }
     const control::FamilyController *deviceContext() const { return m_deviceContext; }
+    control::FamilyController *deviceHandle() const { return m_deviceContext; }
     // The connected product as the library describes it: from the device context's first-family
     // controller (linked, firmware known), else none. Tests and other families may replace the source.
     std::optional<control::PresetFileInfo> productDetail() const;
@@ -207,7 +210,7 @@ private:
     void tell(void (CloudLibraryController::*signal)());
     CloudPresetQueries m_queries;
     std::unique_ptr<CloudPresetActions> m_actions;
-    QPointer<const control::FamilyController> m_deviceContext;
+    QPointer<control::FamilyController> m_deviceContext;
     QPointer<CloudPresetListController> m_public, m_own, m_favorites;
     bool m_sortByDownloads = false;
     bool m_sortByLikes = false;

@@ -80,7 +80,7 @@ CloudPresetActions::CloudPresetActions(CloudLibraryController &library, CloudAct
             return askCloudWarning(message, confirm, cancel);
         };
     }
-    if (!m_hooks.deviceContext) m_hooks.deviceContext = [this] { return cloudTargetFor(m_library.deviceContext()); };
+    if (!m_hooks.deviceContext) m_hooks.deviceContext = [this] { return cloudTargetFor(m_library.deviceHandle()); };
     if (!m_hooks.deviceForModel) m_hooks.deviceForModel = [](const QString &model) { return cloudTargetForModel(model); };
     if (!m_hooks.collectionFolder)
         m_hooks.collectionFolder = [] { return frame::ensureAppFolderNow(QStringLiteral("ZYVO/Cloud/Collection/Backup/")); };

@@ -277,7 +277,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readDevicePresetForUpload(control:
 QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibraryController *library, bool probe,
                                                                       UploadReaderHooks hooks) {
     if (!library) co_return std::nullopt;
-    auto *qt40 = control::qt40CommandsOf(library->deviceContext());
+    auto *qt40 = control::qt40CommandsOf(library->deviceHandle());
     if (!qt40) co_return std::nullopt;
     QVariantMap options;
     if (probe) options.insert(kProbeLengthOption, true);
@@ -287,7 +287,7 @@ QCoro::Task<std::optional<PresetDetailModel>> readUploadPresetContent(CloudLibra
 
 QCoro::Task<std::optional<PresetDetailModel>> readPickedPresetContent(CloudLibraryController *library,
                                                                       UploadReaderHooks hooks) {
-    auto *qt40 = library ? control::qt40CommandsOf(library->deviceContext()) : nullptr;
+    auto *qt40 = library ? control::qt40CommandsOf(library->deviceHandle()) : nullptr;
     if (!qt40) {
         if (hooks.onProblem) hooks.onProblem(text("Connect a QT-40 to share one of its presets."));
         co_return std::nullopt;

@@ -25,9 +25,9 @@ Qt40Commands *qt40CommandsOf(FamilyController *controller) {
     return c ? &c->commands() : nullptr;
 }
 
-Qt40Commands *qt40CommandsOf(const FamilyController *controller) { return qt40CommandsOf(const_cast<FamilyController *>(controller)); }
-
 // Every Qt40Commands the app holds is a part of the controller the registry made.
+FamilyController *qt40ControllerOf(Qt40Commands &commands) { return static_cast<Qt40Controller *>(commands.parent()); }
+
 Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller) {
     return static_cast<Qt40Controller *>(controller.parent())->deviceCcHandler().views;
 }

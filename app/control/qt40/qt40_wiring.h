@@ -25,8 +25,8 @@ Qt40Commands *findQt40Commands(frame::ServiceRegistry &registry);
 Qt40Commands *findCreatedQt40Commands(const frame::ServiceRegistry &registry);
 // The commands of a family controller that is the QT-40 one (a device context the shared pages hold).
 Qt40Commands *qt40CommandsOf(FamilyController *controller);
-// The commands of the controller a read-only family part belongs to: a page's way to write.
-Qt40Commands *qt40CommandsOf(const FamilyController *controller);
+// The controller the commands belong to: what the family's pages hand the shared pages that write to it.
+FamilyController *qt40ControllerOf(Qt40Commands &commands);
 Qt40CcViews &qt40CcViewsOf(Qt40Commands &controller);
 void disposeCreatedQt40Controller(const frame::ServiceRegistry &registry, TeardownPeers peers);
 

@@ -19,6 +19,8 @@ class Rb7kCommands;
 class Rb7kIrSlotHost : public ControllerIrSlotHost {
 public:
     explicit Rb7kIrSlotHost(Rb7kCommands &controller);
+    // The commands the host's imports and exports go through.
+    Rb7kCommands &commands() const { return m_controller; }
 
     std::function<bool()> isLinkConnected = [] { return true; };
 

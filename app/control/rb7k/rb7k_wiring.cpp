@@ -29,8 +29,6 @@ Rb7kCommands *rb7kCommandsOf(FamilyController *controller) {
     return c ? &c->commands() : nullptr;
 }
 
-Rb7kCommands *rb7kCommandsOf(const FamilyController *controller) { return rb7kCommandsOf(const_cast<FamilyController *>(controller)); }
-
 void disposeRb7kControllerIn(const frame::ServiceRegistry &registry, TeardownPeers peers) {
     if (auto *c = registry.findCreated<Rb7kController>()) disposeRb7kController(*c, peers);
 }

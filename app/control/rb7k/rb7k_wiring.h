@@ -33,7 +33,6 @@ Rb7kCommands *rb7kCommandsIn(frame::ServiceRegistry &registry);
 Rb7kCommands *createdRb7kCommandsIn(const frame::ServiceRegistry &registry);
 // The commands of a family controller that is the ZRB-7K one (a device context the shared pages hold).
 Rb7kCommands *rb7kCommandsOf(FamilyController *controller);
-Rb7kCommands *rb7kCommandsOf(const FamilyController *controller);
 // The family's close: the registry's controller, when it was made, leaves its peers (disposeRb7kController).
 void disposeRb7kControllerIn(const frame::ServiceRegistry &registry, TeardownPeers peers);
 

@@ -222,6 +222,5 @@ StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry);
 StompCommands *appStompCommands();
 // The commands of the family's controller that `controller` is; none for another family's.
 StompCommands *stompCommandsOf(FamilyController *controller);
-StompCommands *stompCommandsOf(const FamilyController *controller);
 
 } // namespace zyvo::control

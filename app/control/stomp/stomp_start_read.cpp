@@ -81,8 +81,6 @@ StompCommands *findCreatedStompCommands(const frame::ServiceRegistry &registry) 
 }
 
 StompCommands *stompCommandsOf(FamilyController *controller) { return commandsOf(qobject_cast<StompController *>(controller)); }
-StompCommands *stompCommandsOf(const FamilyController *controller) { return stompCommandsOf(const_cast<FamilyController *>(controller)); }
-
 StompCommands *appStompCommands() { return commandsOf(frame::appStateOf<StompController>()); }
 
 } // namespace zyvo::control

@@ -73,7 +73,7 @@ void registerQt40Pages() {
     // The cloud tab's root is the library's home page; opening it tells the library which device it serves.
     setQt40PageBuilder(QStringLiteral("mini_d"), [](const Qt40PageContext &c) -> QWidget * {
         control::Qt40Commands *controller = c.registry ? control::findQt40Commands(*c.registry) : nullptr;
-        cloud::cloudLibraryEntry().setUpCloudController(controller ? &controller->familyPart() : nullptr);
+        cloud::cloudLibraryEntry().setUpCloudController(controller ? control::qt40ControllerOf(*controller) : nullptr);
         registerQt40CloudProvider();
         cloud::CloudHomeHooks hooks;
         QPointer<control::Qt40Commands> guard(controller);

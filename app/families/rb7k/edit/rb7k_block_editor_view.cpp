@@ -301,7 +301,7 @@ Rb7kIrBlockPanel::Rb7kIrBlockPanel(control::BlockParamSource &source, std::share
     }
     // A user slot takes an IR from a file and gives its own back as one.
     if (host && slot.value_or(control::kRb7kFirstUserIrSlot) >= control::kRb7kFirstUserIrSlot) {
-        QPointer<control::Rb7kCommands> c(control::rb7kCommandsOf(source.controller()));
+        QPointer<control::Rb7kCommands> c(&host->commands());
         const QSize box(units(150), units(190));
         m_import = new Rb7kIrFileButton(rb7kTextsOf().text(QStringLiteral("Import IR")), QStringLiteral("assets/image/icon/control_icon_import_1.png"), box,
                                         [host, c] { control::importRb7kUserIr(host, c); }, this);
