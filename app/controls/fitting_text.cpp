@@ -39,17 +39,18 @@ int lineCount(const QString &text, const QFont &font, int width) {
 }
 } // namespace
 
-bool textFits(const QString &text, const TextStyle &style, int width, int maxLines) {
-    const QFont f = style.font();
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines, const QFont &base) {
+    const QFont f = style.font(base);
     if (maxLines <= 1) return QFontMetricsF(f).horizontalAdvance(text) <= width;
     return lineCount(text, f, width) <= maxLines;
 }
 
-std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize) {
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize,
+                                   const QFont &base) {
     for (int s = maxSize; s >= minSize && s > 0; --s) {
         TextStyle st = style;
         st.size = s;
-        if (textFits(text, st, width, maxLines)) return s;
+        if (textFits(text, st, width, maxLines, base)) return s;
     }
     return std::nullopt;
 }
@@ -58,6 +59,14 @@ std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, 
 
 FitText::FitText(FitTextConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     if (!m_config.style) m_config.style = TextStyle{Qt::white, double(sp(14)), 400};
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int FitText::heightForWidth(int width) const {
+    const QFont f = m_config.style->font(font());
+    return QFontMetrics(f).lineSpacing() * std::clamp(lineCount(m_config.text, f, width), 1, 2);
 }
 
 QSize FitText::sizeHint() const {
@@ -139,6 +148,76 @@ void BoundedText::paintEvent(QPaintEvent *) {
     p.setFont(st.font());
     p.setPen(st.colour);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+}
+
+// ElidedLabel -------------------------------------------------------------------------------------
+
+ElidedLabel::ElidedLabel(QString text, QFont font, QColor colour, int maxLines, QWidget *parent)
+    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_colour(colour), m_maxLines(std::max(1, maxLines)) {
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+void ElidedLabel::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setMaxLines(int lines) {
+    m_maxLines = std::max(1, lines);
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment align) {
+    m_align = align & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+QStringList ElidedLabel::layoutLines(int width, int limit) const {
+    QStringList out = elidedTextLines(m_text, m_font, width, limit);
+    // A single line too long for the width (no break opportunity) still ends in an ellipsis.
+    if (limit == 1 && out.size() == 1) out[0] = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width);
+    return out;
+}
+
+QStringList ElidedLabel::visibleLines() const { return layoutLines(width(), m_maxLines); }
+
+int ElidedLabel::neededLines(int width) const { return int(layoutLines(width, 0).size()); }
+
+int ElidedLabel::heightForWidth(int width) const {
+    const int lines = std::max<int>(1, int(layoutLines(width, m_maxLines).size()));
+    return QFontMetrics(m_font).lineSpacing() * (m_maxLines == 1 ? 1 : lines);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(m_text), fm.lineSpacing()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(m_font).lineSpacing()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setFont(m_font);
+    p.setPen(m_colour);
+    const QFontMetrics fm(m_font);
+    int y = 0;
+    for (const QString &line : visibleLines()) {
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), int(m_align) | Qt::AlignVCenter, line);
+        y += fm.lineSpacing();
+    }
+}
+
+std::function<QWidget *()> elidedReplacement(const QString &text, const TextStyle &style, Qt::Alignment align, int lines) {
+    return [text, style, align, lines] {
+        auto *label = new ElidedLabel(text, style.font(), style.colour, lines);
+        label->setAlignment(align);
+        return label;
+    };
 }
 
 // Tooltip -----------------------------------------------------------------------------------------

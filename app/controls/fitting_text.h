@@ -12,10 +12,12 @@
 
 namespace zyvo::controls {
 
-// Whether a text fits in `maxLines` lines of `width` at `style` (the auto-fitting primitive's test).
-bool textFits(const QString &text, const TextStyle &style, int width, int maxLines);
+// Whether a text fits in `maxLines` lines of `width` at `style` (the auto-fitting primitive's test); the
+// style is applied over `base` (its family and the rest).
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines, const QFont &base = QFont());
 // The largest font size from max down to min (steps of 1) at which the text fits; none when none does.
-std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize);
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize,
+                                   const QFont &base = QFont());
 
 // Label whose text stays at its size within two lines; when it does not fit, a replacement shows
 // (a sideways scrolling line, optionally a marquee, optionally with a tooltip).
@@ -37,6 +39,9 @@ public:
     QWidget *replacementWidget() const { return m_replacement; }
     QString text() const { return m_config.text; }
     QSize sizeHint() const override;
+    // As tall as the lines the text takes at the width, two at the most.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -68,6 +73,43 @@ private:
     int m_maxLines;
     std::optional<int> m_height;
 };
+
+// Text drawn in at most `maxLines` lines at its width, the last one cut with an ellipsis when the text
+// goes on.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ElidedLabel(QString text, QFont font, QColor colour, int maxLines = 1, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // What is drawn at the current width (with the ellipsis when cut).
+    QStringList visibleLines() const;
+    // Lines the whole text needs at the width.
+    int neededLines(int width) const;
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    // Where each line sits across (start-aligned unless told).
+    void setAlignment(Qt::Alignment align);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void setColour(QColor c) { m_colour = c; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QStringList layoutLines(int width, int limit) const;
+    QString m_text;
+    QFont m_font;
+    QColor m_colour;
+    int m_maxLines;
+    Qt::Alignment m_align = Qt::AlignLeft;
+};
+
+// A fitting text's replacement that keeps the text in its lines and cuts what goes on with an ellipsis.
+std::function<QWidget *()> elidedReplacement(const QString &text, const TextStyle &style, Qt::Alignment align, int lines);
 
 // A hover tooltip in the app's look around a child; an empty message adds none.
 QWidget *withTooltip(QWidget *child, const QString &message, const TextStyle &style = {});
