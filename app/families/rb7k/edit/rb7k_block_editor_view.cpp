@@ -19,6 +19,7 @@
 #include "app/controls/screen_scaler.h"
 #include "app/models/popups/preset_copy_swap.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
+#include "app/controls/update_rules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -56,9 +57,8 @@ QList<std::pair<QString, int>> rb7kPowerAmpKnobs(int tube) {
 }
 
 double rb7kEqShownValue(int percent, double min, double max) {
-    const double lo = std::trunc(min), hi = std::trunc(max);
-    if (lo < 0 || hi < 0) return percent * (hi - lo) / 100.0 - hi;
-    return percent * (hi - lo) / 100.0 + lo;
+    // The slider's top is its first bound: a stored percent sits that far up from the bottom.
+    return controls::bubbleSliderValueAtPosition(1.0 - percent / 100.0, std::trunc(max), std::trunc(min));
 }
 
 // ---- knob tile ----
