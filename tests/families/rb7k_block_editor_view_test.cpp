@@ -204,6 +204,12 @@ TEST(Rb7kBlockEditorView, theTenBandEqTurnsItsPagesWithTheArrows) {
     EXPECT_EQ(panel->currentPage(), 2);
     EXPECT_FALSE(panel->forwardArrow()->isEnabled());
     EXPECT_EQ(panel->visibleSliders().size(), 4);
+    // Each band's dB text is the slider's reading of its stored percent.
+    for (QSlider *slider : panel->visibleSliders()) {
+        auto *value = slider->parentWidget()->findChild<QLabel *>(QStringLiteral("rb7kEqValue"));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), QStringLiteral("%1dB").arg(std::lround(slider->value() * 24 / 100.0 - 12)));
+    }
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(0, -12, 12), -12);
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(100, -12, 12), 12);
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(50, 0, 10), 5);
