@@ -70,23 +70,36 @@ int FitText::heightForWidth(int width) const {
 }
 
 QSize FitText::sizeHint() const {
-    const QFontMetricsF fm(m_config.style->font());
-    return QSize(qRound(fm.horizontalAdvance(m_config.text)) + 2, qRound(fm.height()));
+    const QFontMetricsF fm(m_config.style->font(font()));
+    return QSize(qRound(fm.horizontalAdvance(m_config.text)) + 2, QFontMetrics(m_config.style->font(font())).lineSpacing());
 }
 
 void FitText::resizeEvent(QResizeEvent *) {
     relayout();
 }
 
-void FitText::relayout() {
-    const bool fits = textFits(m_config.text, *m_config.style, width(), 2);
-    m_replacementShown = !fits;
-    if (fits) {
-        if (m_replacement) m_replacement->hide();
-        update();
-        return;
+namespace {
+// Puts the replacement over the whole host while the text does not fit, building it the first time.
+bool placeReplacement(QWidget *host, QPointer<QWidget> &replacement, bool fits, const std::function<QWidget *()> &build) {
+    host->update();
+    if (fits || !build) {
+        if (replacement) replacement->hide();
+        return false;
     }
-    if (!m_replacement) {
+    if (!replacement) {
+        QWidget *r = build();
+        r->setParent(host);
+        replacement = r;
+    }
+    replacement->setGeometry(host->rect());
+    replacement->show();
+    return true;
+}
+} // namespace
+
+void FitText::relayout() {
+    const bool fits = textFits(m_config.text, *m_config.style, width(), 2, font());
+    m_replacementShown = placeReplacement(this, m_replacement, fits, [this] {
         QWidget *r = nullptr;
         if (m_config.withMarquee) {
             r = new MarqueeText(m_config.text, *m_config.style);
@@ -105,12 +118,8 @@ void FitText::relayout() {
             r = area;
         }
         if (m_config.withTooltip || m_config.withMarquee) r = withTooltip(r, m_config.text, *m_config.style);
-        r->setParent(this);
-        m_replacement = r;
-    }
-    m_replacement->setGeometry(rect());
-    m_replacement->show();
-    update();
+        return r;
+    });
 }
 
 void FitText::paintEvent(QPaintEvent *) {
@@ -131,23 +140,42 @@ BoundedText::BoundedText(const QString &text, TextStyle style, int minFontSize, 
 }
 
 std::optional<int> BoundedText::chosenFontSize() const {
-    return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max);
+    return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max, font());
+}
+
+void BoundedText::setAlignment(Qt::Alignment align) {
+    m_align = align;
+    update();
+}
+
+void BoundedText::setReplacement(std::function<QWidget *()> build) {
+    m_build = std::move(build);
+    delete m_replacement;
+    relayout();
+}
+
+void BoundedText::resizeEvent(QResizeEvent *) { relayout(); }
+
+void BoundedText::relayout() {
+    m_replacementShown = placeReplacement(this, m_replacement, chosenFontSize().has_value(), m_build);
 }
 
 QSize BoundedText::sizeHint() const {
     TextStyle st = m_style;
     st.size = m_max;
-    const QFontMetricsF fm(st.font());
-    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, m_height.value_or(qRound(fm.height())));
+    // As tall as a one-line label of the same font.
+    const QFontMetricsF fm(st.font(font()));
+    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, m_height.value_or(QFontMetrics(st.font(font())).lineSpacing()));
 }
 
 void BoundedText::paintEvent(QPaintEvent *) {
+    if (m_replacementShown) return;
     QPainter p(this);
     TextStyle st = m_style;
     st.size = chosenFontSize().value_or(m_min);
-    p.setFont(st.font());
+    p.setFont(st.font(font()));
     p.setPen(st.colour);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    p.drawText(rect(), int(m_align) | Qt::TextWordWrap, m_text);
 }
 
 // ElidedLabel -------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ public:
     QWidget *replacementWidget() const { return m_replacement; }
     QString text() const { return m_config.text; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
     // As tall as the lines the text takes at the width, two at the most.
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -60,18 +61,33 @@ class BoundedText : public QWidget {
 public:
     BoundedText(const QString &text, TextStyle style, int minFontSize, int maxFontSize, std::optional<int> maxLines = std::nullopt,
                 std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
     std::optional<int> chosenFontSize() const;
     QSize sizeHint() const override;
+    // Never squeezed below its line's height; its width may shrink, that is what the fitting is for.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // Where the text sits in its box (centred unless told).
+    void setAlignment(Qt::Alignment align);
+    // Shown over the box instead of the text when no size fits; without one the smallest size is drawn.
+    void setReplacement(std::function<QWidget *()> build);
+    bool showsReplacement() const { return m_replacementShown; }
+    QWidget *replacementWidget() const { return m_replacement; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    void relayout();
     QString m_text;
     TextStyle m_style;
     int m_min, m_max;
     int m_maxLines;
     std::optional<int> m_height;
+    Qt::Alignment m_align = Qt::AlignCenter;
+    std::function<QWidget *()> m_build;
+    QPointer<QWidget> m_replacement;
+    bool m_replacementShown = false;
 };
 
 // Text drawn in at most `maxLines` lines at its width, the last one cut with an ellipsis when the text
