@@ -143,6 +143,23 @@ std::optional<int> BoundedText::chosenFontSize() const {
     return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max, font());
 }
 
+void BoundedText::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    delete m_replacement;
+    updateGeometry();
+    relayout();
+}
+
+void BoundedText::setStyle(const TextStyle &style, int minFontSize, int maxFontSize) {
+    m_style = style;
+    m_min = minFontSize;
+    m_max = maxFontSize;
+    delete m_replacement;
+    updateGeometry();
+    relayout();
+}
+
 void BoundedText::setAlignment(Qt::Alignment align) {
     m_align = align;
     update();

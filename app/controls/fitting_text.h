@@ -62,6 +62,10 @@ public:
     BoundedText(const QString &text, TextStyle style, int minFontSize, int maxFontSize, std::optional<int> maxLines = std::nullopt,
                 std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
     QString text() const { return m_text; }
+    // A new text or style is fitted again; a replacement shown for the old one is built anew.
+    void setText(const QString &text);
+    TextStyle style() const { return m_style; }
+    void setStyle(const TextStyle &style, int minFontSize, int maxFontSize);
     std::optional<int> chosenFontSize() const;
     QSize sizeHint() const override;
     // Never squeezed below its line's height; its width may shrink, that is what the fitting is for.
