@@ -233,9 +233,20 @@ QStringList ElidedLabel::visibleLines() const { return layoutLines(width(), m_ma
 
 int ElidedLabel::neededLines(int width) const { return int(layoutLines(width, 0).size()); }
 
+void ElidedLabel::setLineHeight(double factor) {
+    m_lineHeight = std::max(0.0, factor);
+    updateGeometry();
+    update();
+}
+
+double ElidedLabel::lineStep() const {
+    const QFontMetrics fm(m_font);
+    return m_lineHeight > 0 ? fm.height() * m_lineHeight : fm.lineSpacing();
+}
+
 int ElidedLabel::heightForWidth(int width) const {
     const int lines = std::max<int>(1, int(layoutLines(width, m_maxLines).size()));
-    return QFontMetrics(m_font).lineSpacing() * (m_maxLines == 1 ? 1 : lines);
+    return qCeil(lineStep() * (m_maxLines == 1 ? 1 : lines));
 }
 
 QSize ElidedLabel::sizeHint() const {
@@ -249,11 +260,11 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setFont(m_font);
     p.setPen(m_colour);
-    const QFontMetrics fm(m_font);
-    int y = 0;
+    const double step = lineStep();
+    double y = 0;
     for (const QString &line : visibleLines()) {
-        p.drawText(QRect(0, y, width(), fm.lineSpacing()), int(m_align) | Qt::AlignVCenter, line);
-        y += fm.lineSpacing();
+        p.drawText(QRectF(0, y, width(), step), int(m_align) | Qt::AlignVCenter, line);
+        y += step;
     }
 }
 

@@ -110,6 +110,8 @@ public:
     int maxLines() const { return m_maxLines; }
     // Where each line sits across (start-aligned unless told).
     void setAlignment(Qt::Alignment align);
+    // Each line's height as a multiple of the font's height, the line centred in it; 0: the font's spacing.
+    void setLineHeight(double factor);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -121,11 +123,13 @@ protected:
 
 private:
     QStringList layoutLines(int width, int limit) const;
+    double lineStep() const;
     QString m_text;
     QFont m_font;
     QColor m_colour;
     int m_maxLines;
     Qt::Alignment m_align = Qt::AlignLeft;
+    double m_lineHeight = 0;
 };
 
 // A fitting text's replacement that keeps the text in its lines and cuts what goes on with an ellipsis.
