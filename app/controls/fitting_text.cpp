@@ -211,14 +211,8 @@ void ElidedLabel::setText(const QString &text) {
     update();
 }
 
-void ElidedLabel::setMaxLines(int lines) {
-    m_maxLines = std::max(1, lines);
-    updateGeometry();
-    update();
-}
-
 void ElidedLabel::setAlignment(Qt::Alignment align) {
-    m_align = align & Qt::AlignHorizontal_Mask;
+    m_align = align;
     update();
 }
 
@@ -230,8 +224,6 @@ QStringList ElidedLabel::layoutLines(int width, int limit) const {
 }
 
 QStringList ElidedLabel::visibleLines() const { return layoutLines(width(), m_maxLines); }
-
-int ElidedLabel::neededLines(int width) const { return int(layoutLines(width, 0).size()); }
 
 void ElidedLabel::setLineHeight(double factor) {
     m_lineHeight = std::max(0.0, factor);
@@ -261,9 +253,11 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     p.setFont(m_font);
     p.setPen(m_colour);
     const double step = lineStep();
-    double y = 0;
-    for (const QString &line : visibleLines()) {
-        p.drawText(QRectF(0, y, width(), step), int(m_align) | Qt::AlignVCenter, line);
+    const QStringList lines = visibleLines();
+    // Lines start at the top unless centred in a taller box.
+    double y = m_align & Qt::AlignVCenter ? std::max(0.0, (height() - step * lines.size()) / 2) : 0;
+    for (const QString &line : lines) {
+        p.drawText(QRectF(0, y, width(), step), int(m_align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += step;
     }
 }

@@ -104,11 +104,8 @@ public:
     void setText(const QString &text);
     // What is drawn at the current width (with the ellipsis when cut).
     QStringList visibleLines() const;
-    // Lines the whole text needs at the width.
-    int neededLines(int width) const;
-    void setMaxLines(int lines);
-    int maxLines() const { return m_maxLines; }
-    // Where each line sits across (start-aligned unless told).
+    // Where each line sits across (start-aligned unless told), and with AlignVCenter the lines centred in a
+    // taller box.
     void setAlignment(Qt::Alignment align);
     // Each line's height as a multiple of the font's height, the line centred in it; 0: the font's spacing.
     void setLineHeight(double factor);
@@ -116,7 +113,6 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    void setColour(QColor c) { m_colour = c; update(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -800,6 +800,7 @@ TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenW
     ASSERT_EQ(cut->visibleLines().size(), 1);
     EXPECT_TRUE(cut->visibleLines().first().endsWith(QStringLiteral("…")));
     EXPECT_EQ(cut->toolTip(), longName);
+    testkit::saveScreenshot(&row, "families_rb7k_name_box_long_name");
     QTest::mouseClick(cut, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
     row.setText(QStringLiteral("CLEAN"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/helpers.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,7 @@ TEST(Rb7kFamilyKnob, showsItsValueAndCutsALongCaptionToTwoLines) {
     ASSERT_EQ(cut->visibleLines().size(), 2);
     EXPECT_TRUE(cut->visibleLines().last().endsWith(QStringLiteral("…")));
     EXPECT_EQ(cut->toolTip(), c.caption);
+    testkit::saveScreenshot(&knob, "families_rb7k_knob_long_caption");
     EXPECT_EQ(knob.knob()->labelText(), "50");
     families::rb7k::FamilyKnobConfig plain;
     EXPECT_EQ(families::rb7k::FamilyKnob(plain).caption(), nullptr);

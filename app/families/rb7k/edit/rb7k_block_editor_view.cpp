@@ -78,7 +78,7 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     const controls::TextStyle nameStyle{Qt::white, double(std::max(11, controls::sp(40))), 700};
     m_name = new controls::BoundedText(name, nameStyle, int(nameStyle.size), int(nameStyle.size), 1, std::nullopt, this);
     m_name->setReplacement([name, nameStyle] {
-        return controls::withTooltip(controls::elidedReplacement(name, nameStyle, Qt::AlignHCenter, 1)(), name, nameStyle);
+        return controls::withTooltip(controls::elidedReplacement(name, nameStyle, Qt::AlignCenter, 1)(), name, nameStyle);
     });
     m_name->setFixedWidth(side + units(40));
     column->addWidget(m_name, 0, Qt::AlignHCenter);

@@ -160,7 +160,7 @@ Rb7kNameDropdownRow::Rb7kNameDropdownRow(std::function<void()> onTap, double wid
     m_label->setObjectName(QStringLiteral("rb7kNameBoxText"));
     m_label->setReplacement([label = m_label] {
         const controls::TextStyle style = label->style();
-        return controls::withTooltip(controls::elidedReplacement(label->text(), style, Qt::AlignHCenter, 1)(), label->text(), style);
+        return controls::withTooltip(controls::elidedReplacement(label->text(), style, Qt::AlignCenter, 1)(), label->text(), style);
     });
     m_label->installEventFilter(this);
     row->addWidget(m_label, 1);
