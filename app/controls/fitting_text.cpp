@@ -39,17 +39,18 @@ int lineCount(const QString &text, const QFont &font, int width) {
 }
 } // namespace
 
-bool textFits(const QString &text, const TextStyle &style, int width, int maxLines) {
-    const QFont f = style.font();
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines, const QFont &base) {
+    const QFont f = style.font(base);
     if (maxLines <= 1) return QFontMetricsF(f).horizontalAdvance(text) <= width;
     return lineCount(text, f, width) <= maxLines;
 }
 
-std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize) {
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize,
+                                   const QFont &base) {
     for (int s = maxSize; s >= minSize && s > 0; --s) {
         TextStyle st = style;
         st.size = s;
-        if (textFits(text, st, width, maxLines)) return s;
+        if (textFits(text, st, width, maxLines, base)) return s;
     }
     return std::nullopt;
 }
@@ -58,26 +59,47 @@ std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, 
 
 FitText::FitText(FitTextConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)) {
     if (!m_config.style) m_config.style = TextStyle{Qt::white, double(sp(14)), 400};
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int FitText::heightForWidth(int width) const {
+    const QFont f = m_config.style->font(font());
+    return QFontMetrics(f).lineSpacing() * std::clamp(lineCount(m_config.text, f, width), 1, 2);
 }
 
 QSize FitText::sizeHint() const {
-    const QFontMetricsF fm(m_config.style->font());
-    return QSize(qRound(fm.horizontalAdvance(m_config.text)) + 2, qRound(fm.height()));
+    const QFontMetricsF fm(m_config.style->font(font()));
+    return QSize(qRound(fm.horizontalAdvance(m_config.text)) + 2, QFontMetrics(m_config.style->font(font())).lineSpacing());
 }
 
 void FitText::resizeEvent(QResizeEvent *) {
     relayout();
 }
 
-void FitText::relayout() {
-    const bool fits = textFits(m_config.text, *m_config.style, width(), 2);
-    m_replacementShown = !fits;
-    if (fits) {
-        if (m_replacement) m_replacement->hide();
-        update();
-        return;
+namespace {
+// Puts the replacement over the whole host while the text does not fit, building it the first time.
+bool placeReplacement(QWidget *host, QPointer<QWidget> &replacement, bool fits, const std::function<QWidget *()> &build) {
+    host->update();
+    if (fits || !build) {
+        if (replacement) replacement->hide();
+        return false;
     }
-    if (!m_replacement) {
+    if (!replacement) {
+        QWidget *r = build();
+        r->setParent(host);
+        replacement = r;
+    }
+    replacement->setGeometry(host->rect());
+    replacement->show();
+    return true;
+}
+} // namespace
+
+void FitText::relayout() {
+    const bool fits = textFits(m_config.text, *m_config.style, width(), 2, font());
+    m_replacementShown = placeReplacement(this, m_replacement, fits, [this] {
         QWidget *r = nullptr;
         if (m_config.withMarquee) {
             r = new MarqueeText(m_config.text, *m_config.style);
@@ -96,12 +118,8 @@ void FitText::relayout() {
             r = area;
         }
         if (m_config.withTooltip || m_config.withMarquee) r = withTooltip(r, m_config.text, *m_config.style);
-        r->setParent(this);
-        m_replacement = r;
-    }
-    m_replacement->setGeometry(rect());
-    m_replacement->show();
-    update();
+        return r;
+    });
 }
 
 void FitText::paintEvent(QPaintEvent *) {
@@ -122,23 +140,134 @@ BoundedText::BoundedText(const QString &text, TextStyle style, int minFontSize, 
 }
 
 std::optional<int> BoundedText::chosenFontSize() const {
-    return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max);
+    return fittingFontSize(m_text, m_style, width(), m_maxLines, m_min, m_max, font());
+}
+
+void BoundedText::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    delete m_replacement;
+    updateGeometry();
+    relayout();
+}
+
+void BoundedText::setStyle(const TextStyle &style, int minFontSize, int maxFontSize) {
+    m_style = style;
+    m_min = minFontSize;
+    m_max = maxFontSize;
+    delete m_replacement;
+    updateGeometry();
+    relayout();
+}
+
+void BoundedText::setAlignment(Qt::Alignment align) {
+    m_align = align;
+    update();
+}
+
+void BoundedText::setReplacement(std::function<QWidget *()> build) {
+    m_build = std::move(build);
+    delete m_replacement;
+    relayout();
+}
+
+void BoundedText::resizeEvent(QResizeEvent *) { relayout(); }
+
+void BoundedText::relayout() {
+    m_replacementShown = placeReplacement(this, m_replacement, chosenFontSize().has_value(), m_build);
 }
 
 QSize BoundedText::sizeHint() const {
     TextStyle st = m_style;
     st.size = m_max;
-    const QFontMetricsF fm(st.font());
-    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, m_height.value_or(qRound(fm.height())));
+    // As tall as a one-line label of the same font.
+    const QFontMetricsF fm(st.font(font()));
+    return QSize(qRound(fm.horizontalAdvance(m_text)) + 2, m_height.value_or(QFontMetrics(st.font(font())).lineSpacing()));
 }
 
 void BoundedText::paintEvent(QPaintEvent *) {
+    if (m_replacementShown) return;
     QPainter p(this);
     TextStyle st = m_style;
     st.size = chosenFontSize().value_or(m_min);
-    p.setFont(st.font());
+    p.setFont(st.font(font()));
     p.setPen(st.colour);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    p.drawText(rect(), int(m_align) | Qt::TextWordWrap, m_text);
+}
+
+// ElidedLabel -------------------------------------------------------------------------------------
+
+ElidedLabel::ElidedLabel(QString text, QFont font, QColor colour, int maxLines, QWidget *parent)
+    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_colour(colour), m_maxLines(std::max(1, maxLines)) {
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+void ElidedLabel::setText(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment align) {
+    m_align = align;
+    update();
+}
+
+QStringList ElidedLabel::layoutLines(int width, int limit) const {
+    QStringList out = elidedTextLines(m_text, m_font, width, limit);
+    // A single line too long for the width (no break opportunity) still ends in an ellipsis.
+    if (limit == 1 && out.size() == 1) out[0] = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width);
+    return out;
+}
+
+QStringList ElidedLabel::visibleLines() const { return layoutLines(width(), m_maxLines); }
+
+void ElidedLabel::setLineHeight(double factor) {
+    m_lineHeight = std::max(0.0, factor);
+    updateGeometry();
+    update();
+}
+
+double ElidedLabel::lineStep() const {
+    const QFontMetrics fm(m_font);
+    return m_lineHeight > 0 ? fm.height() * m_lineHeight : fm.lineSpacing();
+}
+
+int ElidedLabel::heightForWidth(int width) const {
+    const int lines = std::max<int>(1, int(layoutLines(width, m_maxLines).size()));
+    return qCeil(lineStep() * (m_maxLines == 1 ? 1 : lines));
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(m_text), fm.lineSpacing()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(m_font).lineSpacing()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setFont(m_font);
+    p.setPen(m_colour);
+    const double step = lineStep();
+    const QStringList lines = visibleLines();
+    // Lines start at the top unless centred in a taller box.
+    double y = m_align & Qt::AlignVCenter ? std::max(0.0, (height() - step * lines.size()) / 2) : 0;
+    for (const QString &line : lines) {
+        p.drawText(QRectF(0, y, width(), step), int(m_align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
+        y += step;
+    }
+}
+
+std::function<QWidget *()> elidedReplacement(const QString &text, const TextStyle &style, Qt::Alignment align, int lines) {
+    return [text, style, align, lines] {
+        auto *label = new ElidedLabel(text, style.font(), style.colour, lines);
+        label->setAlignment(align);
+        return label;
+    };
 }
 
 // Tooltip -----------------------------------------------------------------------------------------

@@ -12,10 +12,12 @@
 
 namespace zyvo::controls {
 
-// Whether a text fits in `maxLines` lines of `width` at `style` (the auto-fitting primitive's test).
-bool textFits(const QString &text, const TextStyle &style, int width, int maxLines);
+// Whether a text fits in `maxLines` lines of `width` at `style` (the auto-fitting primitive's test); the
+// style is applied over `base` (its family and the rest).
+bool textFits(const QString &text, const TextStyle &style, int width, int maxLines, const QFont &base = QFont());
 // The largest font size from max down to min (steps of 1) at which the text fits; none when none does.
-std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize);
+std::optional<int> fittingFontSize(const QString &text, const TextStyle &style, int width, int maxLines, int minSize, int maxSize,
+                                   const QFont &base = QFont());
 
 // Label whose text stays at its size within two lines; when it does not fit, a replacement shows
 // (a sideways scrolling line, optionally a marquee, optionally with a tooltip).
@@ -37,6 +39,10 @@ public:
     QWidget *replacementWidget() const { return m_replacement; }
     QString text() const { return m_config.text; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // As tall as the lines the text takes at the width, two at the most.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -55,19 +61,75 @@ class BoundedText : public QWidget {
 public:
     BoundedText(const QString &text, TextStyle style, int minFontSize, int maxFontSize, std::optional<int> maxLines = std::nullopt,
                 std::optional<int> height = std::nullopt, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    // A new text or style is fitted again; a replacement shown for the old one is built anew.
+    void setText(const QString &text);
+    TextStyle style() const { return m_style; }
+    void setStyle(const TextStyle &style, int minFontSize, int maxFontSize);
     std::optional<int> chosenFontSize() const;
     QSize sizeHint() const override;
+    // Never squeezed below its line's height; its width may shrink, that is what the fitting is for.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // Where the text sits in its box (centred unless told).
+    void setAlignment(Qt::Alignment align);
+    // Shown over the box instead of the text when no size fits; without one the smallest size is drawn.
+    void setReplacement(std::function<QWidget *()> build);
+    bool showsReplacement() const { return m_replacementShown; }
+    QWidget *replacementWidget() const { return m_replacement; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    void relayout();
     QString m_text;
     TextStyle m_style;
     int m_min, m_max;
     int m_maxLines;
     std::optional<int> m_height;
+    Qt::Alignment m_align = Qt::AlignCenter;
+    std::function<QWidget *()> m_build;
+    QPointer<QWidget> m_replacement;
+    bool m_replacementShown = false;
 };
+
+// Text drawn in at most `maxLines` lines at its width, the last one cut with an ellipsis when the text
+// goes on.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ElidedLabel(QString text, QFont font, QColor colour, int maxLines = 1, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // What is drawn at the current width (with the ellipsis when cut).
+    QStringList visibleLines() const;
+    // Where each line sits across (start-aligned unless told), and with AlignVCenter the lines centred in a
+    // taller box.
+    void setAlignment(Qt::Alignment align);
+    // Each line's height as a multiple of the font's height, the line centred in it; 0: the font's spacing.
+    void setLineHeight(double factor);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QStringList layoutLines(int width, int limit) const;
+    double lineStep() const;
+    QString m_text;
+    QFont m_font;
+    QColor m_colour;
+    int m_maxLines;
+    Qt::Alignment m_align = Qt::AlignLeft;
+    double m_lineHeight = 0;
+};
+
+// A fitting text's replacement that keeps the text in its lines and cuts what goes on with an ellipsis.
+std::function<QWidget *()> elidedReplacement(const QString &text, const TextStyle &style, Qt::Alignment align, int lines);
 
 // A hover tooltip in the app's look around a child; an empty message adds none.
 QWidget *withTooltip(QWidget *child, const QString &message, const TextStyle &style = {});

@@ -2,6 +2,7 @@
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/controls/choice_popup.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/ir_slot_dialog.h"
 #include "app/controls/labelled_preview_knob.h"
 #include "app/controls/screen_scaler.h"
@@ -268,10 +269,10 @@ void SlotNameChooser::showText(const QString &text) {
 void SlotNameChooser::fitText() {
     // A long name shrinks (not below 12 px) and shows from its start rather than its end.
     QFont f = m_field->font();
-    int size = m_fullTextSize;
-    f.setPixelSize(size);
     const int room = m_field->width() - 2 * px(8) - 6;
-    while (size > 12 && QFontMetrics(f).horizontalAdvance(m_field->text()) > room) f.setPixelSize(--size);
+    const controls::TextStyle style{QColor(), double(m_fullTextSize), f.weight()};
+    const int size = controls::fittingFontSize(m_field->text(), style, room, 1, 12, m_fullTextSize, f).value_or(12);
+    f.setPixelSize(size);
     if (m_field->font().pixelSize() != size) m_field->setFont(f);
     if (!m_field->hasFocus()) m_field->setCursorPosition(0);
 }

@@ -1,5 +1,6 @@
 // The profile page, its text dialogs and the account security page against the loopback cloud.
 
+#include "app/controls/fitting_text.h"
 #include "app/cloud/account_holder.h"
 #include "app/cloud/cloud_dialogs.h"
 #include "app/cloud/cloud_library_controller.h"
@@ -326,12 +327,12 @@ TEST_F(ProfileTest, theContentShowsNotSetTextsAndCutsLongTexts) {
     settle();
     content = page->findChild<ProfileContent *>();
     const auto comment = content->commentRow()->valueView();
-    const QStringList lines = comment->linesFor(comment->width());
+    const QStringList lines = comment->visibleLines();
     EXPECT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
     const auto name = content->nameRow()->valueView();
-    EXPECT_EQ(name->linesFor(name->width()).size(), 1);
-    EXPECT_TRUE(name->linesFor(name->width()).first().endsWith(QChar(0x2026)));
+    EXPECT_EQ(name->visibleLines().size(), 1);
+    EXPECT_TRUE(name->visibleLines().first().endsWith(QChar(0x2026)));
     EXPECT_FALSE(testkit::saveScreenshot(page, "profile_page_long_texts").isEmpty());
 
     // Signed out, the page shows the not-set texts and the portrait.

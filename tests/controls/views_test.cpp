@@ -549,6 +549,34 @@ TEST(FitTextView, ReplacementWhenMoreThanTwoLines) {
     EXPECT_TRUE(plain.toolTip().isEmpty());
 }
 
+TEST(BoundedTextView, ANameTooLongForItsLineShowsItsReplacementCutWithAnEllipsis) {
+    const TextStyle style{Qt::white, 14, 700};
+    struct Case {
+        const char *text;
+        int width;
+        bool replaced;
+    } cases[] = {{"GAIN", 200, false}, {"A PARAMETER NAME FAR TOO LONG FOR ONE SHORT LINE", 120, true}};
+    for (const Case &c : cases) {
+        BoundedText name(c.text, style, 14, 14, 1);
+        name.setReplacement([&] { return withTooltip(elidedReplacement(c.text, style, Qt::AlignHCenter, 1)(), c.text, style); });
+        name.resize(c.width, 30);
+        name.show();
+        EXPECT_EQ(name.showsReplacement(), c.replaced) << c.text;
+        EXPECT_EQ(name.chosenFontSize().has_value(), !c.replaced) << c.text;
+        if (!c.replaced) continue;
+        auto *cut = qobject_cast<ElidedLabel *>(name.replacementWidget());
+        ASSERT_TRUE(cut && cut->isVisible());
+        EXPECT_EQ(cut->geometry(), name.rect());
+        ASSERT_EQ(cut->visibleLines().size(), 1);
+        EXPECT_TRUE(cut->visibleLines().first().endsWith(QStringLiteral("…")));
+        EXPECT_EQ(cut->toolTip(), c.text);
+        // Wide enough again, the text itself shows.
+        name.resize(2000, 30);
+        EXPECT_FALSE(name.showsReplacement());
+        EXPECT_FALSE(cut->isVisible());
+    }
+}
+
 // --- image view, progress, refresh list ------------------------------------------------------------
 
 TEST(ImageViewRules, OnlyHttpAddressesAreFetched) {

@@ -25,6 +25,7 @@
 #include "tests/support/recording_ui_port.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -256,6 +257,16 @@ TEST(Qt40HomeMotion, theHeadersPageDotsFollowTheEditorsPage) {
     f.settle(400);
     EXPECT_EQ(eq->currentPage(), 1);
     EXPECT_EQ(header->currentPage(), 1);
+    // What the header draws: the second dot white, the others grey, each in the middle of its place.
+    auto *dots = header->findChild<QWidget *>(QStringLiteral("blockPageDots"));
+    ASSERT_TRUE(dots && dots->isVisible());
+    const QImage drawn = dots->grab().toImage();
+    const double step = double(dots->width() + std::max(4, controls::wi(20))) / header->pageCount();
+    const double r = drawn.devicePixelRatio();
+    for (int i = 0; i < header->pageCount(); ++i) {
+        const QPoint middle(int((i * step + (step - std::max(4, controls::wi(20))) / 2) * r), int(dots->height() / 2 * r));
+        EXPECT_EQ(drawn.pixelColor(middle).rgb(), (i == 1 ? QColor(Qt::white) : QColor(0x66, 0x66, 0x66)).rgb()) << i;
+    }
     testkit::saveScreenshot(&f.window, QStringLiteral("qt40_home_page_dots_page_2"));
     eq->step(-1);
     f.settle(400);

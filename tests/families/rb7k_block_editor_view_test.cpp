@@ -6,6 +6,8 @@
 #include "app/codec/ir_records.h"
 #include "app/control/rb7k/rb7k_block_editor.h"
 #include "app/control/rb7k/rb7k_block_params.h"
+#include "app/controls/fitting_text.h"
+#include "app/controls/screen_scaler.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/rotary_knob.h"
@@ -121,7 +123,14 @@ TEST(Rb7kBlockEditorView, everyBlockTypeShowsTheDevicesValuesAndAMovedControlRea
         auto tiles = rig.content()->findChildren<Rb7kParamKnobTile *>();
         ASSERT_FALSE(tiles.isEmpty());
         auto *tile = tiles.first();
-        EXPECT_EQ(tile->nameLabel()->toolTip(), first.name);
+        EXPECT_EQ(tile->nameLabel()->text(), first.name);
+        // Every name is the fitting label: at the caption's size on one line, drawn whole.
+        for (auto *t : tiles) {
+            const std::string name = t->nameLabel()->text().toStdString();
+            EXPECT_TRUE(t->nameLabel()->isVisible()) << name;
+            EXPECT_FALSE(t->nameLabel()->showsReplacement()) << name;
+            EXPECT_EQ(t->nameLabel()->chosenFontSize(), std::max(11, controls::sp(40))) << name;
+        }
         EXPECT_EQ(tile->knob()->labelText(), QString::number(before));
         // One wheel notch up (or down at the top) moves the stored percent by one.
         tile->knob()->wheelStep(before == 100 ? -120 : 120);
@@ -204,6 +213,12 @@ TEST(Rb7kBlockEditorView, theTenBandEqTurnsItsPagesWithTheArrows) {
     EXPECT_EQ(panel->currentPage(), 2);
     EXPECT_FALSE(panel->forwardArrow()->isEnabled());
     EXPECT_EQ(panel->visibleSliders().size(), 4);
+    // Each band's dB text is the slider's reading of its stored percent.
+    for (QSlider *slider : panel->visibleSliders()) {
+        auto *value = slider->parentWidget()->findChild<QLabel *>(QStringLiteral("rb7kEqValue"));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), QStringLiteral("%1dB").arg(std::lround(slider->value() * 24 / 100.0 - 12)));
+    }
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(0, -12, 12), -12);
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(100, -12, 12), 12);
     EXPECT_DOUBLE_EQ(families::rb7k::rb7kEqShownValue(50, 0, 10), 5);
@@ -297,7 +312,7 @@ TEST(Rb7kPowerAmpSection, theTubeChoiceWritesByteThirteenAndEachTubeHasItsKnobs)
         QStringList names;
         QList<int> bytes;
         for (auto *k : section.knobs()) {
-            names << k->nameLabel()->toolTip();
+            names << k->nameLabel()->text();
             bytes << k->binding()->address().param;
         }
         EXPECT_EQ(names, c.knobs);
@@ -371,7 +386,7 @@ TEST(Rb7kBlockEditorView, theIrBlockShowsItsFiltersInHertzAndATurnedKnobReachesT
     const int offset = recordOffset(Rb7kBlockType::ir);
     const QStringList names{"H.Pass", "L.Pass", "Volume"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(knobs[i]->nameLabel()->toolTip(), names[i]);
+        EXPECT_EQ(knobs[i]->nameLabel()->text(), names[i]);
         EXPECT_EQ(knobs[i]->binding()->value(), rig.deviceByte(offset + 4 + i));
     }
     EXPECT_EQ(knobs[2]->knob()->labelText(), QString::number(rig.deviceByte(offset + 6)));
@@ -493,7 +508,7 @@ TEST(Rb7kBlockEditorView, aCapturedAmpSlotShowsItsOwnKnobSetAndAMissingSlotAnEmp
     rig.select(Rb7kBlockType::amp);
     const auto knobNames = [&rig] {
         QStringList out;
-        for (auto *t : rig.content()->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->toolTip();
+        for (auto *t : rig.content()->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->text();
         return out;
     };
     rig.page->editor().selectModel(49);
@@ -703,7 +718,7 @@ TEST(Rb7kBlockParamRow, theRowFollowsTheBlockAndItsModelNumber) {
     };
     const auto knobNames = [](QWidget *panel) {
         QStringList out;
-        for (auto *t : panel->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->toolTip();
+        for (auto *t : panel->findChildren<Rb7kParamKnobTile *>()) out << t->nameLabel()->text();
         return out;
     };
 

@@ -1,5 +1,7 @@
 // The family's drum dialog on the virtual ZRB-7K: what it shows of the drum record, what each control sends,
 // where its lists open, and the dialog the device's drum reports open and close.
+#include "app/controls/screen_scaler.h"
+#include "app/controls/fitting_text.h"
 #include "app/control/rb7k/rb7k_controller.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -63,6 +65,13 @@ TEST(Rb7kDrumDialog, theDialogShowsTheDrumRecordAndEachControlSendsTheRecord) {
         QCoreApplication::processEvents();
         EXPECT_EQ(dialog.categoryPicker()->shownText(), "Disco");
         EXPECT_EQ(dialog.patternPicker()->shownText(), "Disco 08");
+        // The category in the accent colour, the pattern in white, both drawn whole at their size.
+        EXPECT_EQ(dialog.categoryPicker()->nameLabel()->style().colour, QColor(0x74, 0xEC, 0xED));
+        EXPECT_EQ(dialog.patternPicker()->nameLabel()->style().colour, QColor(Qt::white));
+        for (auto *picker : {dialog.categoryPicker(), dialog.patternPicker()}) {
+            EXPECT_FALSE(picker->nameLabel()->showsReplacement());
+            EXPECT_EQ(picker->nameLabel()->chosenFontSize(), std::max(11, controls::sp(44)));
+        }
         EXPECT_EQ(dialog.slider(0)->value(), 50) << "Bass";
         EXPECT_EQ(dialog.slider(3)->value(), 60) << "Volume";
         EXPECT_EQ(dialog.valueLabel(4)->text(), "120");

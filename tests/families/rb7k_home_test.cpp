@@ -3,6 +3,7 @@
 #include "app/codec/byte_utils.h"
 #include "app/control/rb7k/rb7k_block_editor.h"
 #include "app/control/rb7k/rb7k_block_params.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/screen_scaler.h"
 #include "app/controls/rotary_knob.h"
@@ -788,6 +789,24 @@ TEST(Rb7kHomePage, theNameBoxShowsDashesWithoutANameAndTheArrowOpensTheListEvenW
     row.show();
     row.setText(QString());
     EXPECT_EQ(row.shownText(), "--------");
+    EXPECT_FALSE(row.nameLabel()->showsReplacement());
+    // A name longer than the box: one line cut with an ellipsis, whole under the pointer; a tap on it opens the list.
+    const QString longName = QStringLiteral("A CAPTURED AMP WITH A NAME FAR TOO LONG FOR ITS BOX");
+    row.setText(longName);
+    EXPECT_EQ(row.shownText(), longName);
+    ASSERT_TRUE(row.nameLabel()->showsReplacement());
+    auto *cut = qobject_cast<controls::ElidedLabel *>(row.nameLabel()->replacementWidget());
+    ASSERT_TRUE(cut && cut->isVisible());
+    ASSERT_EQ(cut->visibleLines().size(), 1);
+    EXPECT_TRUE(cut->visibleLines().first().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(cut->toolTip(), longName);
+    testkit::saveScreenshot(&row, "families_rb7k_name_box_long_name");
+    QTest::mouseClick(cut, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    row.setText(QStringLiteral("CLEAN"));
+    EXPECT_FALSE(row.nameLabel()->showsReplacement());
+    EXPECT_TRUE(row.nameLabel()->chosenFontSize().has_value());
+    taps = 0;
     row.setEditing(true);
     QTest::mouseClick(row.arrow(), Qt::LeftButton);
     EXPECT_EQ(taps, 1);

@@ -4,6 +4,7 @@
 #include "app/control/rb7k/rb7k_settings.h"
 #include "app/controls/dialog_layer.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/rounded_text_button.h"
 #include "app/controls/segmented_fader.h"
@@ -189,6 +190,14 @@ TEST(Rb7kSettingsPages, micPodKnobsStoreAndSendTheirPercentNotInverted) {
     auto *page = rig.page<MicPodOutPage>(QStringLiteral("micPodOutPage_rb7k"));
     ASSERT_TRUE(page);
     EXPECT_DOUBLE_EQ(page->knob(0)->knob()->config().value, 0.6);
+    // The captions are the common fitting label: short enough for their lines, drawn whole.
+    const char *captions[] = {"Volume", "Thre.", "Decay"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(page->knob(i)->caption()) << i;
+        EXPECT_EQ(page->knob(i)->caption()->text(), captions[i]);
+        EXPECT_TRUE(page->knob(i)->caption()->isVisible()) << i;
+        EXPECT_FALSE(page->knob(i)->caption()->showsReplacement()) << i;
+    }
     page->knobChanged(1, 0.5);
     page->knobChanged(2, 1.0);
     rig.settle();

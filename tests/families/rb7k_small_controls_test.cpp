@@ -1,10 +1,12 @@
 // The second family's small shared pieces: its texts, the picture cycle switch's state and its switches.
 #include "app/controls/family_controls.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/rotary_knob.h"
 
 #include <QLabel>
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
 #include "app/frame/helpers.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +94,14 @@ TEST(Rb7kFamilyKnob, showsItsValueAndCutsALongCaptionToTwoLines) {
     families::rb7k::FamilyKnob knob(c);
     knob.show();
     ASSERT_TRUE(knob.caption());
-    EXPECT_TRUE(knob.caption()->text().endsWith(QStringLiteral("…")));
-    EXPECT_EQ(knob.caption()->toolTip(), c.caption);
+    ASSERT_TRUE(knob.caption()->showsReplacement());
+    const auto *cut = qobject_cast<controls::ElidedLabel *>(knob.caption()->replacementWidget());
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->isVisible());
+    ASSERT_EQ(cut->visibleLines().size(), 2);
+    EXPECT_TRUE(cut->visibleLines().last().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(cut->toolTip(), c.caption);
+    testkit::saveScreenshot(&knob, "families_rb7k_knob_long_caption");
     EXPECT_EQ(knob.knob()->labelText(), "50");
     families::rb7k::FamilyKnobConfig plain;
     EXPECT_EQ(families::rb7k::FamilyKnob(plain).caption(), nullptr);

@@ -1,5 +1,6 @@
 // The signed-in user's profile page and dialog, the account security page, and the name and comment editors.
 #include "app/cloud/views/profile_pages.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/cloud/cloud_dialogs.h"
@@ -245,58 +246,6 @@ controls::TextInputBoxConfig dialogInputConfig(const QString &initial, const QSt
 
 } // namespace
 
-// ---------------------------------------------------------------- elided text
-
-ElidedTextView::ElidedTextView(QString text, int maxLines, double lineHeight, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_maxLines(qMax(1, maxLines)), m_lineHeight(lineHeight) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
-QStringList ElidedTextView::linesFor(int width) const {
-    QStringList out;
-    if (width <= 0) return out;
-    const QFontMetrics fm(font());
-    QTextLayout layout(m_text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (out.size() == m_maxLines - 1) {
-            // The last line takes the rest of the text, cut to fit.
-            const QString rest = m_text.mid(line.textStart()).simplified();
-            out << fm.elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        out << m_text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return out;
-}
-
-int ElidedTextView::heightForWidth(int width) const {
-    const int lines = qMax(1, int(linesFor(width).size()));
-    return qCeil(QFontMetrics(font()).height() * m_lineHeight * lines);
-}
-
-QSize ElidedTextView::sizeHint() const { return QSize(au(600), heightForWidth(au(600))); }
-
-void ElidedTextView::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    const QFontMetrics fm(font());
-    const double step = fm.height() * m_lineHeight;
-    double y = (step - fm.height()) / 2 + fm.ascent();
-    for (const QString &line : linesFor(width())) {
-        p.drawText(QPointF(0, y), line);
-        y += step;
-    }
-}
-
 // ---------------------------------------------------------------- rows and content
 
 ProfileInfoRow::ProfileInfoRow(const QString &label, std::function<void()> onEdit, const QString &value,
@@ -324,10 +273,11 @@ ProfileInfoRow::ProfileInfoRow(const QString &label, std::function<void()> onEdi
     auto *inner = new QVBoxLayout(m_box);
     const int vertical = height > 120 ? au(60) : au(28);
     inner->setContentsMargins(au(60), vertical, au(60), vertical);
-    m_value = new ElidedTextView(value, height > 300 ? 6 : 1, 1.3);
-    QFont f = m_value->font();
+    QFont f = font();
     f.setPixelSize(afont(48));
-    m_value->setFont(f);
+    m_value = new controls::ElidedLabel(value, f, Qt::white, height > 300 ? 6 : 1);
+    m_value->setLineHeight(1.3);
+    m_value->setSizePolicy(QSizePolicy::Expanding, m_value->sizePolicy().verticalPolicy());
     inner->addWidget(m_value);
     inner->addStretch(1);
     col->addWidget(m_box);

@@ -12,6 +12,7 @@ class QLabel;
 
 namespace zyvo::controls {
 class TextInputBox;
+class ElidedLabel;
 class RoundedTextButton;
 class PressableArea;
 }
@@ -20,39 +21,17 @@ namespace zyvo::cloud {
 
 class CloudPresetActions;
 
-// Text drawn in at most maxLines lines, the last one cut with an ellipsis.
-class ElidedTextView : public QWidget {
-    Q_OBJECT
-public:
-    ElidedTextView(QString text, int maxLines, double lineHeight, QWidget *parent = nullptr);
-    QString text() const { return m_text; }
-    int maxLines() const { return m_maxLines; }
-    // The lines as drawn at a width (the last one elided when the text goes on).
-    QStringList linesFor(int width) const;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QString m_text;
-    int m_maxLines;
-    double m_lineHeight;
-};
-
 // One profile row: the label with its pencil (the only tap target), then the value in a rounded box.
 class ProfileInfoRow : public QWidget {
     Q_OBJECT
 public:
     ProfileInfoRow(const QString &label, std::function<void()> onEdit, const QString &value,
                    std::optional<double> boxHeight = std::nullopt, QWidget *parent = nullptr);
-    ElidedTextView *valueView() const { return m_value; }
+    controls::ElidedLabel *valueView() const { return m_value; }
     QWidget *box() const { return m_box; }
 
 private:
-    ElidedTextView *m_value = nullptr;
+    controls::ElidedLabel *m_value = nullptr;
     controls::PressableArea *m_pencil = nullptr;
     QWidget *m_box = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "app/families/qt_40/qt40_selected_block_panel.h"
+#include "app/controls/decorations.h"
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/families/qt_40/qt40_ir_response.h"
@@ -53,14 +54,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
+        // The library's dot row: square cells of a dot and a gap, the white dot painted at the current cell.
         const int d = std::max(6, wi(30)), gap = std::max(4, wi(20));
-        for (int i = 0; i < m_count; ++i) {
-            p.setBrush(i == m_current ? QColor(Qt::white) : QColor(0x66, 0x66, 0x66));
-            p.drawEllipse(QRectF(i * (d + gap), (height() - d) / 2.0, d, d));
-        }
+        controls::DotRowIndicator row;
+        row.c = row.k = d + gap;
+        row.m = gap / 2.0;
+        row.n = m_count;
+        QPainter p(this);
+        // The row sets its dots a quarter margin past the cell's middle; the first dot starts at the left edge.
+        p.translate(-(row.c / 2 - row.m / 4 - d / 2.0), (height() - row.k) / 2.0);
+        row.paint(p, QPointF(m_current * row.c, 0));
     }
 
 private:

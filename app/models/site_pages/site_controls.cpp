@@ -72,63 +72,6 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
     return l;
 }
 
-// ---- ElidedLabel ----
-
-ElidedLabel::ElidedLabel(QString text, QFont font, QColor colour, int maxLines, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_colour(colour), m_maxLines(std::max(1, maxLines)) {
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-}
-
-void ElidedLabel::setText(const QString &text) {
-    if (text == m_text) return;
-    m_text = text;
-    updateGeometry();
-    update();
-}
-
-void ElidedLabel::setMaxLines(int lines) {
-    m_maxLines = std::max(1, lines);
-    updateGeometry();
-    update();
-}
-
-QStringList ElidedLabel::layoutLines(int width, int limit) const {
-    QStringList out = controls::elidedTextLines(m_text, m_font, width, limit);
-    // A single line too long for the width (no break opportunity) still ends in an ellipsis.
-    if (limit == 1 && out.size() == 1) out[0] = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width);
-    return out;
-}
-
-QStringList ElidedLabel::visibleLines() const { return layoutLines(width(), m_maxLines); }
-
-int ElidedLabel::neededLines(int width) const { return int(layoutLines(width, 0).size()); }
-
-int ElidedLabel::heightForWidth(int width) const {
-    const int lines = std::max<int>(1, int(layoutLines(width, m_maxLines).size()));
-    return QFontMetrics(m_font).lineSpacing() * (m_maxLines == 1 ? 1 : lines);
-}
-
-QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics fm(m_font);
-    return {fm.horizontalAdvance(m_text), fm.lineSpacing()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(m_font).lineSpacing()}; }
-
-void ElidedLabel::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setFont(m_font);
-    p.setPen(m_colour);
-    const QFontMetrics fm(m_font);
-    int y = 0;
-    for (const QString &line : visibleLines()) {
-        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += fm.lineSpacing();
-    }
-}
-
 // ---- HoverFillWidget ----
 
 HoverFillWidget::HoverFillWidget(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }

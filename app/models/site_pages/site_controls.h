@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/fitting_text.h"
 #include "app/models/site_pages/site_icons.h"
 #include "app/models/site_pages/site_style.h"
 
@@ -19,35 +20,8 @@ namespace zyvo::models::site {
 // Plain text only: site texts are never read as markup.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
 
-// Text cut to at most `maxLines` lines, the last one ending in an ellipsis when the text needs more.
-class ElidedLabel : public QWidget {
-    Q_OBJECT
-public:
-    ElidedLabel(QString text, QFont font, QColor colour, int maxLines = 1, QWidget *parent = nullptr);
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-    // What is drawn at the current width (with the ellipsis when cut).
-    QStringList visibleLines() const;
-    // Lines the whole text needs at the width.
-    int neededLines(int width) const;
-    void setMaxLines(int lines);
-    int maxLines() const { return m_maxLines; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    void setColour(QColor c) { m_colour = c; update(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QStringList layoutLines(int width, int limit) const;
-    QString m_text;
-    QFont m_font;
-    QColor m_colour;
-    int m_maxLines;
-};
+// The library's elided text, under the name the site pages know it by.
+using ElidedLabel = controls::ElidedLabel;
 
 // A widget whose fill follows the pointer: the fill moves to its new colour over 140 ms.
 class HoverFillWidget : public QWidget {

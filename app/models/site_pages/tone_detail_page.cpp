@@ -61,14 +61,12 @@ void SiteLogo::paintEvent(QPaintEvent *) {
     for (int i = 0; i < 4; ++i) wave.quadTo(h * (0.1 + i * 0.2), h * (i % 2 ? 0.8 : 0.2), h * (0.2 + i * 0.2), h * 0.5);
     p.setPen(QPen(kAccent, std::max(1.5, h * 0.1), Qt::SolidLine, Qt::RoundCap));
     p.drawPath(wave);
+    const controls::TextStyle logo{Qt::white, h * 0.6, QFont::Black};
+    const int room = int(width() - h * 0.95);
+    const int px = controls::fittingFontSize(QStringLiteral("TONE3000"), logo, room, 1, 2, std::max(1, int(h * 0.6))).value_or(1);
     QFont f;
     f.setWeight(QFont::Black);
-    const double room = width() - h * 0.95;
-    int px = std::max(1, int(h * 0.6));
-    for (; px > 1; --px) {
-        f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("TONE3000")) <= room) break;
-    }
+    f.setPixelSize(px);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(h * 0.95, 0, width() - h * 0.95, h), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("TONE3000"));

@@ -3,6 +3,7 @@
 #include "app/control/rb7k/rb7k_commands.h"
 #include "app/control/rb7k/rb7k_wiring.h"
 #include "app/control/ui_port.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/assets.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
@@ -85,11 +86,12 @@ Rb7kDrumDialog::Rb7kDrumDialog(control::Rb7kCommands &controller, const control:
     pickRow->setSpacing(units(30));
     m_category = buildNameDropdownRow([this] { openPicker(false); }, 420, this);
     m_category->setObjectName(QStringLiteral("rb7kDrumCategory"));
-    m_category->nameLabel()->setStyleSheet(QStringLiteral("color: #74ECED; font-weight: bold;") + fontPx(44));
+    const int nameSize = std::max(11, controls::sp(44));
+    m_category->nameLabel()->setStyle(controls::TextStyle{QColor(0x74, 0xEC, 0xED), double(nameSize), 700}, nameSize, nameSize);
     pickRow->addWidget(m_category);
     m_pattern = buildNameDropdownRow([this] { openPicker(true); }, 900, this);
     m_pattern->setObjectName(QStringLiteral("rb7kDrumPattern"));
-    m_pattern->nameLabel()->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + fontPx(44));
+    m_pattern->nameLabel()->setStyle(controls::TextStyle{Qt::white, double(nameSize), 700}, nameSize, nameSize);
     m_pattern->setMaximumWidth(QWIDGETSIZE_MAX);
     m_pattern->setSizePolicy(QSizePolicy::Expanding, m_pattern->sizePolicy().verticalPolicy());
     pickRow->addWidget(m_pattern, 1);

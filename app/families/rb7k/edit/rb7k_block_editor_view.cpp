@@ -14,11 +14,13 @@
 #include "app/control/rb7k/rb7k_wiring.h"
 #include "app/controls/choice_popup.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/param_attach.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 #include "app/models/popups/preset_copy_swap.h"
 #include "app/families/rb7k/shell/rb7k_small_controls.h"
+#include "app/controls/update_rules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -56,9 +58,8 @@ QList<std::pair<QString, int>> rb7kPowerAmpKnobs(int tube) {
 }
 
 double rb7kEqShownValue(int percent, double min, double max) {
-    const double lo = std::trunc(min), hi = std::trunc(max);
-    if (lo < 0 || hi < 0) return percent * (hi - lo) / 100.0 - hi;
-    return percent * (hi - lo) / 100.0 + lo;
+    // The slider's top is its first bound: a stored percent sits that far up from the bottom.
+    return controls::bubbleSliderValueAtPosition(1.0 - percent / 100.0, std::trunc(max), std::trunc(min));
 }
 
 // ---- knob tile ----
@@ -73,10 +74,13 @@ Rb7kParamKnobTile::Rb7kParamKnobTile(control::BlockParamSource &source, control:
     column->setSpacing(units(6));
     column->addStretch(1);
     const int side = units(190);
-    m_name = caption(QString(), this, 40);
+    // One line at the caption's size; a name too long for it is cut with an ellipsis and reads whole under the pointer.
+    const controls::TextStyle nameStyle{Qt::white, double(std::max(11, controls::sp(40))), 700};
+    m_name = new controls::BoundedText(name, nameStyle, int(nameStyle.size), int(nameStyle.size), 1, std::nullopt, this);
+    m_name->setReplacement([name, nameStyle] {
+        return controls::withTooltip(controls::elidedReplacement(name, nameStyle, Qt::AlignCenter, 1)(), name, nameStyle);
+    });
     m_name->setFixedWidth(side + units(40));
-    m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, m_name->width()));
-    m_name->setToolTip(name);
     column->addWidget(m_name, 0, Qt::AlignHCenter);
     if (secondLabel) {
         auto *second = caption(*secondLabel, this, 34);

@@ -25,6 +25,7 @@ class Rb7kStateModel;
 class Rb7kIrSlotHost;
 } // namespace zyvo::control
 namespace zyvo::controls {
+class BoundedText;
 class RotaryKnob;
 }
 
@@ -55,7 +56,7 @@ public:
                       const std::optional<QString> &secondLabel, QColor accent, QWidget *parent = nullptr);
     controls::RotaryKnob *knob() const { return m_knob; }
     control::BlockParamBinding *binding() const { return m_binding; }
-    QLabel *nameLabel() const { return m_name; }
+    controls::BoundedText *nameLabel() const { return m_name; }
 
 protected:
     // A double click on the knob sets the middle value.
@@ -64,7 +65,7 @@ protected:
 private:
     control::BlockParamBinding *m_binding = nullptr;
     controls::RotaryKnob *m_knob = nullptr;
-    QLabel *m_name = nullptr;
+    controls::BoundedText *m_name = nullptr;
 };
 
 // A choice tile: a value box with the current option (or "--" outside the options) and the name under it; a

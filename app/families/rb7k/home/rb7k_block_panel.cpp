@@ -1,4 +1,5 @@
 #include "app/families/rb7k/home/rb7k_block_panel.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/interaction_wrappers.h"
 
 #include "app/catalog/rb7k_models.h"
@@ -153,10 +154,14 @@ Rb7kNameDropdownRow::Rb7kNameDropdownRow(std::function<void()> onTap, double wid
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(units(20), 0, units(16), 0);
     const QString font = QStringLiteral(" font-size: %1px;").arg(std::max(12, controls::sp(40)));
-    m_label = new QLabel(this);
+    // One line at its size; a name too long for the box is cut with an ellipsis and reads whole under the pointer.
+    const controls::TextStyle nameStyle{Qt::white, double(std::max(12, controls::sp(40))), 700};
+    m_label = new controls::BoundedText(QString(), nameStyle, int(nameStyle.size), int(nameStyle.size), 1, std::nullopt, this);
     m_label->setObjectName(QStringLiteral("rb7kNameBoxText"));
-    m_label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;") + font);
-    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setReplacement([label = m_label] {
+        const controls::TextStyle style = label->style();
+        return controls::withTooltip(controls::elidedReplacement(label->text(), style, Qt::AlignCenter, 1)(), label->text(), style);
+    });
     m_label->installEventFilter(this);
     row->addWidget(m_label, 1);
     m_field = new QLineEdit(this);
@@ -174,14 +179,9 @@ Rb7kNameDropdownRow::Rb7kNameDropdownRow(std::function<void()> onTap, double wid
     setText(QString());
 }
 
-void Rb7kNameDropdownRow::setText(const QString &text) {
-    const QString shown = text.isEmpty() ? QStringLiteral("--------") : text;
-    const QFontMetrics fm(m_label->font());
-    m_label->setText(fm.elidedText(shown, Qt::ElideRight, std::max(20, width() - units(90))));
-    m_label->setToolTip(shown);
-}
+void Rb7kNameDropdownRow::setText(const QString &text) { m_label->setText(text.isEmpty() ? QStringLiteral("--------") : text); }
 
-QString Rb7kNameDropdownRow::shownText() const { return m_label->toolTip(); }
+QString Rb7kNameDropdownRow::shownText() const { return m_label->text(); }
 
 void Rb7kNameDropdownRow::setEditing(bool editing) {
     m_editing = editing;

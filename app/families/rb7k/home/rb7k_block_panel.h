@@ -22,6 +22,10 @@ class Rb7kCommands;
 class Rb7kStateModel;
 } // namespace zyvo::control
 
+namespace zyvo::controls {
+class BoundedText;
+}
+
 namespace zyvo::families::rb7k {
 
 // The picture of a model list entry: by its content kind (none: its own icon; NAM kinds the loader picture;
@@ -81,7 +85,7 @@ public:
     bool isEditing() const { return m_editing; }
     QLineEdit *field() const { return m_field; }
     QWidget *arrow() const { return m_arrow; }
-    QLabel *nameLabel() const { return m_label; }
+    controls::BoundedText *nameLabel() const { return m_label; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,7 +94,7 @@ protected:
 private:
     void stepTurn();
     std::function<void()> m_onTap;
-    QLabel *m_label = nullptr;
+    controls::BoundedText *m_label = nullptr;
     QLineEdit *m_field = nullptr;
     QWidget *m_arrow = nullptr;
     bool m_open = false, m_editing = false;

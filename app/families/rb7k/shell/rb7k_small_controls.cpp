@@ -3,9 +3,11 @@
 
 #include "app/controls/assets.h"
 #include "app/controls/family_controls.h"
+#include "app/controls/fitting_text.h"
 #include "app/controls/rotary_knob.h"
 #include "app/controls/screen_scaler.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -221,24 +223,18 @@ FamilyKnob::FamilyKnob(FamilyKnobConfig config, QWidget *parent) : QWidget(paren
     m_knob = new controls::RotaryKnob(std::move(k), this);
     column->addWidget(m_knob, 0, Qt::AlignHCenter);
     if (!config.caption.isEmpty()) {
-        m_caption = new QLabel(this);
+        // At most two lines: what does not fit ends with an ellipsis and reads whole under the pointer.
+        const controls::TextStyle style{Qt::white, double(QFontInfo(font()).pixelSize()), 700};
+        const Qt::Alignment align = Qt::AlignHCenter | Qt::AlignTop;
+        controls::FitTextConfig fit;
+        fit.text = config.caption;
+        fit.style = style;
+        fit.align = align;
+        fit.withTooltip = true;
+        fit.replacement = controls::elidedReplacement(config.caption, style, align, 2);
+        m_caption = new controls::FitText(std::move(fit), this);
         m_caption->setObjectName(QStringLiteral("rb7kKnobCaption"));
-        m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_caption->setWordWrap(true);
-        m_caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-        // At most two lines: what does not fit ends with an ellipsis.
-        const QFontMetrics fm(m_caption->font());
-        const int width = std::max(20, m_knob->sizeHint().width());
-        QString shown = config.caption;
-        if (fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() > 2 * fm.lineSpacing()) {
-            while (!shown.isEmpty() &&
-                   fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown + QStringLiteral("…")).height() > 2 * fm.lineSpacing())
-                shown.chop(1);
-            shown += QStringLiteral("…");
-        }
-        m_caption->setText(shown);
-        m_caption->setToolTip(config.caption);
-        m_caption->setFixedWidth(width);
+        m_caption->setFixedWidth(std::max(20, m_knob->sizeHint().width()));
         column->addWidget(m_caption, 0, Qt::AlignHCenter);
     }
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 
 namespace zyvo::controls {
+class FitText;
 class RotaryKnob;
 class ToggleSwitch;
 }
@@ -143,11 +144,11 @@ class FamilyKnob : public QWidget {
 public:
     explicit FamilyKnob(FamilyKnobConfig config, QWidget *parent = nullptr);
     controls::RotaryKnob *knob() const { return m_knob; }
-    QLabel *caption() const { return m_caption; }
+    controls::FitText *caption() const { return m_caption; }
 
 private:
     controls::RotaryKnob *m_knob = nullptr;
-    QLabel *m_caption = nullptr;
+    controls::FitText *m_caption = nullptr;
 };
 
 } // namespace zyvo::families::rb7k
