@@ -28,7 +28,7 @@ QPixmap assetPixmap(const QString &path, QSize size) {
     const QString res = assetResourcePath(path);
     if (!res.endsWith(QStringLiteral(".svg")) && QFile::exists(res)) {
         QPixmap pm(res);
-        return size.isEmpty() ? pm : pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return size.isEmpty() || pm.isNull() ? pm : pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     const QString svg = res.endsWith(QStringLiteral(".svg")) ? res : svgSibling(res);
     QSvgRenderer renderer(svg);

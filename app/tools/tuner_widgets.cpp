@@ -135,7 +135,8 @@ QWidget *makeTunerScaleRow(const QString &vernier, QWidget *parent) {
     auto mark = [&](double turn) {
         auto *l = new QLabel(row);
         const int side = controls::wi(36);
-        QPixmap pm = controls::assetPixmap(vernier, QSize(side, side));
+        // The first family's scale has no marks under its ends.
+        QPixmap pm = vernier.isEmpty() ? QPixmap() : controls::assetPixmap(vernier, QSize(side, side));
         if (!pm.isNull()) pm = pm.transformed(QTransform().rotate(turn * 360), Qt::SmoothTransformation);
         l->setPixmap(pm);
         return l;
