@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace zyvo::controls {
 
@@ -23,20 +24,31 @@ struct DragReorderWrapConfig {
     QList<QWidget *> tiles; // owned by the wrap
     WrapLayoutRecord layout;
     Qt::Orientation direction = Qt::Horizontal;
-    int spacing = 8;
+    double spacing = 8;
+    double padding = 0; // before and after each run
+    QSizeF tileSize;    // when valid every tile's size, else each tile's size hint
+    bool dragAlongRuns = false; // a dragged tile follows the pointer only along the runs
+    std::function<void(int from)> onDragStart;
+    std::function<void(int from, int to)> onDragEnd; // every drop, tiles back in place; to == from: it stays
     std::function<void(int from, int to)> onReorder;
 };
 
-// Tiles in runs with drag-to-reorder: a drag of a tile onto another tile's place reports (from, to).
-// Each tile has at most one drag at a time.
+// Tiles in runs with drag-to-reorder. A dragged tile follows the pointer; dropped on another place it reports
+// (from, to) and goes back to its place: the owner redraws from what the move's receiver then holds. The
+// release ends the drag, not a tap; a configuration given during a drag waits for the drop. One drag at a time.
 class DragReorderWrap : public QWidget {
     Q_OBJECT
 public:
     explicit DragReorderWrap(DragReorderWrapConfig config, QWidget *parent = nullptr);
     void setConfig(DragReorderWrapConfig config);
+    QList<QWidget *> tiles() const { return m_config.tiles; }
+    bool isDragging() const { return m_dragFrom >= 0; }
     // The private overlay entry: replaced only when the layout record changes.
     int overlayGeneration() const { return m_generation; }
     int tileAt(QPoint p) const;
+    // Where a tile from `from` dropped at p lands: the place holding p (first or last beyond a run's ends); in a
+    // gap, between its neighbours: the right one's place moving back, the left one's moving on, else the nearer.
+    int dropPlace(QPoint p, int from = -1) const;
     // Pointer routing of a tile's drag source: ignored while a drag of that tile runs.
     bool beginDrag(int index);
     void endDrag(QPoint dropAt);
@@ -46,11 +58,15 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void adopt();
     void relayout();
     DragReorderWrapConfig m_config;
+    std::optional<DragReorderWrapConfig> m_pending;
+    QList<QRect> m_slots;
     int m_generation = 0;
     int m_dragFrom = -1;
-    QPoint m_pressAt;
+    int m_pressIndex = -1;
+    QPoint m_pressAt, m_grab;
 };
 
 // The import page frame of the first and second families: dark page, title, list over the import button.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 using namespace zyvo::controls;
 using zyvo::testkit::ScopedVirtualTime;
@@ -433,6 +434,120 @@ TEST(DragReorderWrapView, OverlayEntryFollowsTheLayoutRecordAndOneDragAtATime) {
     EXPECT_FALSE(wrap.beginDrag(2)) << "a second drag does not start";
     wrap.endDrag(c.tiles[2]->geometry().center());
     EXPECT_EQ(moves, (QList<QPair<int, int>>{{0, 2}}));
+}
+
+namespace {
+// Four tiles 100 wide in one run, padding 10, gaps 40: tiles at 10-110, 150-250, 290-390, 430-530; gaps
+// 110-150, 250-290, 390-430.
+struct FourTileWrap {
+    DragReorderWrap wrap{[] {
+        DragReorderWrapConfig c;
+        for (int i = 0; i < 4; ++i) c.tiles << new QLabel(QString("T%1").arg(i));
+        c.padding = 10;
+        c.spacing = 40;
+        c.tileSize = QSizeF(100, 50);
+        return c;
+    }()};
+    FourTileWrap() {
+        wrap.resize(600, 60);
+        wrap.show();
+    }
+};
+} // namespace
+
+TEST(DragReorderWrapView, aDropWithoutAnOriginLandsOnTheNearerPlace) {
+    FourTileWrap f;
+    const std::pair<int, int> cases[] = {{60, 0}, {-500, 0}, {200, 1}, {135, 1}, {125, 0}, {480, 3}, {9000, 3}};
+    for (const auto &[x, place] : cases) EXPECT_EQ(f.wrap.dropPlace(QPoint(x, 20)), place) << x;
+}
+
+TEST(DragReorderWrapView, aDropIntoAGapPutsTheTileBetweenItsTwoNeighboursInEitherDirection) {
+    FourTileWrap f;
+    struct Case {
+        int from;
+        int x;
+        int place;
+    };
+    const Case cases[] = {
+        {3, 255, 2}, {3, 285, 2}, // back into the gap between places 1 and 2: before the tile at 2
+        {3, 115, 1}, {2, 115, 1}, // ... between 0 and 1
+        {0, 255, 1}, {0, 285, 1}, // on into the same gap: after the tile at 1
+        {0, 395, 2}, {1, 425, 2},
+        {2, 255, 2}, {1, 255, 1}, // the gap beside the tile's own place: it stays
+        {3, 200, 1}, {0, 300, 2}, {3, 20, 0}, {0, 9000, 3}, {3, -50, 0}, // on a tile (or past the run): that place
+    };
+    for (const auto &c : cases) EXPECT_EQ(f.wrap.dropPlace(QPoint(c.x, 20), c.from), c.place) << c.from << " at " << c.x;
+}
+
+// A wrap too narrow for its tiles breaks them into runs; the drop rule works within the run under the pointer.
+TEST(DragReorderWrapView, tilesWrapIntoRunsAndADropFindsItsRun) {
+    FourTileWrap f;
+    f.wrap.resize(300, 200); // two tiles a run: runs at y 0 and 90
+    EXPECT_EQ(f.wrap.tiles()[2]->geometry(), QRect(10, 90, 100, 50));
+    const std::tuple<QPoint, int, int> cases[] = {
+        {{200, 20}, 3, 1}, {{200, 120}, 0, 3}, {{130, 120}, 0, 2}, {{130, 120}, 3, 3}, {{130, 500}, 0, 2}, {{5, 100}, 1, 2},
+    };
+    for (const auto &[p, from, place] : cases) EXPECT_EQ(f.wrap.dropPlace(p, from), place) << p.x() << "," << p.y() << " from " << from;
+}
+
+// A pressed tile moved past the threshold follows the pointer (only along the runs when so configured);
+// a configuration given during the drag waits for the drop, and the release is not passed on as a tap.
+TEST(DragReorderWrapView, aDraggedTileFollowsThePointerANewConfigurationWaitsAndTheDropReports) {
+    QList<QString> events;
+    int releasesSeen = 0;
+    struct Tile : QLabel {
+        int *releases;
+        Tile(int i, int *r) : QLabel(QString("T%1").arg(i)), releases(r) {}
+        void mouseReleaseEvent(QMouseEvent *) override { ++*releases; }
+    };
+    const auto config = [&](bool alongRuns) {
+        DragReorderWrapConfig c;
+        for (int i = 0; i < 4; ++i) c.tiles << new Tile(i, &releasesSeen);
+        c.padding = 10;
+        c.spacing = 40;
+        c.tileSize = QSizeF(100, 50);
+        c.dragAlongRuns = alongRuns;
+        c.onDragStart = [&](int from) { events << QString("start %1").arg(from); };
+        c.onDragEnd = [&](int from, int to) { events << QString("end %1 %2").arg(from).arg(to); };
+        c.onReorder = [&](int from, int to) { events << QString("move %1 %2").arg(from).arg(to); };
+        return c;
+    };
+    DragReorderWrap wrap(config(true));
+    wrap.resize(600, 100);
+    wrap.show();
+    const auto send = [&](QWidget *tile, QEvent::Type type, QPoint inWrap, Qt::MouseButtons buttons) {
+        const QPoint global = wrap.mapToGlobal(inWrap);
+        QMouseEvent e(type, tile->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(tile, &e);
+    };
+    QWidget *tile = wrap.tiles()[0];
+    send(tile, QEvent::MouseButtonPress, {60, 25}, Qt::LeftButton);
+    send(tile, QEvent::MouseMove, {65, 25}, Qt::LeftButton);
+    EXPECT_FALSE(wrap.isDragging()) << "within the threshold";
+    send(tile, QEvent::MouseMove, {200, 40}, Qt::LeftButton);
+    EXPECT_TRUE(wrap.isDragging());
+    EXPECT_EQ(tile->pos(), QPoint(150, 0)) << "follows the pointer along the run only";
+    const auto old = wrap.tiles();
+    wrap.setConfig(config(true));
+    EXPECT_EQ(wrap.tiles(), old) << "the new configuration waits";
+    send(tile, QEvent::MouseButtonRelease, {340, 40}, Qt::NoButton);
+    EXPECT_FALSE(wrap.isDragging());
+    EXPECT_EQ(events, (QList<QString>{"start 0", "end 0 2", "move 0 2"}));
+    EXPECT_EQ(releasesSeen, 0) << "a drop is not a tap";
+    EXPECT_NE(wrap.tiles(), old) << "the waiting configuration took over at the drop";
+    EXPECT_EQ(wrap.tiles()[0]->pos(), QPoint(10, 0));
+
+    // Free in both directions, and a drop back on its own place reports no move.
+    events.clear();
+    wrap.setConfig(config(false));
+    tile = wrap.tiles()[1];
+    send(tile, QEvent::MouseButtonPress, {200, 25}, Qt::LeftButton);
+    send(tile, QEvent::MouseMove, {215, 45}, Qt::LeftButton);
+    EXPECT_EQ(tile->pos(), QPoint(165, 20));
+    send(tile, QEvent::MouseButtonRelease, {215, 45}, Qt::NoButton);
+    EXPECT_EQ(events, (QList<QString>{"start 1", "end 1 1"}));
+    EXPECT_EQ(tile->pos(), QPoint(150, 0));
 }
 
 TEST(PresetImportFrame, TitleAndBottomSpace) {

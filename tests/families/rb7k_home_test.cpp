@@ -105,14 +105,20 @@ struct HomeRig : Rb7kFamilyRig {
     // The same, grabbing the tile at a point of its own.
     void dragFrom(QWidget *tile, QPoint grab, int dx) {
         const QPoint down = tile->mapToGlobal(grab);
-        const auto send = [tile](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, tile->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-            QApplication::sendEvent(tile, &e);
-        };
-        send(QEvent::MouseButtonPress, down, Qt::LeftButton);
-        for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, down + QPoint(dx * i / 10, 0), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, down + QPoint(dx, 0), Qt::NoButton);
+        holdAndMove(tile, down, dx);
+        release(tile, down + QPoint(dx, 0));
+    }
+    static void send(QWidget *tile, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, tile->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(tile, &e);
+    }
+    static void holdAndMove(QWidget *tile, QPoint down, int dx) {
+        send(tile, QEvent::MouseButtonPress, down, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) send(tile, QEvent::MouseMove, down + QPoint(dx * i / 10, 0), Qt::LeftButton);
+    }
+    void release(QWidget *tile, QPoint at) {
+        send(tile, QEvent::MouseButtonRelease, at, Qt::NoButton);
         for (int i = 0; i < 10; ++i) settle();
     }
 };
@@ -131,30 +137,6 @@ TEST(Rb7kHomeRules, homeTilesShareTheWidthLeftByTheirFortyUnitGaps) {
     EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(1000, 1), 999);
     EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(100, 4), 0) << "never below 0";
     EXPECT_DOUBLE_EQ(rb7kHomeTileWidth(1000, 0), 0);
-}
-
-TEST(Rb7kHomeRules, aDroppedTileLandsOnThePlaceUnderItsCentre) {
-    // Padding 10, tiles 100 wide, gaps 40: places start at 10, 150, 290, 430.
-    const std::pair<double, int> cases[] = {{60, 0}, {-500, 0}, {200, 1}, {135, 1}, {125, 0}, {480, 3}, {9000, 3}};
-    for (const auto &[x, place] : cases) EXPECT_EQ(rb7kDropPlace(x, 10, 100, 40, 4), place) << x;
-}
-
-TEST(Rb7kHomeRules, aDropIntoAGapPutsTheBlockBetweenItsTwoNeighboursInEitherDirection) {
-    // Padding 10, tiles 100 wide, gaps 40: tiles at 10-110, 150-250, 290-390, 430-530; gaps 110-150, 250-290, 390-430.
-    struct Case {
-        int from;
-        double x;
-        int place;
-    };
-    const Case cases[] = {
-        {3, 255, 2}, {3, 285, 2}, // leftward into the gap between places 1 and 2: before the tile at 2
-        {3, 115, 1}, {2, 115, 1}, // ... between 0 and 1
-        {0, 255, 1}, {0, 285, 1}, // rightward into the same gap: after the tile at 1
-        {0, 395, 2}, {1, 425, 2},
-        {2, 255, 2}, {1, 255, 1}, // the gap beside the block's own place: it stays
-        {3, 200, 1}, {0, 300, 2}, {3, 20, 0}, {0, 9000, 3}, {3, -50, 0}, // on a tile (or past the run): that place
-    };
-    for (const auto &c : cases) EXPECT_EQ(rb7kDropPlace(c.x, 10, 100, 40, 4, c.from), c.place) << c.from << " at " << c.x;
 }
 
 TEST(Rb7kHomeRules, aModelEntryPictureFollowsItsContentKindAndImageType) {
@@ -463,6 +445,74 @@ TEST(Rb7kHomePage, aTileDraggedToAnotherPlaceReachesTheDeviceAsTheNewOrderAndThe
     rig.drag(rig.page->tiles()[1], 0);
     EXPECT_TRUE(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 13).isEmpty());
     EXPECT_EQ(rig.stripOrder(), expected);
+}
+
+// Where the pointer lets a tile go decides its place: on a tile, that tile's place; in a gap, between its two
+// neighbours whichever way the tile came; beyond the run's ends, the first or last place. What the strip
+// shows afterwards is what the device then reports.
+TEST(Rb7kHomePage, aTileDroppedOnATileInAGapOrPastTheEndsTakesThePlaceUnderThePointer) {
+    struct Case {
+        int from;
+        double at; // the pointer's drop point, in places from the first tile's left edge (1 = one tile and gap on)
+        int place;
+    };
+    // A tile is 1 - g places wide, g being the gap's share of a place; 0.5 is the middle of the first tile.
+    const Case cases[] = {
+        {0, 1.5, 1},  {0, 2.5, 2},   {3, 0.5, 0}, {2, 1.5, 1}, // on a tile
+        {0, 2.0, 1},  {3, 2.0, 2},   {1, 2.0, 1},             // in the gap before place 2: between places 1 and 2
+        {0, 40.0, -1}, {2, -3.0, 0},                            // past the ends
+    };
+    for (const auto &c : cases) {
+        HomeRig rig;
+        ASSERT_TRUE(rig.openHome());
+        const auto before = rig.stripOrder();
+        ASSERT_GE(before.size(), 4);
+        auto *strip = rig.page->strip();
+        const double step = strip->tileWidth() + controls::w(40);
+        const double gapShare = controls::w(40) / step;
+        QWidget *tile = rig.page->tiles()[c.from];
+        // A drop point "in the gap before place n" is given as n: put it in the gap's middle.
+        const double places = c.at == std::floor(c.at) ? c.at - gapShare / 2 : c.at;
+        const int target = rig.page->tiles()[0]->x() + int(places * step);
+        const QPoint grab = tile->rect().center();
+        rig.device.clearRequests();
+        rig.dragFrom(tile, grab, target - (tile->x() + grab.x()));
+        const int place = c.place < 0 ? int(before.size()) - 1 : c.place;
+        auto expected = before;
+        expected.move(c.from, place);
+        EXPECT_EQ(rig.deviceOrder(), expected) << c.from << " to " << c.at;
+        EXPECT_EQ(rig.stripOrder(), expected) << c.from << " to " << c.at;
+        EXPECT_EQ(rig.device.requestsOf(virtual_devices::VirtualRequest::Kind::framed, 13).size(), place == c.from ? 0 : 1)
+            << c.from << " to " << c.at;
+    }
+}
+
+// During a drag the tile follows the pointer along the strip and nothing under it is rebuilt, even when the
+// controller notifies; the release that ends the drag selects nothing.
+TEST(Rb7kHomePage, aDraggedTileFollowsThePointerTheStripWaitsAndTheDropIsNoTap) {
+    HomeRig rig;
+    ASSERT_TRUE(rig.openHome());
+    const auto before = rig.stripOrder();
+    ASSERT_GE(before.size(), 4);
+    ASSERT_TRUE(rig.selectTile(before[2]));
+    const auto selected = rig.controller->selectedBlockValue();
+    auto *strip = rig.page->strip();
+    const auto tiles = rig.page->tiles();
+    QWidget *tile = tiles[0];
+    const QPoint start = tile->pos();
+    const int dx = int(strip->tileWidth() + controls::w(40)) / 2;
+    const QPoint down = tile->mapToGlobal(tile->rect().center());
+    HomeRig::holdAndMove(tile, down, dx);
+    EXPECT_TRUE(strip->isDragging());
+    EXPECT_EQ(tile->pos(), start + QPoint(dx, 0)) << "the tile moves with the pointer, only sideways";
+    rig.controller->commands().refreshChainState();
+    rig.settle();
+    EXPECT_EQ(rig.page->tiles(), tiles) << "a notification during the drag waits";
+    testkit::saveScreenshot(rig.root.get(), "families_rb7k_home_during_drag");
+    rig.release(tile, down + QPoint(dx, 0));
+    EXPECT_FALSE(strip->isDragging());
+    EXPECT_EQ(rig.controller->selectedBlockValue(), selected) << "the drop did not select the dragged block";
+    EXPECT_EQ(rig.page->tiles()[0]->pos(), start);
 }
 
 // A tile grabbed by its right half landed one place left of the pointer, and the editor then showed the block

@@ -35,19 +35,6 @@ double rb7kHomeTileWidth(double available, int count, double gap) {
     return std::max(0.0, (available - gap * (count - 1) - 1) / count);
 }
 
-int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count, int from) {
-    if (count <= 0) return -1;
-    const double slot = tile + gap;
-    if (slot <= 0) return 0;
-    if (from < 0) return std::clamp(int(std::floor((centreX - padding + gap / 2) / slot)), 0, count - 1);
-    const double along = centreX - padding;
-    const int left = int(std::floor(along / slot));
-    const bool inGap = along - left * slot >= tile;
-    // In the gap after the tile at `left`: between it and the next one.
-    const int place = inGap && left < from ? left + 1 : left;
-    return std::clamp(place, 0, count - 1);
-}
-
 // ---- tile ----
 
 double Rb7kChainTile::markerSpace() { return controls::h(68); }
@@ -142,6 +129,7 @@ Rb7kChainStrip::Rb7kChainStrip(control::Rb7kCommands &controller, const control:
     setObjectName(QStringLiteral("rb7kChainStrip"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int i = 0; i < 2; ++i) m_squares[i] = new PositionSquare(this, i);
+    m_wrap = new controls::DragReorderWrap({}, this);
 }
 
 void Rb7kChainStrip::storeSquarePosition(int which, double screenX) {
@@ -154,33 +142,44 @@ QList<Rb7kChainTile *> Rb7kChainStrip::tiles() const { return m_tiles; }
 double Rb7kChainStrip::padding() const { return controls::w(kStripPadding) + controls::w(kLineWidth) / 2; }
 
 void Rb7kChainStrip::rebuild() {
-    // A notification while a tile is being dragged waits: the tile under the pointer must stay.
-    if (m_dragIndex >= 0) {
-        m_pendingRebuild = true;
-        return;
+    // A notification while a tile is being dragged waits: the tile under the pointer must stay, and the
+    // drop rebuilds.
+    if (m_wrap->isDragging()) return;
+    if (!m_controller) {
+        m_tiles.clear();
+        return m_wrap->setConfig({});
     }
-    m_pendingRebuild = false;
-    for (auto *tile : m_tiles) {
-        tile->hide();
-        tile->deleteLater();
-    }
-    m_tiles.clear();
-    m_pressIndex = -1;
-    if (!m_controller) return;
     const auto &list = m_model->chainList();
     const double pad = padding();
     const double gap = controls::w(kTileGap);
-    m_tile = rb7kHomeTileWidth(std::max(0.0, width() - 2 * pad), int(list.size()), gap);
     const double marker = Rb7kChainTile::markerSpace();
+    m_tile = rb7kHomeTileWidth(std::max(0.0, width() - 2 * pad), int(list.size()), gap);
+    // A new height comes back here through the resize first; the tiles are made after it.
+    setFixedHeight(int(m_tile + marker + controls::h(10)));
+    m_wrap->setGeometry(rect());
+    m_tiles.clear();
+    controls::DragReorderWrapConfig config;
     const auto selected = m_selectedType ? m_selectedType() : catalog::Rb7kBlockType::none;
     for (int i = 0; i < list.size(); ++i) {
-        auto *tile = new Rb7kChainTile(*m_controller, *m_model, list[i], i, list[i].type == selected, m_select, this);
-        tile->setGeometry(int(pad + i * (m_tile + gap)), 0, int(m_tile), int(m_tile + marker));
-        tile->installEventFilter(this);
-        tile->show();
-        m_tiles << tile;
+        m_tiles << new Rb7kChainTile(*m_controller, *m_model, list[i], i, list[i].type == selected, m_select);
+        config.tiles << m_tiles.last();
     }
-    setFixedHeight(int(m_tile + marker + controls::h(10)));
+    config.dragAlongRuns = true;
+    config.onDragStart = [this](int) {
+        if (m_controller) m_controller->refreshChainState();
+    };
+    config.onDragEnd = [this](int from, int to) {
+        if (!m_controller) return;
+        // Back where it began: nothing to write.
+        if (to == from) onChainChanged(*m_controller, false);
+        else m_controller->refreshChainState();
+        rebuild();
+        if (to != from) reorder(m_controller, from, to);
+    };
+    config.padding = pad;
+    config.spacing = gap;
+    config.tileSize = QSizeF(m_tile, m_tile + marker);
+    m_wrap->setConfig(std::move(config));
     // The squares stand on the line's ends, under the tiles' edges.
     const double side = std::max(4.0, controls::w(20));
     const double lineY = marker + m_tile / 2 - side / 2;
@@ -202,70 +201,6 @@ void Rb7kChainStrip::paintEvent(QPaintEvent *) {
     const double y = marker + m_tile / 2;
     const double line = std::max(1.0, controls::w(kLineWidth));
     p.fillRect(QRectF(padding(), y - line / 2, std::max(0.0, width() - 2 * padding()), line), kCyan);
-}
-
-bool Rb7kChainStrip::eventFilter(QObject *watched, QEvent *event) {
-    auto *tile = qobject_cast<Rb7kChainTile *>(watched);
-    const int index = int(m_tiles.indexOf(tile));
-    if (index < 0) return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() == Qt::LeftButton && m_dragIndex < 0) {
-            m_pressIndex = index;
-            m_pressAt = mapFromGlobal(e->globalPosition().toPoint());
-            m_grabDx = m_pressAt.x() - tile->x();
-        }
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (!(e->buttons() & Qt::LeftButton) || m_pressIndex != index) break;
-        const QPoint at = mapFromGlobal(e->globalPosition().toPoint());
-        if (m_dragIndex < 0 && std::abs(at.x() - m_pressAt.x()) > std::max(6, int(m_tile / 8))) {
-            m_dragIndex = index;
-            tile->raise();
-            if (m_controller) m_controller->refreshChainState();
-        }
-        if (m_dragIndex == index) {
-            const int x = std::clamp(at.x() - m_grabDx, 0, std::max(0, width() - tile->width()));
-            tile->move(x, tile->y());
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() == Qt::LeftButton && m_dragIndex == index) {
-            finishDrag(mapFromGlobal(e->globalPosition().toPoint()));
-            return true; // a drag is not a tap
-        }
-        if (e->button() == Qt::LeftButton) m_pressIndex = -1;
-        break;
-    }
-    default: break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Rb7kChainStrip::finishDrag(QPoint at) {
-    const int from = m_dragIndex;
-    auto *tile = from >= 0 && from < m_tiles.size() ? m_tiles[from] : nullptr;
-    m_dragIndex = -1;
-    m_pressIndex = -1;
-    // The place under the pointer is where the player drops the block; the tile's centre lies left of it
-    // when the tile was grabbed by its right half, which landed the block one place left.
-    const int to = tile ? rb7kDropPlace(at.x(), padding(), m_tile, controls::w(kTileGap), int(m_tiles.size()), from) : -1;
-    if (!m_controller) return;
-    if (to < 0 || to == from) {
-        // Put back where it began: nothing to write.
-        onChainChanged(*m_controller, false);
-        rebuild();
-        return;
-    }
-    m_controller->refreshChainState();
-    rebuild();
-    reorder(m_controller, from, to);
 }
 
 } // namespace zyvo::families::rb7k

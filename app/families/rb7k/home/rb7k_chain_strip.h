@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/chain_blocks.h"
+#include "app/controls/drag_reorder_wrap.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,12 +49,6 @@ private:
 // The home strip's tile width: n tiles with 40-unit gaps in one run of `available` units:
 // (available - gap (n - 1) - 1) / n, never below 0; 0 without tiles.
 double rb7kHomeTileWidth(double available, int count, double gap = 40);
-// Where a tile dragged so that its centre lies at x lands: the place whose slot holds x (first or last
-// outside the run). A drop into the gap between two tiles puts the block between them: for the block from
-// place `from`, the right one's place when it moves left, the left one's when it moves right (without
-// `from`, the nearer tile's).
-int rb7kDropPlace(double centreX, double padding, double tile, double gap, int count, int from = -1);
-
 // The chain strip of the home page: one run of square tiles over a 4-unit cyan line at mid height, in the
 // order of the controller's chain. A tile dragged sideways follows the pointer; dropped on another place it
 // asks the controller to reorder the chain (which the device confirms), and the strip redraws from what the
@@ -65,7 +60,7 @@ public:
                    std::function<catalog::Rb7kBlockType()> selectedType, QWidget *parent = nullptr);
     QList<Rb7kChainTile *> tiles() const;
     double tileWidth() const { return m_tile; }
-    bool isDragging() const { return m_dragIndex >= 0; }
+    bool isDragging() const { return m_wrap->isDragging(); }
     void rebuild();
     // The two 20-unit cyan squares at the ends of the line, and what each stored when it last drew: the first
     // its screen x (as a magnitude) plus the tile width, the second its screen x plus 20 units. The page keeps
@@ -77,12 +72,10 @@ public:
     void storeSquarePosition(int which, double screenX);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void finishDrag(QPoint releaseAt);
     double padding() const;
 
     QPointer<control::Rb7kCommands> m_controller;
@@ -90,11 +83,8 @@ private:
     std::function<void(int)> m_select;
     std::function<catalog::Rb7kBlockType()> m_selectedType;
     QList<Rb7kChainTile *> m_tiles;
+    controls::DragReorderWrap *m_wrap = nullptr;
     double m_tile = 0;
-    int m_pressIndex = -1, m_dragIndex = -1;
-    QPoint m_pressAt;
-    int m_grabDx = 0;
-    bool m_pendingRebuild = false;
     QWidget *m_squares[2] = {nullptr, nullptr};
     double m_marks[2] = {0, 0};
 };
