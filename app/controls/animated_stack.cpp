@@ -12,7 +12,8 @@ AnimatedStack::AnimatedStack(QWidget *parent) : QWidget(parent), m_slide(kDefaul
 
 int AnimatedStack::addWidget(QWidget *page) {
     if (!page) return -1;
-    page->setParent(this);
+    // A page made inside the stack stays where it is: moving it again works out its styles again.
+    if (page->parentWidget() != this) page->setParent(this);
     m_pages << page;
     if (m_current < 0) {
         m_current = 0;

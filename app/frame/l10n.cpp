@@ -139,16 +139,31 @@ QStringList L10nModule::moduleNames() {
 }
 
 namespace {
-// The texts of the read that named() made for a module's languages, kept for the module's first table (a
-// module is registered at start-up and its first text is mostly asked for on the first screen, which then
-// does not read and parse the file again), and let go once that table is built.
-struct FirstReads {
-    std::mutex lock;
-    std::map<QString, QJsonObject> texts;
-};
-FirstReads &firstReads() {
-    static FirstReads reads;
-    return reads;
+QByteArray moduleFileBytes(const QString &name) {
+    QFile file(QStringLiteral(":/assets/l10n/") + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The module's "languages", parsed alone: the modules are registered before the first screen, which needs
+// none of their texts, and the texts (most of the file) are parsed when a module's first table is built.
+// The whole file is parsed where the list is not found on its own.
+QStringList languagesIn(const QByteArray &file) {
+    const qsizetype key = file.indexOf("\"languages\"");
+    const qsizetype open = key < 0 ? -1 : file.indexOf('[', key);
+    const qsizetype close = open < 0 ? -1 : file.indexOf(']', open);
+    QJsonArray list;
+    bool found = false;
+    if (close > open) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.mid(open, close - open + 1), &error);
+        found = error.error == QJsonParseError::NoError && doc.isArray();
+        if (found) list = doc.array();
+    }
+    if (!found) list = QJsonDocument::fromJson(file).object().value(QStringLiteral("languages")).toArray();
+    QStringList out;
+    for (const auto &l : list) out << l.toString();
+    return out;
 }
 } // namespace
 
@@ -158,38 +173,22 @@ std::shared_ptr<const L10nModule> L10nModule::named(const QString &name) {
     if (it != cache.end()) return it->second;
     std::shared_ptr<L10nModule> module(new L10nModule());
     module->m_name = name;
-    const QJsonObject doc = module->readFile();
-    if (doc.isEmpty()) engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
-    for (const auto &l : doc.value(QStringLiteral("languages")).toArray()) module->m_languages << l.toString();
-    {
-        const std::lock_guard<std::mutex> guard(firstReads().lock);
-        firstReads().texts[name] = doc.value(QStringLiteral("texts")).toObject();
-    }
+    const QByteArray file = moduleFileBytes(name);
+    if (file.isEmpty()) engine::zlog(QStringLiteral("L10nModule: no texts for ") + name);
+    module->m_languages = languagesIn(file);
     cache[name] = module;
     return module;
 }
 
-QJsonObject L10nModule::readFile() const {
-    QFile file(QStringLiteral(":/assets/l10n/") + m_name + QStringLiteral(".json"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+QJsonObject L10nModule::readFile() const { return QJsonDocument::fromJson(moduleFileBytes(m_name)).object(); }
 
 QStringList L10nModule::keys() const { return readFile().value(QStringLiteral("texts")).toObject().keys(); }
 
 const QHash<QString, QString> &L10nModule::textsOf(const QString &language) const {
     QMutexLocker lock(&m_tablesMutex);
     if (const auto found = m_tables.find(language); found != m_tables.end()) return found->second;
-    // The file is read again for each later table: held parsed, every language's texts would stay in memory.
-    QJsonObject source;
-    {
-        const std::lock_guard<std::mutex> guard(firstReads().lock);
-        if (auto first = firstReads().texts.find(m_name); first != firstReads().texts.end()) {
-            source = std::move(first->second);
-            firstReads().texts.erase(first);
-        }
-    }
-    if (source.isEmpty()) source = readFile().value(QStringLiteral("texts")).toObject();
+    // The file is read again for each table: held parsed, every language's texts would stay in memory.
+    const QJsonObject source = readFile().value(QStringLiteral("texts")).toObject();
     QHash<QString, QString> table;
     table.reserve(source.size());
     for (auto k = source.begin(); k != source.end(); ++k) {

@@ -51,8 +51,10 @@ QPointer<ProductHomePage> &preparedIndexPage() {
     return page;
 }
 
-QWidget *filled(const QString &name, const QString &colour) {
-    auto *w = new QWidget;
+// Made in place (with its parent) wherever it can be: a styled widget moved into another styled one has
+// its style worked out again for all it holds, as often as it moves.
+QWidget *filled(const QString &name, const QString &colour, QWidget *parent = nullptr) {
+    auto *w = new QWidget(parent);
     w->setObjectName(name);
     w->setAttribute(Qt::WA_StyledBackground);
     w->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, colour));
@@ -85,8 +87,8 @@ QWidget *productGrid(control::LinkPageModel *m, const QList<control::OfferedProd
     return scroll;
 }
 
-QWidget *buildLeftPanel(control::LinkPageModel *model) {
-    QWidget *panel = filled(QStringLiteral("productHomeLeftPanel"), QStringLiteral("#181818"));
+QWidget *buildLeftPanel(control::LinkPageModel *model, QWidget *parent) {
+    QWidget *panel = filled(QStringLiteral("productHomeLeftPanel"), QStringLiteral("#181818"), parent);
     panel->setFixedWidth(qMax(200, controls::wi(ProductHomePage::kLeftPanelWidth)));
     auto *column = new QVBoxLayout(panel);
     const int gap = qMax(4, controls::wi(24));
@@ -266,34 +268,35 @@ ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control
     setObjectName(QStringLiteral("index"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new controls::AnimatedStack;
+    m_stack = new controls::AnimatedStack(this);
     m_stack->setObjectName(QStringLiteral("productHomeStack"));
     m_stack->setDuration(kSwitchMs);
     outer->addWidget(m_stack);
 
-    m_home = new QWidget;
+    m_home = new QWidget(m_stack);
     m_home->setObjectName(QStringLiteral("homeLayout"));
     auto *column = new QVBoxLayout(m_home);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_titleBar = new cloud::AppTitleBar;
+    m_titleBar = new cloud::AppTitleBar(m_home);
     column->addWidget(m_titleBar);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_row = row;
     m_model = model;
-    m_left = buildLeftPanel(model);
+    // In the page's column before it holds anything, so that what it holds is made where it stays.
+    column->addLayout(row, 1);
+    m_left = buildLeftPanel(model, m_home);
     row->addWidget(m_left);
-    QWidget *right = filled(QStringLiteral("productHomeRightArea"), QStringLiteral("black"));
+    QWidget *right = filled(QStringLiteral("productHomeRightArea"), QStringLiteral("black"), m_home);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     if (QWidget *content = homeContentView()) rightLayout->addWidget(content);
     row->addWidget(right, 1);
-    column->addLayout(row, 1);
     m_stack->addWidget(m_home);
 
-    m_host = new ProductHomeHost(service);
+    m_host = new ProductHomeHost(service, m_stack);
     m_stack->addWidget(m_host);
     connect(m_host, &ProductHomeHost::contentChanged, this, [this] {
         // Another product (or the first one) is shown at once, wherever the shell was.
@@ -305,7 +308,7 @@ ProductHomePage::ProductHomePage(control::DeviceModelSelection *service, control
     connect(&appShellModel(), &AppShellModel::changed, this, [this] { follow(); });
     // Another language: the side panel is built again in it (the site beside it keeps its page).
     connect(&frame::appLocaleHolder(), &frame::LocaleHolder::changed, this, [this] {
-        QWidget *fresh = buildLeftPanel(m_model);
+        QWidget *fresh = buildLeftPanel(m_model, m_home);
         delete m_row->replaceWidget(m_left, fresh); // the layout hands the old item back to its caller
         m_left->deleteLater();
         m_left = fresh;
@@ -381,8 +384,14 @@ void StartPage::prepareIndexPage() {
     const QSize size = isVisible() && !this->size().isEmpty() ? this->size() : window()->size();
     page->resize(size.isEmpty() ? QSize(1090, 855) : size);
     page->ensurePolished();
-    QPixmap warm(page->size());
-    page->render(&warm);
+    // On a turn of its own: a tap that came meanwhile hands over at once, and the page's first paint on
+    // screen does the same work.
+    QPointer<ProductHomePage> built(page);
+    engine::timers().singleShot(0, this, [this, built] {
+        if (m_done || !built || preparedIndexPage() != built) return;
+        QPixmap warm(built->size());
+        built->render(&warm);
+    });
 }
 
 void StartPage::mouseReleaseEvent(QMouseEvent *event) {

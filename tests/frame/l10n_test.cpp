@@ -7,6 +7,9 @@
 #include "tests/support/virtual_timers.h"
 
 #include "tests/support/await_task.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -231,6 +234,25 @@ TEST_F(L10nFixture, registrationCollectsLocalesOnceInOrder) {
     EXPECT_EQ(locales.size(), 10);
     EXPECT_EQ(locales.first(), (AppLocale{"en", "", ""}));
     EXPECT_EQ(locales.at(2), (AppLocale{"zh", "Hant", ""}));
+}
+
+// The languages are read from the file on their own, before its texts are parsed: the same list, in the same
+// order, as the whole file gives, for every module.
+TEST(L10nModules, languagesMatchTheWholeFileForEveryModule) {
+    for (const QString &name : L10nModule::moduleNames()) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(":/assets/l10n/" + name + ".json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<AppLocale> expected;
+        for (const auto &l : QJsonDocument::fromJson(file.readAll()).object().value("languages").toArray())
+            expected << AppLocale::parse(l.toString());
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(L10nModule::named(name)->registeredLocales(), expected);
+        // ... and the texts are there once a table is asked for.
+        const QStringList keys = L10nModule::named(name)->keys();
+        ASSERT_FALSE(keys.isEmpty());
+        EXPECT_TRUE(L10nModule::named(name)->english().has(keys.first()));
+    }
 }
 
 TEST(L10nText, highlightMarkersAreDrawnNotParsedAsMarkup) {
