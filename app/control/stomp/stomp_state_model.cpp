@@ -101,7 +101,8 @@ int StompStateModel::cabOrIrIndexB(bool left) const {
 }
 
 void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
-    const int index = cabOrIrIndex(isLeft);
+    // The side's slot byte (2 left, 9 right) names the IR; the byte after it is the microphone.
+    const int index = cabOrIrIndexB(isLeft);
     QString name;
     if (currentPreset()) {
         if (index < m_cabEntries.size() && m_cabEntries[index]) name = irSlotDisplayName(m_cabEntries[index]->storedName());
