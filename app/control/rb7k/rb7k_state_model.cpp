@@ -151,6 +151,22 @@ const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &n
     return const_cast<Rb7kStateModel *>(this)->editableBlock(name);
 }
 
+void Rb7kStateModel::setIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
+    m_irEntries = std::move(entries);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
+    m_userIrEntries = std::move(entries);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
+    if (index < 0 || index >= m_userIrEntries.size()) return;
+    m_userIrEntries[index] = std::move(entry);
+    notifyPart(StatePart::IrLists);
+}
+
 void Rb7kStateModel::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
     m_systemSettings = std::move(s);
     notifyPart(StatePart::Settings);

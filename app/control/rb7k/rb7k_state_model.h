@@ -166,11 +166,10 @@ public:
 
     // ---- updates: the reader, the device's reports and the commands' confirmed writes ----
     // control/ holds the non-const model; pages hold a const reference and cannot reach these.
-    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
-    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
-    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
-        if (index >= 0 && index < m_userIrEntries.size()) m_userIrEntries[index] = std::move(entry);
-    }
+    // The factory and user IR lists, one user entry: each tells the IR lists.
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry);
     void storePreset(int n, ChainPresetGroupPtr group);
     void storePresetList(QList<ChainPresetGroupPtr> list) { m_presetList = std::move(list); }
     void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);

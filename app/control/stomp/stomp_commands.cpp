@@ -79,7 +79,6 @@ void StompCommands::showReadCurrentPreset(DevicePresetGroupPtr group) {
 
 void StompCommands::storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_model.setIrLists(std::move(factory), std::move(user));
-    m_model.notifyPart(StatePart::IrLists);
 }
 
 void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings) {

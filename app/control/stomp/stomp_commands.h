@@ -66,6 +66,8 @@ public:
         m_model.storeFactoryResetState(state);
         m_model.notifyPart(StatePart::Settings);
     }
+    // The product the device is (ZVK-5A or ZVK-5M), which every page's block lists and model names follow.
+    void storeProductKind(catalog::StompProductKind kind) { m_model.storeProductKind(kind); }
     // The amp list entry at `index` names a user capture slot as the device now holds it.
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
 

@@ -246,6 +246,7 @@ void StompStateModel::setSelectedBlockSlot(int slot) {
 void StompStateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_cabEntries = std::move(factory);
     m_userIrEntries = std::move(user);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storePresetList(QList<DevicePresetGroupPtr> list) {
@@ -286,18 +287,27 @@ void StompStateModel::storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxIn
 }
 
 void StompStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-    if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    if (slot < 0 || slot >= m_blackBoxList0.size()) return;
+    m_blackBoxList0[slot] = std::move(header);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
     if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
     m_blackBoxList0[slot]->blackBoxData = data;
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
     if (index < 0 || index >= m_ampModels.size()) return;
     m_ampModels[index].name = std::move(name);
     m_ampModels[index].contentKind = kind;
+    notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storeProductKind(catalog::StompProductKind kind) {
+    catalog::setStompProductKind(kind);
+    notifyUnlessDisposed();
 }
 
 void StompStateModel::setCabTexts(const QString &left, const QString &right) {

@@ -200,13 +200,15 @@ public:
         m_presetTaskState = presets;
         m_irTaskState = irs;
     }
-    // The capture slots' headers and the amp list entries that name the user slots.
+    // The capture slots' headers and the amp list entries that name the user slots; one slot's header, its
+    // samples once their transfer is through and its amp list entry each tell the IR (and capture) lists.
     void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second);
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
-    // A capture slot's samples once their transfer is through.
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
     void storeAmpModels(QList<catalog::StompEffectModel> models) { m_ampModels = std::move(models); }
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
+    // The product the device is: the block lists and model names of every page follow it, so every part.
+    void storeProductKind(catalog::StompProductKind kind);
     // The cabinet name texts the IR pages show, set apart from the IR they name.
     void setCabTexts(const QString &left, const QString &right);
     // Rebuilds the chain of the app state from the current preset and selects the state's block slot.
