@@ -43,8 +43,6 @@ public:
     std::function<void()> markDeviceLoadFailed;
     // The preparatory load run before the IR read while no IR names are held (the cabinet name table).
     std::function<void()> prepareIrNames;
-    // The cabinet name table, once (the IR names are made from it).
-    void loadCabNames();
 
     QCoro::Task<frame::OperationResult<>> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();

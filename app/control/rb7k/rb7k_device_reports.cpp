@@ -45,7 +45,7 @@ void Rb7kController::onControlChangeMessage(const links::DeviceMessageEvent &eve
 
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!m_deviceState || message.size() < 2) co_return;
+    if (!deviceState() || message.size() < 2) co_return;
     auto bound1 = m_commands.selectPresetDebounced(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
@@ -56,11 +56,11 @@ QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (message.size() < 3 || !m_ccMap) co_return false;
+    if (message.size() < 3 || !ccMap()) co_return false;
     const int cc = quint8(message[1]);
     const int value = quint8(message[2]);
     // A copy: the steps below may await, and the map may be replaced meanwhile.
-    const CcMap map = *m_ccMap;
+    const CcMap map = *ccMap();
     // Positions j of a list whose number is the reported one (at most `limit` of them).
     const auto positionsOf = [&map, cc](const QString &name, int limit) {
         QList<int> found;
@@ -74,8 +74,8 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 
     // Settings the device changed itself: byte j of the settings block the list stands for.
     const auto applySettingsTriple = [&](const QString &name, int fieldIndex) {
-        if (!m_systemSettings) return;
-        auto *block = dynamic_cast<codec::ByteBlockField *>(m_systemSettings->field(fieldIndex));
+        if (!editableSettings()) return;
+        auto *block = dynamic_cast<codec::ByteBlockField *>(editableSettings()->field(fieldIndex));
         if (!block) return;
         bool changed = false;
         for (int j : positionsOf(name, 3)) {
@@ -104,10 +104,10 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     applySettingsTriple(kSettingsTripleB, Rb7kSettingsField::micPod);
     applySettingsTriple(kSettingsTripleC, Rb7kSettingsField::globalEq);
 
-    if (map.single(Rb7kCcKey::looperField2) == cc && m_loopState) {
-        (*m_loopState)[1] = value;
-        m_looperLevel = value;
-        m_commands.refreshChainAndNotify(StatePart::LooperTuner);
+    if (map.single(Rb7kCcKey::looperField2) == cc && loopState()) {
+        auto record = *loopState();
+        record[1] = value;
+        storeLoopRecord(record, value, looperValue());
         matched = true;
     }
     if (map.single(Rb7kCcKey::looper) == cc) {

@@ -127,7 +127,6 @@ QCoro::Task<bool> StompCommands::writeLoopRecord(std::array<int, 6> record, QByt
     if (--m_loopWritesInFlight == 0) m_loopSent.reset();
     if (!ok) co_return false;
     m_model.storeLoopRecord(record, m_model.looperLevel(), m_model.looperValue());
-    m_model.notifyPart(StatePart::LooperTuner);
     co_return true;
 }
 
@@ -192,7 +191,6 @@ void StompCommands::setLooperLevel(int percent) {
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
-    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
@@ -200,8 +198,6 @@ void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std
     if (store) m_model.storeLooperValue(value);
     if (send && m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    m_model.refreshPresetModifiedState();
-    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {

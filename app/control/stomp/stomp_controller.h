@@ -44,10 +44,7 @@ public:
     using StompStateModel::storeSettings;
     using StompStateModel::syncChainWithAppState;
     // Room for every preset (the pages' start) and the family's catalogue state.
-    void prepareForPages() { m_presetList = QList<DevicePresetGroupPtr>(kPresetTotal); }
-
-    // The cabinet name table, loaded the first time it is asked for.
-    void loadCabNamesOnce();
+    void prepareForPages() { storePresetList(QList<DevicePresetGroupPtr>(kPresetTotal)); }
 
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);

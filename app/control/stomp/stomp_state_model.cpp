@@ -264,11 +264,48 @@ void StompStateModel::storeLoopRecord(std::optional<std::array<int, 6>> record, 
     m_loopState = record;
     m_looperLevel = level;
     m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
 }
 
-void StompStateModel::storeLooperLevel(int percent) { m_looperLevel = percent; }
+void StompStateModel::storeLooperLevel(int percent) {
+    m_looperLevel = percent;
+    notifyPart(StatePart::LooperTuner);
+}
 
-void StompStateModel::storeLooperValue(std::optional<int> state) { m_looperValue = state; }
+void StompStateModel::storeLooperValue(std::optional<int> state) {
+    m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void StompStateModel::setListTaskStates(int presets, int irs) {
+    const bool presetsChanged = presets != m_presetTaskState, irsChanged = irs != m_irTaskState;
+    m_presetTaskState = presets;
+    m_irTaskState = irs;
+    if (presetsChanged) notifyPart(StatePart::Preset);
+    if (irsChanged) notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storePresetRead(int state, int progress) {
+    m_presetTaskState = state;
+    m_presetReadProgress = progress;
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::storeDeviceState(std::unique_ptr<StompSelection> state) {
+    m_hasDeviceState = bool(state);
+    if (state) m_selection = std::move(state);
+    else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::storeModeValue(int value) {
+    m_modeValue = value;
+    notifyPart(StatePart::Settings);
+}
+
+void StompStateModel::loadCabNamesOnce() {
+    if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
+}
 
 void StompStateModel::storeTunerFields(const QByteArray &fields) {
     m_tunerFields = fields.leftJustified(5, '\0', true);
@@ -284,6 +321,12 @@ void StompStateModel::storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxIn
                                          QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
     m_blackBoxList0 = std::move(first);
     m_blackBoxList1 = std::move(second);
+    notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storeAmpModels(QList<catalog::StompEffectModel> models) {
+    m_ampModels = std::move(models);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
