@@ -369,6 +369,41 @@ TEST(StompHomePage, theModelButtonChoosesAModelAndSendsItOnce) {
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("modelChooser")));
 }
 
+// A model the device cannot be sent (no control number for it, no link) left the page showing it while the
+// device kept the old one. The page shows only what the block holds, and the refusal is said.
+TEST(StompHomePage, aModelTheDeviceCannotBeSentKeepsTheOneItHoldsAndSaysSo) {
+    for (const bool noLink : {false, true}) {
+        SCOPED_TRACE(noLink ? "no link" : "no control number for the model");
+        StompHomeRig rig;
+        ASSERT_TRUE(rig.read());
+        testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+        StompHomePage page(rig.refs(), &rig.window);
+        page.resize(1090, 855);
+        rig.window.show();
+        page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
+        rig.settle(100);
+        const auto *set = rig.state->setFor(EffectBlockType::amp);
+        const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
+        const QString shown = page.modelButton()->text();
+        const int held = rig.deviceBlockByte("amp", 1);
+        if (noLink) {
+            rig.controller.setLink(nullptr);
+        } else {
+            auto map = *rig.controller.ccMap();
+            map.blocks["amp"] = map.blocks["amp"].left(1);
+            testkit::StompStateSeam::setCcMap(rig.controller, map);
+        }
+        rig.clearWire();
+        selectBlockModel(rig.refs(), position == 2 ? 3 : 2);
+        rig.settle(100);
+        EXPECT_TRUE(rig.controlChanges().isEmpty());
+        EXPECT_EQ(catalog::modelListPosition(*set, EffectBlockType::amp), position);
+        EXPECT_EQ(quint8(rig.controller.currentPreset()->amp.byteAt(1)), held);
+        EXPECT_EQ(page.modelButton()->text(), shown);
+        EXPECT_EQ(ui.toasts, QStringList{"Changing the model failed: the device keeps the model it had."});
+    }
+}
+
 TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());

@@ -561,6 +561,16 @@ bool StompCommands::setBlockParam(const QString &blockKey, int slot, int positio
     return true;
 }
 
+bool StompCommands::setBlockModel(const QString &blockKey, int model) {
+    const int at = StompCcKey::blockModelPosition;
+    const auto list = m_model.ccMap() ? m_model.ccMap()->block(blockKey) : std::nullopt;
+    if (!m_model.link() || !list || list->size() <= at || !setBlockParam(blockKey, StompBlockParams::slotOfKey(blockKey), at, model)) {
+        uiPort().showToast(writeFailedText(QStringLiteral("Changing the model"), QStringLiteral("the model it had")));
+        return false;
+    }
+    return true;
+}
+
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
     auto *p = m_model.editablePreset();
     auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;

@@ -130,6 +130,10 @@ public:
     // Byte `position` of the block `blockKey` (its parameter slot `slot` in the block bindings' numbering)
     // of the current scene copy, sent on the block's own control number; false without such a byte.
     bool setBlockParam(const QString &blockKey, int slot, int position, int value);
+    // The model (the device's number) of the block `blockKey` of the current scene copy, sent on its control
+    // number and then stored. Without a link or a control number for it nothing is stored: the block keeps
+    // what the device holds, and the player is told. Whether it was sent.
+    bool setBlockModel(const QString &blockKey, int model);
     // Flips the on/off byte of a block of the current preset and sends it on the block's first control number
     // (queue option 10); false when there is no such block or control number (nothing changed).
     bool toggleBlockOnOff(const QString &blockKey);
