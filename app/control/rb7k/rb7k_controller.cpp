@@ -74,12 +74,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
     if (!alive || !reply || reply->size() <= 5) co_return false;
     const QByteArray &d = *reply;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
-    if (auto *p = editablePreset()) {
-        p->tempoHigh.setValue((bpm >> 7) & 0x7F);
-        p->tempoLow.setValue(bpm & 0x7F);
-    }
-    storeTempoOption(quint8(d[2]));
-    m_commands.showChainPresetTempo();
+    if (!m_commands.storePresetTempo(bpm, quint8(d[2]))) storeTempoOption(quint8(d[2]));
     co_return true;
 }
 

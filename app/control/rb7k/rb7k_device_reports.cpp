@@ -74,19 +74,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 
     // Settings the device changed itself: byte j of the settings block the list stands for.
     const auto applySettingsTriple = [&](const QString &name, int fieldIndex) {
-        if (!editableSettings()) return;
-        auto *block = dynamic_cast<codec::ByteBlockField *>(editableSettings()->field(fieldIndex));
-        if (!block) return;
-        bool changed = false;
-        for (int j : positionsOf(name, 3)) {
-            if (j >= block->byteSize()) continue;
-            block->setByteAt(j, quint8(value));
-            changed = true;
-        }
-        if (changed) {
-            m_commands.refreshChainAndNotify(StatePart::Settings);
-            matched = true;
-        }
+        for (int j : positionsOf(name, 3)) matched = m_commands.setSettingsByte(fieldIndex, j, value) || matched;
     };
     applySettingsTriple(kSettingsTripleA, Rb7kSettingsField::usb);
     for (int j : positionsOf(kSingleSettings, 4)) matched = m_commands.setSingleSetting(j + 1, value, false) || matched;
@@ -148,12 +136,9 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
 
     // The ir block's bytes: the user IR slot and the cabinet decide the IR name and both curves.
-    if (auto *p = editablePreset()) {
+    if (const auto *p = currentChainPreset()) {
         const QList<int> hits = positionsOf(kPresetItemBytes, p->ir.byteSize());
-        for (int j : hits) {
-            p->ir.setByteAt(j, quint8(value));
-            m_commands.refreshChainModifiedState();
-        }
+        for (int j : hits) m_commands.setBlockByte(QStringLiteral("ir"), j, value);
         if (!hits.isEmpty()) {
             matched = true;
             m_commands.refreshIrNameField();
@@ -164,17 +149,11 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
 
     // The block whose parameter row holds the number takes the value at that parameter.
+    // Only that block's bindings wake.
     if (const auto name = blockTypeOfCcRb7k(cc)) {
-        const auto list = map.block(*name);
-        auto *block = editableBlock(*name);
-        if (list && block) {
-            for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {
-                if (quint8(list->at(j)) == cc) block->setByteAt(j, quint8(value));
-            }
-            // Only that block's bindings wake.
-            m_commands.refreshChainAndNotify(StatePart::BlockParams, rb7kBlockSlotOf(*name));
-            matched = true;
-        }
+        const QByteArray list = map.block(*name).value_or(QByteArray());
+        for (int j = 0; j < list.size(); ++j)
+            if (quint8(list[j]) == cc) matched = m_commands.setBlockByte(*name, j, value) || matched;
     }
     co_return matched;
 }
