@@ -432,6 +432,33 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("irSlotChooser")));
 }
 
+// An IR slot the device cannot be sent (no control number for the slot byte, no link) went into every scene
+// all the same. Nothing changes now, and the refusal is said.
+TEST(StompHomePage, anIrSlotTheDeviceCannotBeSentLeavesEverySceneAsItWasAndSaysSo) {
+    for (const bool noLink : {false, true}) {
+        SCOPED_TRACE(noLink ? "no link" : "no control number for the slot byte");
+        StompHomeRig rig;
+        ASSERT_TRUE(rig.read());
+        testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+        QList<QByteArray> before;
+        for (const auto &place : rig.controller.currentGroup()->places) before << place->ir.data();
+        if (noLink) {
+            rig.controller.setLink(nullptr);
+        } else {
+            auto map = *rig.controller.ccMap();
+            map.blocks["ir"] = map.blocks["ir"].left(2);
+            testkit::StompStateSeam::setCcMap(rig.controller, map);
+        }
+        rig.clearWire();
+        EXPECT_FALSE(rig.controller.commands().setIrBlockByte(2, 5));
+        EXPECT_TRUE(rig.controlChanges().isEmpty());
+        QList<QByteArray> after;
+        for (const auto &place : rig.controller.currentGroup()->places) after << place->ir.data();
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ui.toasts, QStringList{"Choosing the IR failed: the device keeps the IR it had."});
+    }
+}
+
 // With the IR block selected its panel is the page's one IR control set: its slot list holds the user IRs
 // too, a user IR has its import, export and reset there, and LOW CUT reads as the IR area reads it.
 TEST(StompHomePage, theIrBlocksPanelReachesTheUserIrsAndTheirActions) {

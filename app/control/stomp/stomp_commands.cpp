@@ -623,14 +623,14 @@ bool StompCommands::setIrBlockByte(int position, int value) {
     if (m_model.ccMap())
         if (const auto map = m_model.ccMap()->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
             cc = quint8(map->at(position));
-    if (m_model.currentGroup()) {
-        for (auto &place : m_model.editableGroup()->places)
-            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    // A byte the device has no number for is not sent, and so not stored either.
+    if (!cc || !m_model.link()) {
+        uiPort().showToast(writeFailedText(QStringLiteral("Choosing the IR"), QStringLiteral("the IR it had")));
+        return false;
     }
+    m_model.storeIrByte(position, value, true);
     sendStateCc(cc, value);
-    m_model.refreshPresetModifiedState();
-    m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
-    return cc.has_value();
+    return true;
 }
 
 void StompCommands::selectScene(int scene) {

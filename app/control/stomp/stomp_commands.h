@@ -143,7 +143,8 @@ public:
     // scene copy's chain order; the reply's bytes, none without a link or a byte reply.
     QCoro::Task<std::optional<QByteArray>> sendPresetLink(QByteArray linkList);
     // Writes one byte of the IR block in every scene copy of the current preset and sends it on the CC map's
-    // number for that byte; false when the map has none (nothing sent).
+    // number for that byte; false when the map has none or there is no link (nothing sent or stored, and the
+    // player is told).
     bool setIrBlockByte(int position, int value);
     // Makes a scene (0..2) current on the device (its scene number) and in the state.
     void selectScene(int scene);

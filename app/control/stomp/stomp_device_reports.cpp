@@ -100,19 +100,12 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     bool matched = false;
     for (int j = 0; j < presetBytes.size(); ++j) {
         if (quint8(presetBytes[j]) != cc) continue;
-        if (auto *p = editablePreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
-        if ((j == 2 || j == 9) && editableGroup()) {
-            for (auto &place : editableGroup()->places) {
-                if (place && j < place->ir.byteSize()) place->ir.setByteAt(j, quint8(v));
-            }
-        }
+        storeIrByte(j, v, j == 2 || j == 9);
         matched = true;
     }
     if (matched) {
         refreshCabIrTextField(true, false);
         refreshCabIrTextField(false, false);
-        refreshPresetModifiedState();
-        notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
         co_await m_commands.refreshCabResponses();
         if (!alive) co_return;
     }

@@ -123,6 +123,18 @@ void StompStateModel::storeCabCurve(bool sideA, std::optional<std::vector<double
     notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
 }
 
+void StompStateModel::storeIrByte(int position, int value, bool everyScene) {
+    if (position < 0) return;
+    if (everyScene && m_group) {
+        for (auto &place : m_group->places)
+            if (place && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    } else if (auto *p = editablePreset(); p && position < p->ir.byteSize()) {
+        p->ir.setByteAt(position, quint8(value));
+    }
+    refreshPresetModifiedState();
+    notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
+}
+
 void StompStateModel::showPresetTempo() {
     const auto *p = currentPreset();
     if (!p) return;

@@ -161,6 +161,9 @@ public:
     void showPresetTempo();
     // The current scene's name in the name text ("--" without one).
     void showPresetName();
+    // Byte `position` of the IR block in the current scene copy, or in every scene copy (the slot bytes, which
+    // the scenes share); the IR block's pages are told.
+    void storeIrByte(int position, int value, bool everyScene);
     // A cabinet response curve as loaded; the IR block's pages are told.
     void storeCabCurve(bool sideA, std::optional<std::vector<double>> curve);
     void refreshPresetModifiedState();

@@ -748,7 +748,8 @@ void StompHomePage::tapModelButton() {
             if (!self || !self->m_page.controller || !v.canConvert<int>() || !v.isValid()) co_return;
             auto &c = *self->m_page.controller;
             const int slot = v.toInt();
-            c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
+            if (!c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot))
+                co_return;
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
         }(self, future, left);
