@@ -369,41 +369,6 @@ TEST(StompHomePage, theModelButtonChoosesAModelAndSendsItOnce) {
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("modelChooser")));
 }
 
-// A model the device cannot be sent (no control number for it, no link) left the page showing it while the
-// device kept the old one. The page shows only what the block holds, and the refusal is said.
-TEST(StompHomePage, aModelTheDeviceCannotBeSentKeepsTheOneItHoldsAndSaysSo) {
-    for (const bool noLink : {false, true}) {
-        SCOPED_TRACE(noLink ? "no link" : "no control number for the model");
-        StompHomeRig rig;
-        ASSERT_TRUE(rig.read());
-        testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
-        StompHomePage page(rig.refs(), &rig.window);
-        page.resize(1090, 855);
-        rig.window.show();
-        page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
-        rig.settle(100);
-        const auto *set = rig.state->setFor(EffectBlockType::amp);
-        const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
-        const QString shown = page.modelButton()->text();
-        const int held = rig.deviceBlockByte("amp", 1);
-        if (noLink) {
-            rig.controller.setLink(nullptr);
-        } else {
-            auto map = *rig.controller.ccMap();
-            map.blocks["amp"] = map.blocks["amp"].left(1);
-            testkit::StompStateSeam::setCcMap(rig.controller, map);
-        }
-        rig.clearWire();
-        selectBlockModel(rig.refs(), position == 2 ? 3 : 2);
-        rig.settle(100);
-        EXPECT_TRUE(rig.controlChanges().isEmpty());
-        EXPECT_EQ(catalog::modelListPosition(*set, EffectBlockType::amp), position);
-        EXPECT_EQ(quint8(rig.controller.currentPreset()->amp.byteAt(1)), held);
-        EXPECT_EQ(page.modelButton()->text(), shown);
-        EXPECT_EQ(ui.toasts, QStringList{"Changing the model failed: the device keeps the model it had."});
-    }
-}
-
 TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
@@ -432,30 +397,57 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("irSlotChooser")));
 }
 
-// An IR slot the device cannot be sent (no control number for the slot byte, no link) went into every scene
-// all the same. Nothing changes now, and the refusal is said.
-TEST(StompHomePage, anIrSlotTheDeviceCannotBeSentLeavesEverySceneAsItWasAndSaysSo) {
-    for (const bool noLink : {false, true}) {
-        SCOPED_TRACE(noLink ? "no link" : "no control number for the slot byte");
+// A model or an IR slot the device cannot be sent (no control number for it, no link) used to show on the
+// page, and the IR slot went into every scene, while the device kept the old one. Nothing changes now but the
+// words that say so.
+TEST(StompHomePage, aChoiceTheDeviceCannotBeSentKeepsWhatItHoldsAndSaysSo) {
+    struct Case {
+        const char *what;
+        bool noLink;
+        QString block; // the block whose control numbers go short of the choice's byte
+        QString toast;
+    };
+    const QString model = "Changing the model failed: the device keeps the model it had.";
+    const QString ir = "Choosing the IR failed: the device keeps the IR it had.";
+    const Case cases[] = {
+        {"a model without its control number", false, "amp", model},
+        {"a model without a link", true, "amp", model},
+        {"an IR slot without its control number", false, "ir", ir},
+        {"an IR slot without a link", true, "ir", ir},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
         StompHomeRig rig;
         ASSERT_TRUE(rig.read());
         testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+        StompHomePage page(rig.refs(), &rig.window);
+        page.resize(1090, 855);
+        rig.window.show();
+        page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
+        rig.settle(100);
+        const auto *set = rig.state->setFor(EffectBlockType::amp);
+        const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
+        const QString shown = page.modelButton()->text();
         QList<QByteArray> before;
-        for (const auto &place : rig.controller.currentGroup()->places) before << place->ir.data();
-        if (noLink) {
+        for (const auto &place : rig.controller.currentGroup()->places) before << place->toBytes();
+        if (k.noLink) {
             rig.controller.setLink(nullptr);
         } else {
             auto map = *rig.controller.ccMap();
-            map.blocks["ir"] = map.blocks["ir"].left(2);
+            map.blocks[k.block] = map.blocks[k.block].left(1);
             testkit::StompStateSeam::setCcMap(rig.controller, map);
         }
         rig.clearWire();
-        EXPECT_FALSE(rig.controller.commands().setIrBlockByte(2, 5));
+        if (k.block == "amp") selectBlockModel(rig.refs(), position == 2 ? 3 : 2);
+        else EXPECT_FALSE(rig.controller.commands().setIrBlockByte(2, 5));
+        rig.settle(100);
         EXPECT_TRUE(rig.controlChanges().isEmpty());
         QList<QByteArray> after;
-        for (const auto &place : rig.controller.currentGroup()->places) after << place->ir.data();
+        for (const auto &place : rig.controller.currentGroup()->places) after << place->toBytes();
         EXPECT_EQ(after, before);
-        EXPECT_EQ(ui.toasts, QStringList{"Choosing the IR failed: the device keeps the IR it had."});
+        EXPECT_EQ(catalog::modelListPosition(*set, EffectBlockType::amp), position);
+        EXPECT_EQ(page.modelButton()->text(), shown);
+        EXPECT_EQ(ui.toasts, QStringList{k.toast});
     }
 }
 

@@ -34,7 +34,6 @@ public:
     // Request 117 reports: the device's own factory reset.
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
-    using Rb7kStateModel::storeMidiParams;
     void cancelOwnTimers() { m_commands.cancelOwnTimers(); }
     // Room for every preset and the catalogue whose amp list shows the capture slots (the pages' start).
     void prepareForPages(catalog::Rb7kCatalogue *catalogue);

@@ -193,6 +193,8 @@ void Rb7kStateModel::setListTaskStates(int presets, int irs) {
 }
 
 void Rb7kStateModel::storePresetRead(int state, int progress) {
+    // A read keeps a place for every preset, read or not.
+    while (m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
     m_presetTaskState = state;
     m_presetReadProgress = progress;
     notifyPart(StatePart::Preset);

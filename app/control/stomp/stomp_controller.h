@@ -33,16 +33,6 @@ public:
     StompCommands &commands() { return m_commands; }
     const StompCommands &commands() const { return m_commands; }
 
-    // The update functions the reader and the tests' rigs put a state in with.
-    using StompStateModel::applyDevicePresetGroup;
-    using StompStateModel::refreshCabIrTextField;
-    using StompStateModel::refreshPresetModifiedState;
-    using StompStateModel::refreshPresetState;
-    using StompStateModel::setIrLists;
-    using StompStateModel::setSelection;
-    using StompStateModel::storePreset;
-    using StompStateModel::storeSettings;
-    using StompStateModel::syncChainWithAppState;
     // Room for every preset (the pages' start) and the family's catalogue state.
     void prepareForPages() { storePresetList(QList<DevicePresetGroupPtr>(kPresetTotal)); }
 

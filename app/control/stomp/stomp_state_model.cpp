@@ -298,6 +298,8 @@ void StompStateModel::setListTaskStates(int presets, int irs) {
 }
 
 void StompStateModel::storePresetRead(int state, int progress) {
+    // A read keeps a place for every preset, read or not.
+    while (m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
     m_presetTaskState = state;
     m_presetReadProgress = progress;
     notifyPart(StatePart::Preset);
