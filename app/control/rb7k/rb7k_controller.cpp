@@ -135,7 +135,7 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
                      m_commands.applyChainPresetGroup(current);
                      storePresetRead(presetTaskState(), presetReadProgress() + 1);
                      m_commands.refreshChainState();
-                     if (!editablePreset()) return false;
+                     if (!currentChainPreset()) return false;
                      m_commands.refreshChainState();
                      return true;
                  }),

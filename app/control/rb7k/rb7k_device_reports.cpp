@@ -125,7 +125,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
 
-    if (map.single(Rb7kCcKey::presetValue) == cc && editablePreset()) {
+    if (map.single(Rb7kCcKey::presetValue) == cc && currentChainPreset()) {
         m_commands.setPresetByteAndSend(value, false);
         matched = true;
     }
