@@ -51,6 +51,15 @@ int tilePosition(const ChainGrid &grid, EffectBlockType type) {
     return -1;
 }
 
+// The page at the default size, shown, with the amp block's tile tapped; the amp block's list position.
+int showAmpBlock(StompHomeRig &rig, StompHomePage &page) {
+    page.resize(1090, 855);
+    rig.window.show();
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
+    rig.settle(100);
+    return catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp);
+}
+
 // The home page over the whole window, 1090 units wide and `height` high, shown and settled.
 std::unique_ptr<StompHomePage> shownHomePage(StompHomeRig &rig, int height) {
     rig.window.resize(1090, height);
@@ -331,12 +340,8 @@ TEST(StompHomePage, theModelButtonChoosesAModelAndSendsItOnce) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     StompHomePage page(rig.refs(), &rig.window);
-    page.resize(1090, 855);
-    rig.window.show();
-    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
-    rig.settle(100);
+    const int position = showAmpBlock(rig, page);
     const auto *set = rig.state->setFor(EffectBlockType::amp);
-    const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
     EXPECT_EQ(page.modelButton()->text(), catalog::currentModelEntry(*set).value_or("--"));
 
     rig.clearWire();
@@ -421,12 +426,8 @@ TEST(StompHomePage, aChoiceTheDeviceCannotBeSentKeepsWhatItHoldsAndSaysSo) {
         ASSERT_TRUE(rig.read());
         testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
         StompHomePage page(rig.refs(), &rig.window);
-        page.resize(1090, 855);
-        rig.window.show();
-        page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
-        rig.settle(100);
+        const int position = showAmpBlock(rig, page);
         const auto *set = rig.state->setFor(EffectBlockType::amp);
-        const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
         const QString shown = page.modelButton()->text();
         QList<QByteArray> before;
         for (const auto &place : rig.controller.currentGroup()->places) before << place->toBytes();
