@@ -111,7 +111,6 @@ QCoro::Task<bool> ControllerIrSlotHost::readIrSlotBack(int slot) {
     if (!entry) co_return false;
     entry->samples.assign(read->samples.begin(), read->samples.end());
     entry->nameBlock = read->nameBlock;
-    refreshPresetState();
     refreshCabIrTextField();
     co_return true;
 }

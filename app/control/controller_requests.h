@@ -67,15 +67,13 @@ QCoro::Task<std::optional<BlackBoxSlotLists>> readBlackBoxSlotLists(links::Proto
 // Both lists into the controller's two lists; false without a link or a generation
 // record (the lists stay as they were), or once the controller is gone.
 template <class Controller>
-QCoro::Task<bool> readBlackBoxListsInto(Controller *c, QList<std::shared_ptr<codec::BlackboxInfoT>> &list0,
-                                        QList<std::shared_ptr<codec::BlackboxInfoT>> &list1) {
+QCoro::Task<bool> readBlackBoxListsInto(Controller *c) {
     const QPointer<QObject> alive(c);
     if (!c->link()) co_return false;
     auto reading = readBlackBoxSlotLists(*c->link(), Controller::kPresetTotal, alive);
     const auto lists = co_await reading;
     if (!alive || !lists) co_return false;
-    list0 = lists->kind0;
-    list1 = lists->kind1;
+    c->storeBlackBoxLists(lists->kind0, lists->kind1);
     co_return true;
 }
 

@@ -33,7 +33,7 @@ void leaveHubAndDispose(FamilyController &controller, const TeardownPeers &peers
 } // namespace
 
 void Qt40Controller::cancelOwnTimers() { m_commands.cancelTimers(); }
-void StompController::cancelOwnTimers() { m_selectTimer.cancel(); }
+void StompController::cancelOwnTimers() { cancelSelectTimer(); }
 
 TeardownPeers appTeardownPeers() {
     TeardownPeers peers;

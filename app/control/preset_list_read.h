@@ -21,9 +21,10 @@ namespace zyvo::control {
 // of an outward pair is asked first, and how the views are told.
 template <class GroupPtr>
 struct PresetListRead {
-    QList<GroupPtr> &list;
-    int &taskState;
-    int &progress;
+    // The preset the model holds at a number now (null: none yet).
+    std::function<GroupPtr(int)> held;
+    // The read's task state and how many presets it has read, into the model as the read goes.
+    std::function<void(int state, int progress)> report;
     int total = 0;
     // Without a current preset the list is read front to back, this many requests at a time.
     int batch = 1;
@@ -45,7 +46,7 @@ struct PresetListRead {
     int giveUpAfter = 3;
 };
 
-// Reads every preset into `r.list`, each stored as it comes, and gives the numbers it could not read. A
+// Reads every preset, each stored as it comes (`r.store`), and gives the numbers it could not read. A
 // slot saved or imported while its read is on the way keeps that newer copy. What came back whole is kept
 // whatever else failed: a batch or pair with a failed read keeps its other presets and the read goes on. It
 // ends early when the link goes, when `giveUpAfter` batches or pairs in a row brought nothing (a device that
@@ -53,8 +54,8 @@ struct PresetListRead {
 // state says done, partial or failed (ListReadEnd), never done with presets missing.
 template <class GroupPtr>
 QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional<int> current, QPointer<QObject> alive) {
-    r.taskState = 1;
-    r.progress = 0;
+    int progress = 0;
+    r.report(1, progress);
     const qint64 endsAt = engine::timers().now() + r.budgetMs;
     int emptyInARow = 0;
     const auto mayGoOn = [&] {
@@ -64,14 +65,13 @@ QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional
     };
     // Stores what came unless the slot gained a newer copy while the read was on its way.
     const auto take = [&r](int n, const GroupPtr &got, const GroupPtr &held) {
-        if (got && r.list.value(n) == held) r.store(n, got);
+        if (got && r.held(n) == held) r.store(n, got);
     };
-    while (r.list.size() < r.total) r.list.append(nullptr);
     if (!current) {
         for (int first = 0; first < r.total && mayGoOn(); first += r.batch) {
             const int count = std::min(r.batch, r.total - first);
             QList<GroupPtr> held;
-            for (int i = 0; i < count; ++i) held << r.list.value(first + i);
+            for (int i = 0; i < count; ++i) held << r.held(first + i);
             // Every request of the batch goes out before the first answer is awaited.
             std::vector<QCoro::Task<GroupPtr>> reads;
             for (int i = 0; i < count; ++i) reads.push_back(r.fetch(first + i));
@@ -81,15 +81,16 @@ QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional
             const bool any = std::any_of(got.cbegin(), got.cend(), [](const GroupPtr &g) { return bool(g); });
             emptyInARow = any ? 0 : emptyInARow + 1;
             for (int i = 0; i < count; ++i) take(first + i, got[i], held[i]);
-            r.progress = first + count;
+            progress = first + count;
+            r.report(1, progress);
             const auto shown = r.shown();
             if (!shown || *shown >= first + count) r.othersRead();
         }
     } else {
         int read = 1;
         // The foreground (or an earlier read) may have failed to read the current preset: it comes first then.
-        if (*current >= 0 && *current < r.total && !r.list.value(*current) && mayGoOn()) {
-            const auto held = r.list.value(*current);
+        if (*current >= 0 && *current < r.total && !r.held(*current) && mayGoOn()) {
+            const auto held = r.held(*current);
             auto task = r.fetch(*current);
             auto got = co_await task;
             if (!alive) co_return QList<int>();
@@ -98,7 +99,7 @@ QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional
         }
         for (const auto &[a, b] : outwardPresetPairs(*current, r.total, r.higherFirst)) {
             if (!mayGoOn()) break;
-            const auto heldA = r.list.value(a), heldB = r.list.value(b);
+            const auto heldA = r.held(a), heldB = r.held(b);
             auto taskA = r.fetch(a);
             auto taskB = r.fetch(b);
             auto gotA = co_await taskA;
@@ -108,7 +109,8 @@ QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional
             take(a, gotA, heldA);
             take(b, gotB, heldB);
             read += 2;
-            r.progress = read;
+            progress = read;
+            r.report(1, progress);
             const auto shown = r.shown();
             if (shown && (*shown == a || *shown == b)) r.shownRead();
             else r.othersRead();
@@ -116,8 +118,8 @@ QCoro::Task<QList<int>> readPresetList(PresetListRead<GroupPtr> r, std::optional
     }
     QList<int> missing;
     for (int i = 0; i < r.total; ++i)
-        if (!r.list.value(i)) missing << i;
-    r.taskState = listReadState(r.total, missing);
+        if (!r.held(i)) missing << i;
+    r.report(listReadState(r.total, missing), progress);
     r.finished();
     co_return missing;
 }

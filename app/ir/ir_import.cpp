@@ -114,7 +114,6 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                 // The slot shows only what the device confirmed: the new IR once both its samples and its
                 // name were taken, else what the device is read back to hold.
                 host.markIrChanging(side);
-                host.refreshPresetState();
 
                 // Only the third family numbers its left user IRs from 0 on the wire; on the other families
                 // slot n - 60 (n - 50 on the second) is a factory cabinet, which a first-side import must never
@@ -145,7 +144,6 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                     host.refreshCabIrTextField();
                     setProgress(IrLoadProgress::Done);
                     closeDialog();
-                    host.refreshPresetState();
                     auto caching = host.cacheConfirmedIr(*slot);
                     co_await caching;
                 } else {
@@ -159,7 +157,6 @@ QCoro::Task<IrLoadProgress> loadIR(IrSlotHost &host, IrSide side, links::AudioFi
                     const bool readBack = co_await reading;
                     host.showToast(irNotWrittenText(host.textLanguage(), *slot, sent, readBack));
                     host.refreshCabIrTextField();
-                    host.refreshPresetState();
                     setProgress(IrLoadProgress::Failed);
                     failed = true;
                 }

@@ -45,8 +45,9 @@ public:
     virtual std::optional<int> selectedIrSlot(IrSide side) const = 0;
     // The entry of a slot, or nothing when the slot lies outside the controller's list.
     virtual IrSlotEntry *irSlotEntry(int slot) = 0;
+    // The side's panel shows it as changing; the host tells the pages.
     virtual void markIrChanging(IrSide side) = 0;
-    virtual void refreshPresetState() = 0;
+    // The working entries go back into the controller's lists (which tell the pages) and the name texts follow.
     virtual void refreshCabIrTextField() = 0;
     // The model index and variant of the side's factory cabinet (for the cabinet file's slice rule).
     virtual std::pair<int, int> cabModelAndVariant(IrSide side) const = 0;

@@ -24,7 +24,6 @@ UserAmpUploadSink stompUserAmpSink(control::StompCommands &controller, bool chin
         c->setBlackBoxSlotData(slot, weights);
         control::setUserAmpModelEntry(*c, slot, *c->model().blackBoxList0()[slot]);
     };
-    sink.notify = [c] { c->refreshPresetState(); };
     sink.toast = [](const QString &text) { controls::showToast(text); };
     return sink;
 }

@@ -51,6 +51,15 @@ int tilePosition(const ChainGrid &grid, EffectBlockType type) {
     return -1;
 }
 
+// The page at the default size, shown, with the amp block's tile tapped; the amp block's list position.
+int showAmpBlock(StompHomeRig &rig, StompHomePage &page) {
+    page.resize(1090, 855);
+    rig.window.show();
+    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
+    rig.settle(100);
+    return catalog::modelListPosition(*rig.state->setFor(EffectBlockType::amp), EffectBlockType::amp);
+}
+
 // The home page over the whole window, 1090 units wide and `height` high, shown and settled.
 std::unique_ptr<StompHomePage> shownHomePage(StompHomeRig &rig, int height) {
     rig.window.resize(1090, height);
@@ -331,12 +340,8 @@ TEST(StompHomePage, theModelButtonChoosesAModelAndSendsItOnce) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     StompHomePage page(rig.refs(), &rig.window);
-    page.resize(1090, 855);
-    rig.window.show();
-    page.chainGrid()->tapTile(tilePosition(*page.chainGrid(), EffectBlockType::amp));
-    rig.settle(100);
+    const int position = showAmpBlock(rig, page);
     const auto *set = rig.state->setFor(EffectBlockType::amp);
-    const int position = catalog::modelListPosition(*set, EffectBlockType::amp);
     EXPECT_EQ(page.modelButton()->text(), catalog::currentModelEntry(*set).value_or("--"));
 
     rig.clearWire();
@@ -395,6 +400,56 @@ TEST(StompHomePage, irSlotChoicesWriteEverySceneAndWaitForLoadedIrs) {
     rig.settle(100);
     EXPECT_TRUE(rig.controlChanges().isEmpty());
     EXPECT_FALSE(controls::DialogLayer::instance().isOpen({}, QStringLiteral("irSlotChooser")));
+}
+
+// A model or an IR slot the device cannot be sent (no control number for it, no link) used to show on the
+// page, and the IR slot went into every scene, while the device kept the old one. Nothing changes now but the
+// words that say so.
+TEST(StompHomePage, aChoiceTheDeviceCannotBeSentKeepsWhatItHoldsAndSaysSo) {
+    struct Case {
+        const char *what;
+        bool noLink;
+        QString block; // the block whose control numbers go short of the choice's byte
+        QString toast;
+    };
+    const QString model = "Changing the model failed: the device keeps the model it had.";
+    const QString ir = "Choosing the IR failed: the device keeps the IR it had.";
+    const Case cases[] = {
+        {"a model without its control number", false, "amp", model},
+        {"a model without a link", true, "amp", model},
+        {"an IR slot without its control number", false, "ir", ir},
+        {"an IR slot without a link", true, "ir", ir},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        StompHomeRig rig;
+        ASSERT_TRUE(rig.read());
+        testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+        StompHomePage page(rig.refs(), &rig.window);
+        const int position = showAmpBlock(rig, page);
+        const auto *set = rig.state->setFor(EffectBlockType::amp);
+        const QString shown = page.modelButton()->text();
+        QList<QByteArray> before;
+        for (const auto &place : rig.controller.currentGroup()->places) before << place->toBytes();
+        if (k.noLink) {
+            rig.controller.setLink(nullptr);
+        } else {
+            auto map = *rig.controller.ccMap();
+            map.blocks[k.block] = map.blocks[k.block].left(1);
+            testkit::StompStateSeam::setCcMap(rig.controller, map);
+        }
+        rig.clearWire();
+        if (k.block == "amp") selectBlockModel(rig.refs(), position == 2 ? 3 : 2);
+        else EXPECT_FALSE(rig.controller.commands().setIrBlockByte(2, 5));
+        rig.settle(100);
+        EXPECT_TRUE(rig.controlChanges().isEmpty());
+        QList<QByteArray> after;
+        for (const auto &place : rig.controller.currentGroup()->places) after << place->toBytes();
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(catalog::modelListPosition(*set, EffectBlockType::amp), position);
+        EXPECT_EQ(page.modelButton()->text(), shown);
+        EXPECT_EQ(ui.toasts, QStringList{k.toast});
+    }
 }
 
 // With the IR block selected its panel is the page's one IR control set: its slot list holds the user IRs

@@ -104,7 +104,6 @@ public:
         return it == entries.end() ? nullptr : &it->second;
     }
     void markIrChanging(IrSide) override { ++changing; }
-    void refreshPresetState() override { ++refreshes; }
     void refreshCabIrTextField() override { ++nameFieldRefreshes; }
     std::pair<int, int> cabModelAndVariant(IrSide) const override { return cab; }
     void setCabSamples(IrSide, std::optional<std::vector<double>> samples, bool) override { cabSamples = samples; }
@@ -135,7 +134,7 @@ public:
     std::optional<std::vector<double>> cabSamples;
     IrTextLanguage language = IrTextLanguage::English;
     QString exportFolder;
-    int changing = 0, refreshes = 0, nameFieldRefreshes = 0, closes = 0;
+    int changing = 0, nameFieldRefreshes = 0, closes = 0;
     QStringList toasts, suggestedNames;
     QList<IrLoadProgress> progress;
     QList<TransferStatus> statuses;

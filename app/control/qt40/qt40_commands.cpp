@@ -108,7 +108,6 @@ void Qt40Commands::storeUserAmpHeader(int slot, std::shared_ptr<codec::BlackboxI
 
 void Qt40Commands::storeUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
     m_model.setIrLists(m_model.cabModelEntriesQt40(), std::move(entries));
-    m_model.refreshPresetEditFlags(StatePart::IrLists);
 }
 
 void Qt40Commands::storeConfirmedPreset(int slot, Qt40PresetGroupPtr group, bool applyWhenCurrent) {

@@ -78,11 +78,6 @@ void Qt40IrSlotHost::markIrChanging(ir::IrSide side) {
     m_controller.notifyPart(StatePart::IrLists);
 }
 
-void Qt40IrSlotHost::refreshPresetState() {
-    writeBackEntries();
-    m_controller.refreshPresetEditFlags(StatePart::IrLists);
-}
-
 void Qt40IrSlotHost::refreshCabIrTextField() {
     writeBackEntries();
     m_controller.refreshCabIrTextFieldQt40(true, std::nullopt, false);

@@ -24,7 +24,6 @@ public:
     bool isLinkActive() const override;
     std::optional<int> selectedIrSlot(ir::IrSide side) const override;
     void markIrChanging(ir::IrSide side) override;
-    void refreshPresetState() override;
     void refreshCabIrTextField() override;
     std::pair<int, int> cabModelAndVariant(ir::IrSide side) const override;
 

@@ -383,6 +383,7 @@ void Qt40StateModel::refreshCabIrTextFieldQt40(bool isCab, std::optional<QString
 void Qt40StateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_cabEntries = std::move(factory);
     m_userIrEntries = std::move(user);
+    notifyPart(StatePart::IrLists);
 }
 
 bool Qt40StateModel::checkSettingsReady() const {

@@ -38,7 +38,6 @@ void Rb7kCommands::setLooperLevelRb7k(int percent) {
         m_model.storeLoopRecord(record, percent, m_model.looperValue());
     }
     sendChainCc(cc, percent);
-    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 bool Rb7kCommands::storePresetTempo(int tempo, std::optional<int> option) {
@@ -292,7 +291,6 @@ void Rb7kCommands::setLooperStateValueB(int value, bool send, bool store, std::o
     if (store) m_model.storeLooperValue(value);
     if (send) sendChainCc(m_model.ccMap()->single(Rb7kCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    refreshChainAndNotify(StatePart::LooperTuner);
 }
 
 QCoro::Task<std::unique_ptr<codec::SystemSettingsRb7k>> Rb7kCommands::fetchSystemSettings() {
@@ -400,7 +398,6 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
         // The whole loop record is the model's once the device has answered it.
         if (alive && taken) {
             m_model.storeLoopRecord(r, m_model.looperLevel(), m_model.looperValue());
-            refreshChainAndNotify(StatePart::LooperTuner);
         }
         co_return taken;
     }
@@ -419,7 +416,6 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
     // A control change has no answer: the loop record keeps what was sent.
     m_model.storeLoopRecord(r, m_model.looperLevel(), m_model.looperValue());
     if (send) sendChainCc(cc, value);
-    refreshChainAndNotify(StatePart::LooperTuner);
     co_return true;
 }
 

@@ -30,12 +30,8 @@ namespace zyvo::control {
 Rb7kController::Rb7kController(QObject *parent) : Rb7kStateModel(parent) {}
 
 void Rb7kController::prepareForPages(catalog::Rb7kCatalogue *catalogue) {
-    m_presetList = QList<ChainPresetGroupPtr>(kPresetTotal);
-    m_modelCatalogue = catalogue;
-}
-
-void Rb7kController::loadCabNames() {
-    if (m_cabNames.isEmpty()) ir::loadCabNameTableRb7k(m_cabNames);
+    storePresetList(QList<ChainPresetGroupPtr>(kPresetTotal));
+    setModelCatalogue(catalogue);
 }
 
 Rb7kController::~Rb7kController() {
@@ -78,12 +74,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
     if (!alive || !reply || reply->size() <= 5) co_return false;
     const QByteArray &d = *reply;
     const int bpm = quint8(d[0]) * 128 + quint8(d[1]);
-    if (auto *p = editablePreset()) {
-        p->tempoHigh.setValue((bpm >> 7) & 0x7F);
-        p->tempoLow.setValue(bpm & 0x7F);
-    }
-    m_tempoOption = quint8(d[2]);
-    m_commands.showChainPresetTempo();
+    if (!m_commands.storePresetTempo(bpm, quint8(d[2]))) storeTempoOption(quint8(d[2]));
     co_return true;
 }
 
@@ -91,7 +82,7 @@ QCoro::Task<bool> Rb7kController::readTempo() {
 
 QCoro::Task<frame::OperationResult<>> Rb7kController::runInitialRead() {
     return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        m_presetTaskState = m_irTaskState = 0;
+        setListTaskStates(0, 0);
         m_foreignDevice.reset();
     });
 }
@@ -103,7 +94,7 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
     QList<StartupStep> steps{
         readStep(QStringLiteral("getSystemSet"), [this] { return m_commands.fetchSystemSettings(); },
                  [this](std::unique_ptr<codec::SystemSettingsRb7k> settings) {
-                     m_systemSettings = std::move(settings);
+                     storeSystemSettings(std::move(settings));
                      storeMidiParams(std::make_unique<codec::ParamIndexMapRb7k>());
                  }),
         // The version record is where the device names its firmware; a device that does not answer it still
@@ -117,34 +108,34 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
                          m_foreignDevice = foreign;
                          return;
                      }
-                     m_firmwareText = texts->firmware;
+                     storeFirmwareText(texts->firmware);
                  })
-            .onlyIf([this] { return !m_firmwareText; })
+            .onlyIf([this] { return !firmwareText(); })
             .tolerated(),
         checkStep(QStringLiteral("getVersion"), [this] { return !m_foreignDevice; }),
         readStep(QStringLiteral("getDeviceState"), [this] { return fetchDeviceState(); },
-                 [this](std::optional<QByteArray> state) { m_deviceState = state; }, StartupFill::always)
+                 [this](std::optional<QByteArray> state) { storeDeviceState(state); }, StartupFill::always)
             .tolerated(),
         readStep(QStringLiteral("getDrum"), [this] { return readDrum(m_link); },
-                 [this](std::unique_ptr<codec::DrumState> record) { m_drum = std::move(record); })
+                 [this](std::unique_ptr<codec::DrumState> record) { storeDrum(std::move(record)); })
             .tolerated(),
         // The drum is asked for before a missing device state ends the read.
         checkStep(QStringLiteral("getDeviceState"),
                   [this, &currentNumber] {
-                      if (!m_link || !m_deviceState) return false;
-                      const int n = quint8(m_deviceState->at(1));
+                      if (!m_link || !deviceState()) return false;
+                      const int n = quint8(deviceState()->at(1));
                       // A number past the family's presets is not a preset to read.
                       currentNumber = n < kPresetTotal ? std::optional<int>(n) : std::nullopt;
-                      m_presetNumber = currentNumber;
-                      m_selectedBlockValue = quint8(m_deviceState->at(0));
+                      setPresetNumber(currentNumber);
+                      setSelectedBlockValue(quint8(deviceState()->at(0)));
                       return true;
                   }),
         readStep(QStringLiteral("getCurrentPresetInit"), [this] { return fetchCurrentPresetInitScenes(); },
                  [this](ChainPresetGroupPtr current) {
                      m_commands.applyChainPresetGroup(current);
-                     m_presetReadProgress += 1;
+                     storePresetRead(presetTaskState(), presetReadProgress() + 1);
                      m_commands.refreshChainState();
-                     if (!editablePreset()) return false;
+                     if (!currentChainPreset()) return false;
                      m_commands.refreshChainState();
                      return true;
                  }),
@@ -170,11 +161,11 @@ QCoro::Task<bool> Rb7kController::initialReadAttempt() {
 QCoro::Task<void> Rb7kController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
-        auto reading = readBlackBoxListsInto(this, m_blackBoxList0, m_blackBoxList1);
+        auto reading = readBlackBoxListsInto(this);
         if (!co_await reading) co_return;
         QList<Rb7kCaptureSlotName> names;
-        for (int j = 0; j < m_blackBoxList0.size(); ++j) {
-            const auto &slot = m_blackBoxList0[j];
+        for (int j = 0; j < blackBoxList0().size(); ++j) {
+            const auto &slot = blackBoxList0()[j];
             if (!slot) continue;
             Rb7kCaptureSlotName entry;
             entry.modelIndex = j + 50;
@@ -182,10 +173,8 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
             entry.kind = slot->kind();
             entry.imageType = imageTypeOf(int(slot->imageType.value()));
             names << entry;
-            if (m_modelCatalogue && entry.modelIndex < m_modelCatalogue->amp.models.size())
-                m_modelCatalogue->amp.models[entry.modelIndex].name = entry.name;
         }
-        m_captureSlotNames = names;
+        storeCaptureSlotNames(names);
         m_commands.refreshChainState();
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "getBlockMsg error: ", e);
@@ -195,20 +184,22 @@ QCoro::Task<void> Rb7kController::runBlackBoxInit() {
 QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
     try {
-        PresetListRead<ChainPresetGroupPtr> read{m_presetList, m_presetTaskState, m_presetReadProgress};
+        PresetListRead<ChainPresetGroupPtr> read;
+        read.held = [this](int n) { return presetList().value(n); };
+        read.report = [this](int state, int progress) { storePresetRead(state, progress); };
         read.total = kPresetTotal;
         // Groups of five up to the last preset; the last group is short (95..98).
         read.batch = 5;
         read.higherFirst = true;
         read.fetch = [this](int n) { return m_commands.fetchSinglePreset(n); };
         read.store = [this](int n, ChainPresetGroupPtr g) { storePreset(n, std::move(g)); };
-        read.shown = [this] { return m_presetNumber; };
+        read.shown = [this] { return presetNumber(); };
         read.othersRead = [this] {
             m_commands.refreshChainModifiedState();
             m_commands.refreshChainAndNotify();
         };
         read.shownRead = [this] {
-            m_commands.applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), *m_presetNumber));
+            m_commands.applyChainPresetGroup(copyChainPresetGroup(storedChainPreset(), *presetNumber()));
             m_commands.refreshChainState();
         };
         read.finished = [this] { m_commands.refreshChainState(); };
@@ -217,30 +208,30 @@ QCoro::Task<void> Rb7kController::runPresetInit(std::optional<int> c) {
         auto reading = readPresetList(std::move(read), c, alive);
         const QList<int> missing = co_await reading;
         if (!alive) co_return;
-        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
+        reportListRead({ListReadEnd::List::presets, presetTaskState(), kPresetTotal, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it: what it has is kept, what it has not is named.
-        const QList<int> missing = emptyPlaces(m_presetList, kPresetTotal);
-        m_presetTaskState = listReadState(kPresetTotal, missing);
-        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
+        const QList<int> missing = emptyPlaces(presetList(), kPresetTotal);
+        storePresetRead(listReadState(kPresetTotal, missing), presetReadProgress());
+        reportListRead({ListReadEnd::List::presets, presetTaskState(), kPresetTotal, missing});
     }
 }
 
 void Rb7kController::reportListRead(const ListReadEnd &end) {
     logLine("list read ended: ", QStringLiteral("%1 state %2, %3 missing").arg(int(end.list)).arg(end.state).arg(end.missing.size()));
     announceListReadEnd(end, m_link, listReadEnded, this, [this, list = end.list] {
-        if (list == ListReadEnd::List::presets) runPresetInit(m_presetNumber);
+        if (list == ListReadEnd::List::presets) runPresetInit(presetNumber());
         else runIrInit();
     });
 }
 
 QCoro::Task<void> Rb7kController::runIrInit() {
     const QPointer<QObject> alive(this);
-    m_irTaskState = 1;
+    setListTaskStates(presetTaskState(), 1);
     try {
-        if (m_irEntries.isEmpty()) {
+        if (irSlotEntries().isEmpty()) {
             if (prepareIrNames) prepareIrNames();
             else loadCabNames();
         }
@@ -270,16 +261,16 @@ QCoro::Task<void> Rb7kController::runIrInit() {
         m_commands.setUserIrEntries(user);
         // The built-in slots are what the read must get; a device without user IRs misses none of them.
         const QList<int> missing = emptyPlaces(factory, kFactoryIrSlots);
-        m_irTaskState = listReadState(kFactoryIrSlots, missing);
+        setListTaskStates(presetTaskState(), listReadState(kFactoryIrSlots, missing));
         m_commands.refreshIrNameField();
-        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, missing});
+        reportListRead({ListReadEnd::List::irSlots, irTaskState(), kFactoryIrSlots, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it (the link going among them): it is no longer running.
-        m_irTaskState = ListReadEnd::kFailed;
+        setListTaskStates(presetTaskState(), ListReadEnd::kFailed);
         const QList<std::optional<IrSlotListEntry>> nothing;
-        reportListRead({ListReadEnd::List::irSlots, m_irTaskState, kFactoryIrSlots, emptyPlaces(nothing, kFactoryIrSlots)});
+        reportListRead({ListReadEnd::List::irSlots, ListReadEnd::kFailed, kFactoryIrSlots, emptyPlaces(nothing, kFactoryIrSlots)});
     }
 }
 

@@ -34,7 +34,6 @@ public:
     // Request 117 reports: the device's own factory reset.
     void onSpecialCommandMessage(const links::DeviceMessageEvent &event) override;
 
-    using Rb7kStateModel::storeMidiParams;
     void cancelOwnTimers() { m_commands.cancelOwnTimers(); }
     // Room for every preset and the catalogue whose amp list shows the capture slots (the pages' start).
     void prepareForPages(catalog::Rb7kCatalogue *catalogue);
@@ -43,8 +42,6 @@ public:
     std::function<void()> markDeviceLoadFailed;
     // The preparatory load run before the IR read while no IR names are held (the cabinet name table).
     std::function<void()> prepareIrNames;
-    // The cabinet name table, once (the IR names are made from it).
-    void loadCabNames();
 
     QCoro::Task<frame::OperationResult<>> runInitialRead();
     QCoro::Task<bool> initialReadAttempt();

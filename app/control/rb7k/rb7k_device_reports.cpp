@@ -45,7 +45,7 @@ void Rb7kController::onControlChangeMessage(const links::DeviceMessageEvent &eve
 
 QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!m_deviceState || message.size() < 2) co_return;
+    if (!deviceState() || message.size() < 2) co_return;
     auto bound1 = m_commands.selectPresetDebounced(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
@@ -56,11 +56,11 @@ QCoro::Task<void> Rb7kController::onSinglePresetEvent(QByteArray message) {
 
 QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (message.size() < 3 || !m_ccMap) co_return false;
+    if (message.size() < 3 || !ccMap()) co_return false;
     const int cc = quint8(message[1]);
     const int value = quint8(message[2]);
     // A copy: the steps below may await, and the map may be replaced meanwhile.
-    const CcMap map = *m_ccMap;
+    const CcMap map = *ccMap();
     // Positions j of a list whose number is the reported one (at most `limit` of them).
     const auto positionsOf = [&map, cc](const QString &name, int limit) {
         QList<int> found;
@@ -74,19 +74,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
 
     // Settings the device changed itself: byte j of the settings block the list stands for.
     const auto applySettingsTriple = [&](const QString &name, int fieldIndex) {
-        if (!m_systemSettings) return;
-        auto *block = dynamic_cast<codec::ByteBlockField *>(m_systemSettings->field(fieldIndex));
-        if (!block) return;
-        bool changed = false;
-        for (int j : positionsOf(name, 3)) {
-            if (j >= block->byteSize()) continue;
-            block->setByteAt(j, quint8(value));
-            changed = true;
-        }
-        if (changed) {
-            m_commands.refreshChainAndNotify(StatePart::Settings);
-            matched = true;
-        }
+        for (int j : positionsOf(name, 3)) matched = m_commands.setSettingsByte(fieldIndex, j, value) || matched;
     };
     applySettingsTriple(kSettingsTripleA, Rb7kSettingsField::usb);
     for (int j : positionsOf(kSingleSettings, 4)) matched = m_commands.setSingleSetting(j + 1, value, false) || matched;
@@ -104,10 +92,10 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     applySettingsTriple(kSettingsTripleB, Rb7kSettingsField::micPod);
     applySettingsTriple(kSettingsTripleC, Rb7kSettingsField::globalEq);
 
-    if (map.single(Rb7kCcKey::looperField2) == cc && m_loopState) {
-        (*m_loopState)[1] = value;
-        m_looperLevel = value;
-        m_commands.refreshChainAndNotify(StatePart::LooperTuner);
+    if (map.single(Rb7kCcKey::looperField2) == cc && loopState()) {
+        auto record = *loopState();
+        record[1] = value;
+        storeLoopRecord(record, value, looperValue());
         matched = true;
     }
     if (map.single(Rb7kCcKey::looper) == cc) {
@@ -137,7 +125,7 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
         }
     }
 
-    if (map.single(Rb7kCcKey::presetValue) == cc && editablePreset()) {
+    if (map.single(Rb7kCcKey::presetValue) == cc && currentChainPreset()) {
         m_commands.setPresetByteAndSend(value, false);
         matched = true;
     }
@@ -148,12 +136,9 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
 
     // The ir block's bytes: the user IR slot and the cabinet decide the IR name and both curves.
-    if (auto *p = editablePreset()) {
+    if (const auto *p = currentChainPreset()) {
         const QList<int> hits = positionsOf(kPresetItemBytes, p->ir.byteSize());
-        for (int j : hits) {
-            p->ir.setByteAt(j, quint8(value));
-            m_commands.refreshChainModifiedState();
-        }
+        for (int j : hits) m_commands.setBlockByte(QStringLiteral("ir"), j, value);
         if (!hits.isEmpty()) {
             matched = true;
             m_commands.refreshIrNameField();
@@ -164,17 +149,11 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     }
 
     // The block whose parameter row holds the number takes the value at that parameter.
+    // Only that block's bindings wake.
     if (const auto name = blockTypeOfCcRb7k(cc)) {
-        const auto list = map.block(*name);
-        auto *block = editableBlock(*name);
-        if (list && block) {
-            for (int j = 0; j < list->size() && j < block->byteSize(); ++j) {
-                if (quint8(list->at(j)) == cc) block->setByteAt(j, quint8(value));
-            }
-            // Only that block's bindings wake.
-            m_commands.refreshChainAndNotify(StatePart::BlockParams, rb7kBlockSlotOf(*name));
-            matched = true;
-        }
+        const QByteArray list = map.block(*name).value_or(QByteArray());
+        for (int j = 0; j < list.size(); ++j)
+            if (quint8(list[j]) == cc) matched = m_commands.setBlockByte(*name, j, value) || matched;
     }
     co_return matched;
 }

@@ -49,11 +49,6 @@ std::optional<int> Rb7kIrSlotHost::selectedIrSlot(ir::IrSide side) const {
 
 void Rb7kIrSlotHost::markIrChanging(ir::IrSide) { writeBackEntries(); }
 
-void Rb7kIrSlotHost::refreshPresetState() {
-    writeBackEntries();
-    m_controller.refreshChainState();
-}
-
 void Rb7kIrSlotHost::refreshCabIrTextField() {
     writeBackEntries();
     m_controller.refreshIrNameField();

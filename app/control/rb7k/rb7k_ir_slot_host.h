@@ -30,7 +30,6 @@ public:
     // The device's single IR is the left side; the right side has none.
     std::optional<int> selectedIrSlot(ir::IrSide side) const override;
     void markIrChanging(ir::IrSide side) override;
-    void refreshPresetState() override;
     void refreshCabIrTextField() override;
     std::pair<int, int> cabModelAndVariant(ir::IrSide side) const override;
 

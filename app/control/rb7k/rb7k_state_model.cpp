@@ -151,6 +151,59 @@ const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &n
     return const_cast<Rb7kStateModel *>(this)->editableBlock(name);
 }
 
+void Rb7kStateModel::setIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
+    m_irEntries = std::move(entries);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) {
+    m_userIrEntries = std::move(entries);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
+    if (index < 0 || index >= m_userIrEntries.size()) return;
+    m_userIrEntries[index] = std::move(entry);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
+    m_loopState = record;
+    m_looperLevel = level;
+    m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void Rb7kStateModel::storeLooperLevel(int percent) {
+    m_looperLevel = percent;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void Rb7kStateModel::storeLooperValue(std::optional<int> state) {
+    m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void Rb7kStateModel::setListTaskStates(int presets, int irs) {
+    const bool presetsChanged = presets != m_presetTaskState, irsChanged = irs != m_irTaskState;
+    m_presetTaskState = presets;
+    m_irTaskState = irs;
+    if (presetsChanged) notifyPart(StatePart::Preset);
+    if (irsChanged) notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::storePresetRead(int state, int progress) {
+    // A read keeps a place for every preset, read or not.
+    while (m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    m_presetTaskState = state;
+    m_presetReadProgress = progress;
+    notifyPart(StatePart::Preset);
+}
+
+void Rb7kStateModel::loadCabNames() {
+    if (m_cabNames.isEmpty()) ir::loadCabNameTableRb7k(m_cabNames);
+}
+
 void Rb7kStateModel::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb7k> s) {
     m_systemSettings = std::move(s);
     notifyPart(StatePart::Settings);
@@ -158,9 +211,23 @@ void Rb7kStateModel::storeSystemSettings(std::unique_ptr<codec::SystemSettingsRb
 
 void Rb7kStateModel::bumpLooperRevision() { m_looperRevision = nextRevision(m_looperRevision, kRevisionLimit); }
 
+void Rb7kStateModel::storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first,
+                                        QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
+    m_blackBoxList0 = std::move(first);
+    m_blackBoxList1 = std::move(second);
+    notifyPart(StatePart::IrLists);
+}
+
+void Rb7kStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
+    if (slot < 0 || slot >= m_blackBoxList0.size()) return;
+    m_blackBoxList0[slot] = std::move(header);
+    notifyPart(StatePart::IrLists);
+}
+
 void Rb7kStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
     if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
     m_blackBoxList0[slot]->blackBoxData = data;
+    notifyPart(StatePart::IrLists);
 }
 
 } // namespace zyvo::control

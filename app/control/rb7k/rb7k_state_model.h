@@ -71,9 +71,9 @@ struct Rb7kPartsFollowed {
 void followRb7kParts(const FamilyController &model, QObject *context, Rb7kPartsFollowed parts, std::function<void()> onChange);
 
 // What the second family's (ZRB-7K) pages read: the device's presets, chain, IR lists and settings as the
-// device last reported or confirmed them, with the change signals. Pages hold it const; the commands
-// (confirmed writes) change it only through its update functions below, and the controller, its subclass
-// (the reader and the device's own reports), fills the protected state.
+// device last reported or confirmed them, with the change signals. Pages hold it const; the reader, the
+// device's own reports (the controller, its subclass) and the commands' confirmed writes change it only
+// through its update functions below.
 class Rb7kStateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -166,11 +166,10 @@ public:
 
     // ---- updates: the reader, the device's reports and the commands' confirmed writes ----
     // control/ holds the non-const model; pages hold a const reference and cannot reach these.
-    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_irEntries = std::move(entries); }
-    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries) { m_userIrEntries = std::move(entries); }
-    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry) {
-        if (index >= 0 && index < m_userIrEntries.size()) m_userIrEntries[index] = std::move(entry);
-    }
+    // The factory and user IR lists, one user entry: each tells the IR lists.
+    void setIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void setUserIrEntries(QList<std::optional<IrSlotListEntry>> entries);
+    void storeUserIrEntry(int index, std::optional<IrSlotListEntry> entry);
     void storePreset(int n, ChainPresetGroupPtr group);
     void storePresetList(QList<ChainPresetGroupPtr> list) { m_presetList = std::move(list); }
     void storeMidiParams(std::unique_ptr<codec::ParamIndexMapRb7k> m);
@@ -194,26 +193,16 @@ public:
     void bumpLooperRevision();
     // A cabinet response curve as loaded.
     void storeCabCurve(bool sideA, std::optional<std::vector<double>> curve) { (sideA ? m_cabCurveA : m_cabCurveB) = std::move(curve); }
-    // The loop record, its level and state as the device reported them; the level or state alone.
-    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state) {
-        m_loopState = record;
-        m_looperLevel = level;
-        m_looperValue = state;
-    }
-    void storeLooperLevel(int percent) { m_looperLevel = percent; }
-    void storeLooperValue(std::optional<int> state) { m_looperValue = state; }
-    void setListTaskStates(int presets, int irs) {
-        m_presetTaskState = presets;
-        m_irTaskState = irs;
-    }
+    // The loop record, its level and state as the device reported them; the level or state alone. Each
+    // tells the looper.
+    void storeLoopRecord(std::optional<std::array<int, 6>> record, int level, std::optional<int> state);
+    void storeLooperLevel(int percent);
+    void storeLooperValue(std::optional<int> state);
+    // The preset and IR list reads' task states; the part whose state changed is told.
+    void setListTaskStates(int presets, int irs);
     // The capture slots' headers, one of them, its samples; the slot names the model list shows.
-    void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
-        m_blackBoxList0 = std::move(first);
-        m_blackBoxList1 = std::move(second);
-    }
-    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-        if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
-    }
+    void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second);
+    void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
     // The capture models of the catalogue (model entry = slot + 50) take the slots' names too.
     void storeCaptureSlotNames(QList<Rb7kCaptureSlotName> names) {
@@ -229,8 +218,12 @@ public:
     codec::ByteBlockField *editableBlock(const QString &name);
     codec::SystemSettingsRb7k *editableSettings() { return m_systemSettings.get(); }
 
-protected:
-    // The controller (the reader and the device's reports of this model) fills these as it reads.
+    // The preset list read's task state and how many presets it has read; the preset list is told.
+    void storePresetRead(int state, int progress);
+    // The cabinet name table, once (the IR names are made from it).
+    void loadCabNames();
+
+private:
     std::optional<int> m_presetNumber;
     std::optional<int> m_selectedBlockValue;
     QList<ChainPresetGroupPtr> m_presetList;

@@ -11,7 +11,6 @@ void setUserAmpModelEntry(StompCommands &c, int slot, const codec::BlackboxInfoT
     const QString name = codec::bytesToText(info.name.data().left(32));
     const auto kind = info.kind();
     const int index = int(c.model().ampModels().size()) - catalog::kStompUserAmpSlots + slot;
-    c.storeUserAmpEntry(index, name, kind);
     if (catalog::BlockModelSet *set = c.model().appState() ? c.model().appState()->setFor(catalog::EffectBlockType::amp) : nullptr) {
         const int at = int(set->models.size()) - catalog::kStompUserAmpSlots + slot;
         if (at >= 0 && at < set->models.size()) {
@@ -19,6 +18,8 @@ void setUserAmpModelEntry(StompCommands &c, int slot, const codec::BlackboxInfoT
             set->models[at].contentKind = kind;
         }
     }
+    // Last: storing the entry tells the pages, which read the amp list's names as well.
+    c.storeUserAmpEntry(index, name, kind);
 }
 
 } // namespace zyvo::control

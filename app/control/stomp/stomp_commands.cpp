@@ -79,7 +79,6 @@ void StompCommands::showReadCurrentPreset(DevicePresetGroupPtr group) {
 
 void StompCommands::storeIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_model.setIrLists(std::move(factory), std::move(user));
-    m_model.notifyPart(StatePart::IrLists);
 }
 
 void StompCommands::storeSettingsRecord(std::unique_ptr<codec::SystemSettingsVk5a> settings) {
@@ -128,7 +127,6 @@ QCoro::Task<bool> StompCommands::writeLoopRecord(std::array<int, 6> record, QByt
     if (--m_loopWritesInFlight == 0) m_loopSent.reset();
     if (!ok) co_return false;
     m_model.storeLoopRecord(record, m_model.looperLevel(), m_model.looperValue());
-    m_model.notifyPart(StatePart::LooperTuner);
     co_return true;
 }
 
@@ -193,7 +191,6 @@ void StompCommands::setLooperLevel(int percent) {
         if (record.size() > StompCcKey::loopLevelRecordByte) cc = quint8(record[StompCcKey::loopLevelRecordByte]);
     }
     sendStateCc(cc, percent);
-    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std::optional<int> sendValue, bool loading) {
@@ -201,8 +198,6 @@ void StompCommands::setLooperStateValueAlt(int value, bool send, bool store, std
     if (store) m_model.storeLooperValue(value);
     if (send && m_model.ccMap()) sendStateCc(m_model.ccMap()->single(StompCcKey::looper), sendValue.value_or(value));
     if (loading) uiPort().dismissLoading();
-    m_model.refreshPresetModifiedState();
-    m_model.notifyPart(StatePart::LooperTuner);
 }
 
 QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::optional<TempoTriple> triple, std::optional<int> mode) {
@@ -581,6 +576,16 @@ bool StompCommands::setBlockParam(const QString &blockKey, int slot, int positio
     return true;
 }
 
+bool StompCommands::setBlockModel(const QString &blockKey, int model) {
+    const int at = StompCcKey::blockModelPosition;
+    const auto list = m_model.ccMap() ? m_model.ccMap()->block(blockKey) : std::nullopt;
+    if (!m_model.link() || !list || list->size() <= at || !setBlockParam(blockKey, StompBlockParams::slotOfKey(blockKey), at, model)) {
+        uiPort().showToast(writeFailedText(QStringLiteral("Changing the model"), QStringLiteral("the model it had")));
+        return false;
+    }
+    return true;
+}
+
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
     auto *p = m_model.editablePreset();
     auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
@@ -633,14 +638,14 @@ bool StompCommands::setIrBlockByte(int position, int value) {
     if (m_model.ccMap())
         if (const auto map = m_model.ccMap()->block(QStringLiteral("ir")); map && position >= 0 && position < map->size())
             cc = quint8(map->at(position));
-    if (m_model.currentGroup()) {
-        for (auto &place : m_model.editableGroup()->places)
-            if (place && position >= 0 && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    // A byte the device has no number for is not sent, and so not stored either.
+    if (!cc || !m_model.link()) {
+        uiPort().showToast(writeFailedText(QStringLiteral("Choosing the IR"), QStringLiteral("the IR it had")));
+        return false;
     }
+    m_model.storeIrByte(position, value, true);
     sendStateCc(cc, value);
-    m_model.refreshPresetModifiedState();
-    m_model.notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
-    return cc.has_value();
+    return true;
 }
 
 void StompCommands::selectScene(int scene) {

@@ -68,6 +68,8 @@ public:
         m_model.storeFactoryResetState(state);
         m_model.notifyPart(StatePart::Settings);
     }
+    // The product the device is (ZVK-5A or ZVK-5M), which every page's block lists and model names follow.
+    void storeProductKind(catalog::StompProductKind kind) { m_model.storeProductKind(kind); }
     // The amp list entry at `index` names a user capture slot as the device now holds it.
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
 
@@ -133,6 +135,10 @@ public:
     // Byte `position` of the block `blockKey` (its parameter slot `slot` in the block bindings' numbering)
     // of the current scene copy, sent on the block's own control number; false without such a byte.
     bool setBlockParam(const QString &blockKey, int slot, int position, int value);
+    // The model (the device's number) of the block `blockKey` of the current scene copy, sent on its control
+    // number and then stored. Without a link or a control number for it nothing is stored: the block keeps
+    // what the device holds, and the player is told. Whether it was sent.
+    bool setBlockModel(const QString &blockKey, int model);
     // Flips the on/off byte of a block of the current preset and sends it on the block's first control number
     // (queue option 10); false when there is no such block or control number (nothing changed).
     bool toggleBlockOnOff(const QString &blockKey);
@@ -142,7 +148,8 @@ public:
     // scene copy's chain order; the reply's bytes, none without a link or a byte reply.
     QCoro::Task<std::optional<QByteArray>> sendPresetLink(QByteArray linkList);
     // Writes one byte of the IR block in every scene copy of the current preset and sends it on the CC map's
-    // number for that byte; false when the map has none (nothing sent).
+    // number for that byte; false when the map has none or there is no link (nothing sent or stored, and the
+    // player is told).
     bool setIrBlockByte(int position, int value);
     // Makes a scene (0..2) current on the device (its scene number) and in the state.
     void selectScene(int scene);

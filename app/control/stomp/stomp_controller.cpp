@@ -89,19 +89,15 @@ std::optional<StompModelInfo> decodeModelInfo(const QByteArray &bytes, const QMa
 StompController::StompController(QObject *parent) : StompStateModel(parent), m_commands(*this, this) {}
 
 StompController::~StompController() {
-    m_selectTimer.cancel();
+    cancelSelectTimer();
     if (m_link) m_link->removeMessageListener(this);
-}
-
-void StompController::loadCabNamesOnce() {
-    if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
 }
 
 // ---------------------------------------------------------------- the read
 
 QCoro::Task<frame::OperationResult<>> StompController::runInitialRead() {
     return runAttemptWithRetry([this] { return initialReadAttempt(); }, this, [this] {
-        m_presetTaskState = m_irTaskState = 0;
+        setListTaskStates(0, 0);
         m_foreignDevice.reset();
     });
 }
@@ -124,27 +120,23 @@ QCoro::Task<bool> StompController::initialReadAttempt() {
                          m_foreignDevice = foreign;
                          return;
                      }
-                     m_firmwareText = texts->firmware;
+                     storeFirmwareText(texts->firmware);
                  })
-            .onlyIf([this] { return !m_firmwareText; })
+            .onlyIf([this] { return !firmwareText(); })
             .tolerated(),
         checkStep(QStringLiteral("getVersion"), [this] { return !m_foreignDevice; }),
         readStep(QStringLiteral("getMidiPara"), [this] { return m_commands.fetchMidiPara(); },
                  [this](std::unique_ptr<codec::MidiParamRecordVk5a> params) { storeMidiParams(std::move(params)); }),
         readStep(QStringLiteral("getDeviceState"), [this] { return m_commands.fetchDeviceState(); },
-                 [this](std::unique_ptr<StompSelection> state) {
-                     m_hasDeviceState = bool(state);
-                     if (state) m_selection = std::move(state);
-                     else if (!m_selection) m_selection = std::make_unique<StompSelection>();
-                 },
+                 [this](std::unique_ptr<StompSelection> state) { storeDeviceState(std::move(state)); },
                  StartupFill::always)
             .tolerated(),
         readStep(QStringLiteral("getCurrentPresetInit"), [this] { return m_commands.readCurrentScenes(QStringLiteral("getCurrentPresetInit")); },
                  [this, &currentNumber](DevicePresetGroupPtr current) {
                      applyDevicePresetGroup(current);
-                     m_presetReadProgress += 1;
+                     storePresetRead(presetTaskState(), presetReadProgress() + 1);
                      refreshPresetState();
-                     const int n = m_hasDeviceState ? int(m_selection->presetNumber.value()) : -1;
+                     const int n = hasDeviceState() ? int(selection()->presetNumber.value()) : -1;
                      // A number past the family's presets is not a preset to read.
                      if (n >= 0 && n < kPresetTotal) currentNumber = n;
                  }),
@@ -178,19 +170,19 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
     const QPointer<QObject> alive(this);
     try {
         // Without a generation record the device has no capture slots to name.
-        auto reading = readBlackBoxListsInto(this, m_blackBoxList0, m_blackBoxList1);
+        auto reading = readBlackBoxListsInto(this);
         if (!co_await reading) co_return;
-        if (m_ampModels.isEmpty()) m_ampModels = catalog::ampModelTable();
-        catalog::BlockModelSet *ampSet = m_appState ? m_appState->setFor(catalog::EffectBlockType::amp) : nullptr;
-        for (int j = 0; j < m_blackBoxList0.size(); ++j) {
-            const auto &slot = m_blackBoxList0[j];
+        QList<catalog::StompEffectModel> models = ampModels().isEmpty() ? catalog::ampModelTable() : ampModels();
+        catalog::BlockModelSet *ampSet = appState() ? appState()->setFor(catalog::EffectBlockType::amp) : nullptr;
+        for (int j = 0; j < blackBoxList0().size(); ++j) {
+            const auto &slot = blackBoxList0()[j];
             if (!slot) continue;
             const QString name = codec::bytesToText(slot->name.data().left(32));
             const auto kind = slot->kind();
-            const int index = int(m_ampModels.size()) - catalog::kStompUserAmpSlots + j;
-            if (index >= 0 && index < m_ampModels.size()) {
-                m_ampModels[index].name = name;
-                m_ampModels[index].contentKind = kind;
+            const int index = int(models.size()) - catalog::kStompUserAmpSlots + j;
+            if (index >= 0 && index < models.size()) {
+                models[index].name = name;
+                models[index].contentKind = kind;
             }
             if (ampSet) {
                 const int at = int(ampSet->models.size()) - catalog::kStompUserAmpSlots + j;
@@ -200,7 +192,7 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
                 }
             }
         }
-        refreshPresetState();
+        storeAmpModels(std::move(models));
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "getBlockMsg error: ", e);
     }
@@ -209,15 +201,17 @@ QCoro::Task<void> StompController::runBlackBoxInit() {
 QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
     const QPointer<QObject> alive(this);
     try {
-        PresetListRead<DevicePresetGroupPtr> read{m_presetList, m_presetTaskState, m_presetReadProgress};
+        PresetListRead<DevicePresetGroupPtr> read;
+        read.held = [this](int n) { return presetList().value(n); };
+        read.report = [this](int state, int progress) { storePresetRead(state, progress); };
         read.total = kPresetTotal;
         read.batch = 3;
         read.higherFirst = false;
         read.fetch = [this](int n) { return m_commands.fetchStatePreset(n); };
         read.store = [this](int n, DevicePresetGroupPtr g) { storePreset(n, std::move(g)); };
         read.shown = [this]() -> std::optional<int> {
-            if (!m_hasDeviceState || !m_selection) return std::nullopt;
-            return int(m_selection->presetNumber.value());
+            if (!hasDeviceState() || !selection()) return std::nullopt;
+            return int(selection()->presetNumber.value());
         };
         read.othersRead = [this] {
             refreshPresetModifiedState();
@@ -233,14 +227,14 @@ QCoro::Task<void> StompController::runPresetInit(std::optional<int> c) {
         auto reading = readPresetList(std::move(read), c, alive);
         const QList<int> missing = co_await reading;
         if (!alive) co_return;
-        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
+        reportListRead({ListReadEnd::List::presets, presetTaskState(), kPresetTotal, missing});
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_zyvoInitPreset error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it: what it has is kept, what it has not is named.
-        const QList<int> missing = emptyPlaces(m_presetList, kPresetTotal);
-        m_presetTaskState = listReadState(kPresetTotal, missing);
-        reportListRead({ListReadEnd::List::presets, m_presetTaskState, kPresetTotal, missing});
+        const QList<int> missing = emptyPlaces(presetList(), kPresetTotal);
+        storePresetRead(listReadState(kPresetTotal, missing), presetReadProgress());
+        reportListRead({ListReadEnd::List::presets, presetTaskState(), kPresetTotal, missing});
     }
 }
 
@@ -249,7 +243,7 @@ void StompController::reportListRead(const ListReadEnd &end) {
     announceListReadEnd(end, m_link, listReadEnded, this, [this, list = end.list] {
         if (list == ListReadEnd::List::presets) {
             std::optional<int> shown;
-            if (m_hasDeviceState && m_selection) shown = int(m_selection->presetNumber.value());
+            if (hasDeviceState() && selection()) shown = int(selection()->presetNumber.value());
             if (shown && (*shown < 0 || *shown >= kPresetTotal)) shown.reset();
             runPresetInit(shown);
         } else {
@@ -261,7 +255,7 @@ void StompController::reportListRead(const ListReadEnd &end) {
 
 QCoro::Task<void> StompController::runIrInit() {
     const QPointer<QObject> alive(this);
-    m_irTaskState = 1;
+    setListTaskStates(presetTaskState(), 1);
     using List = QList<std::optional<IrSlotListEntry>>;
     // The slots of both ranges that came back with no record (an empty list: every one of them).
     const auto missingOf = [](const List &factory, const List &user) {
@@ -288,15 +282,15 @@ QCoro::Task<void> StompController::runIrInit() {
             refreshCabIrTextField(true);
             refreshCabIrTextField(false);
         }
-        m_irTaskState = listReadState(120, missing);
+        setListTaskStates(presetTaskState(), listReadState(120, missing));
     } catch (const std::exception &e) {
         endListReadOnError(alive, this, "_irInit error: ", e);
         if (!alive) co_return;
         // The read ends here whatever ended it (the link going among them): it is no longer running.
         missing = missingOf({}, {});
-        m_irTaskState = ListReadEnd::kFailed;
+        setListTaskStates(presetTaskState(), ListReadEnd::kFailed);
     }
-    reportListRead({ListReadEnd::List::irSlots, m_irTaskState, 120, missing});
+    reportListRead({ListReadEnd::List::irSlots, irTaskState(), 120, missing});
 }
 
 // ---------------------------------------------------------------- preset selection and readers

@@ -33,21 +33,8 @@ public:
     StompCommands &commands() { return m_commands; }
     const StompCommands &commands() const { return m_commands; }
 
-    // The update functions the reader and the tests' rigs put a state in with.
-    using StompStateModel::applyDevicePresetGroup;
-    using StompStateModel::refreshCabIrTextField;
-    using StompStateModel::refreshPresetModifiedState;
-    using StompStateModel::refreshPresetState;
-    using StompStateModel::setIrLists;
-    using StompStateModel::setSelection;
-    using StompStateModel::storePreset;
-    using StompStateModel::storeSettings;
-    using StompStateModel::syncChainWithAppState;
     // Room for every preset (the pages' start) and the family's catalogue state.
-    void prepareForPages() { m_presetList = QList<DevicePresetGroupPtr>(kPresetTotal); }
-
-    // The cabinet name table, loaded the first time it is asked for.
-    void loadCabNamesOnce();
+    void prepareForPages() { storePresetList(QList<DevicePresetGroupPtr>(kPresetTotal)); }
 
     // Sends through the link and follows the program and control changes the device reports on it.
     void attachToLink(links::ProtocolLink *link);

@@ -56,7 +56,7 @@ void StompController::onProgramChangeMessage(const links::DeviceMessageEvent &ev
 
 QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!m_selection || message.size() < 2) co_return;
+    if (!selection() || message.size() < 2) co_return;
     auto bound1 = m_commands.selectStatePreset(quint8(message[1]), false);
     co_await bound1;
     if (!alive) co_return;
@@ -66,15 +66,12 @@ QCoro::Task<void> StompController::onStatePresetEvent(QByteArray message) {
 
 QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     const QPointer<QObject> alive(this);
-    if (!m_ccMap || message.size() < 3) co_return;
+    if (!ccMap() || message.size() < 3) co_return;
     const int cc = quint8(message[1]);
     const int v = quint8(message[2]);
-    const CcMap map = *m_ccMap;
+    const CcMap map = *ccMap();
 
-    if (map.single(StompCcKey::mode) == cc) {
-        m_modeValue = v;
-        refreshPresetState();
-    }
+    if (map.single(StompCcKey::mode) == cc) storeModeValue(v);
     if (map.single(StompCcKey::looper) == cc) m_commands.setLooperStateValueAlt(v, false, true, std::nullopt, false);
     const QByteArray looperList = map.block(QStringLiteral("looperList")).value_or(QByteArray());
     for (int i = 0; i < looperList.size() && i < 4; ++i) {
@@ -92,7 +89,7 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         refreshPresetState();
     }
     if (map.single(StompCcKey::blockSelect) == cc) {
-        if (m_appState) catalog::selectChainSlot(*m_appState, v);
+        if (appState()) catalog::selectChainSlot(*appState(), v);
         syncSelectedModelIndex();
         refreshPresetModifiedState();
         notifyPart(StatePart::Chain);
@@ -103,19 +100,12 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
     bool matched = false;
     for (int j = 0; j < presetBytes.size(); ++j) {
         if (quint8(presetBytes[j]) != cc) continue;
-        if (auto *p = editablePreset(); p && j < p->ir.byteSize()) p->ir.setByteAt(j, quint8(v));
-        if ((j == 2 || j == 9) && m_group) {
-            for (auto &place : m_group->places) {
-                if (place && j < place->ir.byteSize()) place->ir.setByteAt(j, quint8(v));
-            }
-        }
+        storeIrByte(j, v, j == 2 || j == 9);
         matched = true;
     }
     if (matched) {
         refreshCabIrTextField(true, false);
         refreshCabIrTextField(false, false);
-        refreshPresetModifiedState();
-        notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
         co_await m_commands.refreshCabResponses();
         if (!alive) co_return;
     }

@@ -52,12 +52,12 @@ std::optional<int> StompIrSlotHost::selectedIrSlot(ir::IrSide side) const {
 }
 
 void StompIrSlotHost::setIrBusy(int side) {
-    if (!m_busy[side]) m_controller.refreshPresetState();
+    if (!m_busy[side]) m_controller.refreshPart(StatePart::IrLists);
     m_busy[side] = true;
     m_busyTimer[side].cancel();
     m_busyTimer[side] = engine::timers().singleShot(kIrBusyMs, &m_controller, [this, side] {
         m_busy[side] = false;
-        m_controller.refreshPresetState();
+        m_controller.refreshPart(StatePart::IrLists);
     });
 }
 
@@ -65,11 +65,6 @@ void StompIrSlotHost::markIrChanging(ir::IrSide side) {
     writeBackEntries();
     if (side == ir::IrSide::Left) setLeftIrBusy();
     else setRightIrBusy();
-}
-
-void StompIrSlotHost::refreshPresetState() {
-    writeBackEntries();
-    m_controller.refreshPresetState();
 }
 
 void StompIrSlotHost::refreshCabIrTextField() {

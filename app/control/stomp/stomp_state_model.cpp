@@ -101,7 +101,8 @@ int StompStateModel::cabOrIrIndexB(bool left) const {
 }
 
 void StompStateModel::refreshCabIrTextField(bool isLeft, bool refresh) {
-    const int index = cabOrIrIndex(isLeft);
+    // The side's slot byte (2 left, 9 right) names the IR; the byte after it is the microphone.
+    const int index = cabOrIrIndexB(isLeft);
     QString name;
     if (currentPreset()) {
         if (index < m_cabEntries.size() && m_cabEntries[index]) name = irSlotDisplayName(m_cabEntries[index]->storedName());
@@ -119,6 +120,18 @@ void StompStateModel::showPresetName() {
 
 void StompStateModel::storeCabCurve(bool sideA, std::optional<std::vector<double>> curve) {
     (sideA ? m_cabCurveA : m_cabCurveB) = std::move(curve);
+    notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
+}
+
+void StompStateModel::storeIrByte(int position, int value, bool everyScene) {
+    if (position < 0) return;
+    if (everyScene && m_group) {
+        for (auto &place : m_group->places)
+            if (place && position < place->ir.byteSize()) place->ir.setByteAt(position, quint8(value));
+    } else if (auto *p = editablePreset(); p && position < p->ir.byteSize()) {
+        p->ir.setByteAt(position, quint8(value));
+    }
+    refreshPresetModifiedState();
     notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
 }
 
@@ -245,6 +258,7 @@ void StompStateModel::setSelectedBlockSlot(int slot) {
 void StompStateModel::setIrLists(QList<std::optional<IrSlotListEntry>> factory, QList<std::optional<IrSlotListEntry>> user) {
     m_cabEntries = std::move(factory);
     m_userIrEntries = std::move(user);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storePresetList(QList<DevicePresetGroupPtr> list) {
@@ -262,11 +276,50 @@ void StompStateModel::storeLoopRecord(std::optional<std::array<int, 6>> record, 
     m_loopState = record;
     m_looperLevel = level;
     m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
 }
 
-void StompStateModel::storeLooperLevel(int percent) { m_looperLevel = percent; }
+void StompStateModel::storeLooperLevel(int percent) {
+    m_looperLevel = percent;
+    notifyPart(StatePart::LooperTuner);
+}
 
-void StompStateModel::storeLooperValue(std::optional<int> state) { m_looperValue = state; }
+void StompStateModel::storeLooperValue(std::optional<int> state) {
+    m_looperValue = state;
+    notifyPart(StatePart::LooperTuner);
+}
+
+void StompStateModel::setListTaskStates(int presets, int irs) {
+    const bool presetsChanged = presets != m_presetTaskState, irsChanged = irs != m_irTaskState;
+    m_presetTaskState = presets;
+    m_irTaskState = irs;
+    if (presetsChanged) notifyPart(StatePart::Preset);
+    if (irsChanged) notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storePresetRead(int state, int progress) {
+    // A read keeps a place for every preset, read or not.
+    while (m_presetList.size() < kPresetTotal) m_presetList.append(nullptr);
+    m_presetTaskState = state;
+    m_presetReadProgress = progress;
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::storeDeviceState(std::unique_ptr<StompSelection> state) {
+    m_hasDeviceState = bool(state);
+    if (state) m_selection = std::move(state);
+    else if (!m_selection) m_selection = std::make_unique<StompSelection>();
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::storeModeValue(int value) {
+    m_modeValue = value;
+    notifyPart(StatePart::Settings);
+}
+
+void StompStateModel::loadCabNamesOnce() {
+    if (m_cabNames.isEmpty()) ir::loadCabNameTable(m_cabNames);
+}
 
 void StompStateModel::storeTunerFields(const QByteArray &fields) {
     m_tunerFields = fields.leftJustified(5, '\0', true);
@@ -282,21 +335,36 @@ void StompStateModel::storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxIn
                                          QList<std::shared_ptr<codec::BlackboxInfoT>> second) {
     m_blackBoxList0 = std::move(first);
     m_blackBoxList1 = std::move(second);
+    notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storeAmpModels(QList<catalog::StompEffectModel> models) {
+    m_ampModels = std::move(models);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header) {
-    if (slot >= 0 && slot < m_blackBoxList0.size()) m_blackBoxList0[slot] = std::move(header);
+    if (slot < 0 || slot >= m_blackBoxList0.size()) return;
+    m_blackBoxList0[slot] = std::move(header);
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::setBlackBoxSlotData(int slot, const std::vector<float> &data) {
     if (slot < 0 || slot >= m_blackBoxList0.size() || !m_blackBoxList0[slot] || data.empty()) return;
     m_blackBoxList0[slot]->blackBoxData = data;
+    notifyPart(StatePart::IrLists);
 }
 
 void StompStateModel::storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind) {
     if (index < 0 || index >= m_ampModels.size()) return;
     m_ampModels[index].name = std::move(name);
     m_ampModels[index].contentKind = kind;
+    notifyPart(StatePart::IrLists);
+}
+
+void StompStateModel::storeProductKind(catalog::StompProductKind kind) {
+    catalog::setStompProductKind(kind);
+    notifyUnlessDisposed();
 }
 
 void StompStateModel::setCabTexts(const QString &left, const QString &right) {

@@ -58,8 +58,8 @@ struct StompModelInfo {
 
 // What the pages of the third family (ZVK-5A, ZVK-5M) read of its device: the selection, the current preset
 // group and the stored presets, the settings, the CC map, the IR lists, the texts they bind to. Pages hold it
-// const; the commands (confirmed writes) change it only through its update functions below, and the
-// controller, its subclass (the reader and the device's own reports), fills the protected state.
+// const; the reader, the device's own reports (the controller, its subclass) and the commands' confirmed
+// writes change it only through its update functions below, which tell the pages the part they changed.
 class StompStateModel : public FamilyController {
     Q_OBJECT
 public:
@@ -161,6 +161,9 @@ public:
     void showPresetTempo();
     // The current scene's name in the name text ("--" without one).
     void showPresetName();
+    // Byte `position` of the IR block in the current scene copy, or in every scene copy (the slot bytes, which
+    // the scenes share); the IR block's pages are told.
+    void storeIrByte(int position, int value, bool everyScene);
     // A cabinet response curve as loaded; the IR block's pages are told.
     void storeCabCurve(bool sideA, std::optional<std::vector<double>> curve);
     void refreshPresetModifiedState();
@@ -196,17 +199,26 @@ public:
     void setIrSide(int side) { m_irSide = side; }
     void setIrInputPanel(bool shown) { m_irInputPanel = shown; }
     void setAppState(catalog::StompCatalogueState *state) { m_appState = state; }
-    void setListTaskStates(int presets, int irs) {
-        m_presetTaskState = presets;
-        m_irTaskState = irs;
-    }
-    // The capture slots' headers and the amp list entries that name the user slots.
+    // The preset and IR list reads' task states (the part whose state changed is told); the preset list
+    // read's state and how many presets it has read (the preset list is told).
+    void setListTaskStates(int presets, int irs);
+    void storePresetRead(int state, int progress);
+    // The device's state record as the read found it (none: the device did not answer, a selection is
+    // made); the preset part is told.
+    void storeDeviceState(std::unique_ptr<StompSelection> state);
+    // The mode the device reported on its mode control number.
+    void storeModeValue(int value);
+    // The cabinet name table, loaded the first time it is asked for.
+    void loadCabNamesOnce();
+    // The capture slots' headers and the amp list entries that name the user slots; one slot's header, its
+    // samples once their transfer is through and its amp list entry each tell the IR (and capture) lists.
     void storeBlackBoxLists(QList<std::shared_ptr<codec::BlackboxInfoT>> first, QList<std::shared_ptr<codec::BlackboxInfoT>> second);
     void storeBlackBoxSlot(int slot, std::shared_ptr<codec::BlackboxInfoT> header);
-    // A capture slot's samples once their transfer is through.
     void setBlackBoxSlotData(int slot, const std::vector<float> &data);
-    void storeAmpModels(QList<catalog::StompEffectModel> models) { m_ampModels = std::move(models); }
+    void storeAmpModels(QList<catalog::StompEffectModel> models);
     void storeUserAmpEntry(int index, QString name, std::optional<codec::BlackboxInfoEnum> kind);
+    // The product the device is: the block lists and model names of every page follow it, so every part.
+    void storeProductKind(catalog::StompProductKind kind);
     // The cabinet name texts the IR pages show, set apart from the IR they name.
     void setCabTexts(const QString &left, const QString &right);
     // Rebuilds the chain of the app state from the current preset and selects the state's block slot.
@@ -217,8 +229,7 @@ public:
     void cancelSelectTimer() { m_selectTimer.cancel(); }
     void startSelectTimer(int ms, QObject *context, std::function<void()> run);
 
-protected:
-    // The controller (the reader and the device's reports of this model) fills these as it reads.
+private:
     engine::TimerHandle m_selectTimer;
     std::unique_ptr<StompSelection> m_selection;
     DevicePresetGroupPtr m_group;

@@ -143,8 +143,8 @@ controls::FamilyAppViewConfig viewConfig(StompRootConfig &config) {
 
 bool applyStompVariant(catalog::StompProductKind configured) {
     if (configured == catalog::stompProductKind()) return false;
-    catalog::setStompProductKind(configured);
-    if (auto *model = control::tryGetStompDeviceModel()) model->refreshPresetState();
+    if (auto *commands = control::tryGetStompDeviceModel()) commands->storeProductKind(configured);
+    else catalog::setStompProductKind(configured);
     return true;
 }
 

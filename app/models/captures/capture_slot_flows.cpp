@@ -536,9 +536,8 @@ QCoro::Task<bool> uploadCaptureToUserAmpSlot(control::StompCommands &controller,
                             std::vector<float> all = floats(values.first);
                             const std::vector<float> second = floats(values.second);
                             all.insert(all.end(), second.begin(), second.end());
-                            record->blackBoxData = std::move(all);
+                            controller.setBlackBoxSlotData(slot, all);
                         }
-                        controller.refreshPresetState();
                         ui.toast(base + QLatin1Char(' ') + captureText(CaptureText::exportComplete, lang) + QLatin1Char('!'));
                         uploaded = true;
                     } else {
@@ -582,7 +581,6 @@ QCoro::Task<bool> deleteUserAmpSlot(control::StompCommands &controller, int slot
                 controller.storeBlackBoxSlot(slot, info);
                 if (info) control::setUserAmpModelEntry(controller, slot, *info);
             }
-            controller.refreshPresetState();
             ui.toast(captureText(CaptureText::fileDeleted, lang) + QLatin1Char('!'));
             deleted = true;
         } else {

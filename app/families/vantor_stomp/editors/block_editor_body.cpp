@@ -253,8 +253,8 @@ BlockEditorBody::BlockEditorBody(StompPageRefs page, EffectBlockType type, int e
     if (page.controller) {
         const control::StompStateModel &model = page.controller->model();
         control::followBlockChanges(model, int(type), this, [this] { rebuild(); });
-        // The IR block's editor names the slots from the IR lists.
-        if (type == EffectBlockType::ir) connect(&model, &control::FamilyController::irListsChanged, this, &BlockEditorBody::rebuild);
+        // The IR block's editor names the slots from the IR lists, the amp's the capture slots from theirs.
+        if (type == EffectBlockType::ir || type == EffectBlockType::amp) connect(&model, &control::FamilyController::irListsChanged, this, &BlockEditorBody::rebuild);
     }
     if (page.state) connect(page.state, &catalog::StompCatalogueState::changed, this, &BlockEditorBody::rebuild);
     rebuild();

@@ -5,7 +5,6 @@
 
 #include "app/catalog/stomp_positions.h"
 #include "app/codec/byte_utils.h"
-#include "app/control/block_param_binding.h"
 #include "app/control/stomp/stomp_block_params.h"
 #include "app/control/stomp/stomp_dialogs.h"
 #include "app/control/stomp/stomp_ir_edits.h"
@@ -178,13 +177,12 @@ void selectBlockModel(StompPageRefs page, int a) {
     const EffectBlockType type = set->type;
     if (catalog::modelListPosition(*set, type) == a) return;
     const int d = modelNumberFromListPosition(a, type);
-    set->modelNumber = d;
     engine::zdebug(QStringLiteral("activeIndex ") + QString::number(d));
-    if (auto *c = page.controller) {
-        control::StompBlockParams params(*c);
-        control::BlockParamBinding model(params, params.address(type, control::StompCcKey::blockModelPosition));
-        model.write(d);
-    }
+    auto *c = page.controller;
+    if (!c || !c->setBlockModel(stompBlockKey(type), d)) return;
+    // The page shows the model the block now holds, as sent to the device.
+    const QByteArray held = c->model().presetBlockBytesOrDefault(stompBlockKey(type));
+    if (held.size() > control::StompCcKey::blockModelPosition) set->modelNumber = quint8(held[control::StompCcKey::blockModelPosition]);
     page.state->notifyUnlessDisposed();
 }
 
@@ -750,7 +748,8 @@ void StompHomePage::tapModelButton() {
             if (!self || !self->m_page.controller || !v.canConvert<int>() || !v.isValid()) co_return;
             auto &c = *self->m_page.controller;
             const int slot = v.toInt();
-            c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot);
+            if (!c.setIrBlockByte(left ? control::StompBlockPosition::irLeftCab : control::StompBlockPosition::irRightCab, slot))
+                co_return;
             if (const auto &after = stompHomeHooks().afterIrSlotChoice) after(c, left, slot);
             c.refreshCabIrTextField(left);
         }(self, future, left);

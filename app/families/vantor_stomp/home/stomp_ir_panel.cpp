@@ -84,7 +84,7 @@ home::IrPanelActions stompIrPanelActions(control::StompCommands &controller, boo
     };
     a.chooseSlot = [c, leftSide](int slot) {
         if (!c || !c->model().ccMap()) return;
-        c->setIrBlockByte(StompIrLayout::at(leftSide, StompIrLayout::slot), slot);
+        if (!c->setIrBlockByte(StompIrLayout::at(leftSide, StompIrLayout::slot), slot)) return;
         control::afterStompIrSlotChoice(*c, leftSide, slot);
     };
     a.renameTo = [c, leftSide](const QString &text) {
