@@ -503,7 +503,33 @@ void Qt40IrSidePanel::rebuild() {
     QPointer<control::Qt40Commands> c(&m_controller);
 
     auto *col = column(m_body, wi(30));
-    // The side row: mono or stereo, and which IR of a stereo block is edited.
+    buildSideRow(side, first);
+    col->addWidget(m_sideChooser);
+    if (!side.blockPresent) {
+        col->addStretch(1);
+        return;
+    }
+
+    // The lattice and the picker (or the IR buttons) in a row, the level sliders and the PAN knob under them.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(wi(60));
+    col->addLayout(top, 3);
+    if (m_offer.lattice) {
+        const int cell = irSideLatticeCell(side.position, m_offer.listIndex);
+        m_lattice = new Qt40MicLattice(m_offer.listIndex, cell, [c, first](int position) {
+            if (c) c->setIrMicPosition(position, first);
+        }, m_body);
+        m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(500) : wi(760));
+        top->addWidget(m_lattice, 5);
+    }
+    if (m_offer.picker) top->addWidget(buildPickerCell(side, first), 0, Qt::AlignTop);
+    if (m_offer.transferButtons) top->addWidget(buildUserIrCell(first), 0, Qt::AlignTop);
+    buildLevelsAndPan(col, top, first);
+}
+
+// The side row: mono or stereo, which IR of a stereo block is edited, and the side's IR.
+void Qt40IrSidePanel::buildSideRow(const control::Qt40IrSide &side, bool first) {
+    QPointer<control::Qt40Commands> c(&m_controller);
     m_sideChooser = new QWidget(m_body);
     m_sideChooser->setObjectName(QStringLiteral("irSideChooser"));
     auto *sideRow = new QHBoxLayout(m_sideChooser);
@@ -550,132 +576,123 @@ void Qt40IrSidePanel::rebuild() {
     m_slotTile->setColumnGrid(userRows ? std::optional<int>(control::kQt40FirstUserIrSlot) : std::nullopt);
     m_slotTile->setMinimumSize(wi(480), wi(90));
     sideRow->addWidget(m_slotTile, 1);
-    col->addWidget(m_sideChooser);
-    if (!side.blockPresent) {
-        col->addStretch(1);
-        return;
-    }
+}
 
-    // The lattice and the picker (or the IR buttons) in a row, the level sliders and the PAN knob under them.
-    auto *top = new QHBoxLayout;
-    top->setSpacing(wi(60));
-    col->addLayout(top, 3);
-    if (m_offer.lattice) {
-        const int cell = irSideLatticeCell(side.position, m_offer.listIndex);
-        m_lattice = new Qt40MicLattice(m_offer.listIndex, cell, [c, first](int position) {
-            if (c) c->setIrMicPosition(position, first);
-        }, m_body);
-        m_lattice->setMinimumWidth(m_lattice->shape().rows == 1 ? wi(500) : wi(760));
-        top->addWidget(m_lattice, 5);
+// The microphone (or pickup) choice beside the lattice.
+QWidget *Qt40IrSidePanel::buildPickerCell(const control::Qt40IrSide &side, bool first) {
+    QPointer<control::Qt40Commands> c(&m_controller);
+    auto *pickerCell = new QWidget(m_body);
+    auto *pc = column(pickerCell, wi(12));
+    QStringList entries, pictures;
+    if (m_offer.pickups) {
+        entries = qt40PickupNames();
+    } else {
+        pictures = qt40MicPictures();
+        for (const QString &p : pictures) entries << home::micNameOfPicture(p);
     }
-    if (m_offer.picker) {
-        auto *pickerCell = new QWidget(m_body);
-        auto *pc = column(pickerCell, wi(12));
-        QStringList entries, pictures;
-        if (m_offer.pickups) {
-            entries = qt40PickupNames();
-        } else {
-            pictures = qt40MicPictures();
-            for (const QString &p : pictures) entries << home::micNameOfPicture(p);
-        }
-        m_picker = new PanelOptionTile(entries, std::clamp(side.mic, 0, int(entries.size()) - 1), [c, first](int index) {
-            if (c) c->setMicChoiceQt40(index, first);
-        }, pickerCell);
-        m_picker->setObjectName(m_offer.pickups ? QStringLiteral("pickupPicker") : QStringLiteral("micPicker"));
-        m_picker->setPictures(pictures);
-        m_picker->setMinimumSize(wi(m_offer.pickups ? 360 : 360), wi(m_offer.pickups ? 110 : 220));
-        pc->addWidget(m_picker, 0, Qt::AlignHCenter);
-        pc->addWidget(textLabel(m_offer.pickups ? QStringLiteral("PICKUP") : QStringLiteral("Mic"), pickerCell, 32));
-        pc->addStretch(1);
-        top->addWidget(pickerCell, 0, Qt::AlignTop);
-    }
-    if (m_offer.transferButtons) {
-        // A user IR: its name (typed to rename the slot on the device) over import, export and delete.
-        auto *userCell = new QWidget(m_body);
-        userCell->setObjectName(QStringLiteral("userIrCell"));
-        auto *uc = column(userCell, wi(24));
-        const control::TextHolder *holder = first ? &m_model.cabNameText() : &m_model.irNameText();
-        controls::TextInputBoxConfig nc;
-        nc.bordered = false;
-        nc.background = QColor(0x30, 0x30, 0x30);
-        nc.textAlign = Qt::AlignCenter;
-        nc.textStyle = controls::TextStyle{controls::kFamilyAccent, double(std::max(8, sp(36))), 700};
-        nc.contentInsets = QMargins(wi(16), wi(10), wi(16), wi(10));
-        nc.initialText = holder->text();
-        QPointer<const control::TextHolder> heldName(holder);
-        // Enter and the focus leaving afterwards send the name once.
-        auto lastSent = std::make_shared<QString>();
-        auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
-        auto rename = [c, first, heldName, lastSent, shown](const QString &text) {
-            if (!c || !heldName) return;
-            if (text == *lastSent || text == c->model().irSlotNameQt40(control::qt40IrSide(c->model(), first).slot)) return;
-            *lastSent = text;
-            // Once the device has answered, the field shows the name the slot has, also while it keeps the
-            // focus: the old one after a refusal.
-            engine::launch([](QPointer<control::Qt40Commands> c, bool first, QString text, QPointer<const control::TextHolder> held,
-                              std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
-                auto renaming = c->onIRNameSubmitted(first, text);
-                co_await renaming;
-                if (held && *shown && (*shown)->text() != held->text()) (*shown)->setText(held->text());
-            }(c, first, text, heldName, shown));
-        };
-        nc.onSubmitted = rename;
-        // Leaving the field renames as Enter does.
-        nc.onFocusChange = [shown, rename, lastSent](bool focused) {
-            // Coming back to the field may be to try the same name again.
-            if (focused) lastSent->clear();
-            else if (*shown) rename((*shown)->text());
-        };
-        m_nameField = new controls::TextInputBox(nc, userCell);
-        *shown = m_nameField;
-        m_nameField->setObjectName(QStringLiteral("irNameField"));
-        m_nameField->setToolTip(home::qt40Text(QStringLiteral("Type a new name and press Enter to rename this IR on the device")));
-        QPointer<controls::TextInputBox> field(m_nameField);
-        if (QLineEdit *edit = m_nameField->lineEdit()) {
-            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
-                const QString kept = home::filterIrNameText(t);
-                if (kept == t) return;
-                edit->setText(kept);
-                edit->setCursorPosition(int(kept.size()));
-            });
-        }
-        QObject::connect(holder, &control::TextHolder::changed, m_nameField, [field](const QString &t) {
-            if (field && !field->editorHasFocus() && field->text() != t) field->setText(t);
+    m_picker = new PanelOptionTile(entries, std::clamp(side.mic, 0, int(entries.size()) - 1), [c, first](int index) {
+        if (c) c->setMicChoiceQt40(index, first);
+    }, pickerCell);
+    m_picker->setObjectName(m_offer.pickups ? QStringLiteral("pickupPicker") : QStringLiteral("micPicker"));
+    m_picker->setPictures(pictures);
+    m_picker->setMinimumSize(wi(m_offer.pickups ? 360 : 360), wi(m_offer.pickups ? 110 : 220));
+    pc->addWidget(m_picker, 0, Qt::AlignHCenter);
+    pc->addWidget(textLabel(m_offer.pickups ? QStringLiteral("PICKUP") : QStringLiteral("Mic"), pickerCell, 32));
+    pc->addStretch(1);
+    return pickerCell;
+}
+
+// A user IR: its name (typed to rename the slot on the device) over import, export and delete.
+QWidget *Qt40IrSidePanel::buildUserIrCell(bool first) {
+    QPointer<control::Qt40Commands> c(&m_controller);
+    auto *userCell = new QWidget(m_body);
+    userCell->setObjectName(QStringLiteral("userIrCell"));
+    auto *uc = column(userCell, wi(24));
+    const control::TextHolder *holder = first ? &m_model.cabNameText() : &m_model.irNameText();
+    controls::TextInputBoxConfig nc;
+    nc.bordered = false;
+    nc.background = QColor(0x30, 0x30, 0x30);
+    nc.textAlign = Qt::AlignCenter;
+    nc.textStyle = controls::TextStyle{controls::kFamilyAccent, double(std::max(8, sp(36))), 700};
+    nc.contentInsets = QMargins(wi(16), wi(10), wi(16), wi(10));
+    nc.initialText = holder->text();
+    QPointer<const control::TextHolder> heldName(holder);
+    // Enter and the focus leaving afterwards send the name once.
+    auto lastSent = std::make_shared<QString>();
+    auto shown = std::make_shared<QPointer<controls::TextInputBox>>();
+    auto rename = [c, first, heldName, lastSent, shown](const QString &text) {
+        if (!c || !heldName) return;
+        if (text == *lastSent || text == c->model().irSlotNameQt40(control::qt40IrSide(c->model(), first).slot)) return;
+        *lastSent = text;
+        // Once the device has answered, the field shows the name the slot has, also while it keeps the
+        // focus: the old one after a refusal.
+        engine::launch([](QPointer<control::Qt40Commands> c, bool first, QString text, QPointer<const control::TextHolder> held,
+                          std::shared_ptr<QPointer<controls::TextInputBox>> shown) -> QCoro::Task<void> {
+            auto renaming = c->onIRNameSubmitted(first, text);
+            co_await renaming;
+            if (held && *shown && (*shown)->text() != held->text()) (*shown)->setText(held->text());
+        }(c, first, text, heldName, shown));
+    };
+    nc.onSubmitted = rename;
+    // Leaving the field renames as Enter does.
+    nc.onFocusChange = [shown, rename, lastSent](bool focused) {
+        // Coming back to the field may be to try the same name again.
+        if (focused) lastSent->clear();
+        else if (*shown) rename((*shown)->text());
+    };
+    m_nameField = new controls::TextInputBox(nc, userCell);
+    *shown = m_nameField;
+    m_nameField->setObjectName(QStringLiteral("irNameField"));
+    m_nameField->setToolTip(home::qt40Text(QStringLiteral("Type a new name and press Enter to rename this IR on the device")));
+    QPointer<controls::TextInputBox> field(m_nameField);
+    if (QLineEdit *edit = m_nameField->lineEdit()) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+            const QString kept = home::filterIrNameText(t);
+            if (kept == t) return;
+            edit->setText(kept);
+            edit->setCursorPosition(int(kept.size()));
         });
-        m_nameField->setMinimumSize(wi(520), std::max(24, wi(90)));
-        auto *nameCaption = textLabel(QStringLiteral("IR NAME"), userCell, 28, kCaptionGrey);
-        nameCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        uc->setSpacing(wi(12));
-        uc->addWidget(nameCaption);
-        uc->addWidget(m_nameField);
-        uc->addSpacing(wi(12));
-        auto *buttons = new QWidget(userCell);
-        auto *bl = new QHBoxLayout(buttons);
-        bl->setContentsMargins(0, 0, 0, 0);
-        bl->setSpacing(wi(40));
-        bl->addWidget(new Qt40IrTransferButton(Qt40IrTransferButton::Kind::importIr, [c, first] {
-            if (c) c->loadIR(first);
-        }, buttons));
-        bl->addWidget(new Qt40IrTransferButton(Qt40IrTransferButton::Kind::exportIr, [c, first] {
-            // The microphone choice picks a factory cabinet's response; a user IR takes its own samples.
-            if (c) c->exportIRDataActual(first, control::qt40IrSide(c->model(), first).mic);
-        }, buttons));
-        // Delete empties the slot on the device; an empty slot has nothing to delete.
-        auto *remove = new Qt40IrTransferButton(Qt40IrTransferButton::Kind::deleteIr, [c, first] {
-            if (c) engine::launch(c->delectIR(first));
-        }, buttons);
-        if (control::isEmptyIrSlotName(m_name)) {
-            remove->setEnabled(false);
-            auto *dim = new QGraphicsOpacityEffect(remove);
-            dim->setOpacity(0.35);
-            remove->setGraphicsEffect(dim);
-        }
-        bl->addWidget(remove);
-        bl->addStretch(1);
-        uc->addWidget(buttons);
-        top->addWidget(userCell, 0, Qt::AlignTop);
     }
-    // LEVEL, LOW CUT and HIGH CUT as level sliders, then the PAN knob.
+    QObject::connect(holder, &control::TextHolder::changed, m_nameField, [field](const QString &t) {
+        if (field && !field->editorHasFocus() && field->text() != t) field->setText(t);
+    });
+    m_nameField->setMinimumSize(wi(520), std::max(24, wi(90)));
+    auto *nameCaption = textLabel(QStringLiteral("IR NAME"), userCell, 28, kCaptionGrey);
+    nameCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    uc->setSpacing(wi(12));
+    uc->addWidget(nameCaption);
+    uc->addWidget(m_nameField);
+    uc->addSpacing(wi(12));
+    auto *buttons = new QWidget(userCell);
+    auto *bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(wi(40));
+    bl->addWidget(new Qt40IrTransferButton(Qt40IrTransferButton::Kind::importIr, [c, first] {
+        if (c) c->loadIR(first);
+    }, buttons));
+    bl->addWidget(new Qt40IrTransferButton(Qt40IrTransferButton::Kind::exportIr, [c, first] {
+        // The microphone choice picks a factory cabinet's response; a user IR takes its own samples.
+        if (c) c->exportIRDataActual(first, control::qt40IrSide(c->model(), first).mic);
+    }, buttons));
+    // Delete empties the slot on the device; an empty slot has nothing to delete.
+    auto *remove = new Qt40IrTransferButton(Qt40IrTransferButton::Kind::deleteIr, [c, first] {
+        if (c) engine::launch(c->delectIR(first));
+    }, buttons);
+    if (control::isEmptyIrSlotName(m_name)) {
+        remove->setEnabled(false);
+        auto *dim = new QGraphicsOpacityEffect(remove);
+        dim->setOpacity(0.35);
+        remove->setGraphicsEffect(dim);
+    }
+    bl->addWidget(remove);
+    bl->addStretch(1);
+    uc->addWidget(buttons);
+    return userCell;
+}
+
+// LEVEL, LOW CUT and HIGH CUT as level sliders, then the PAN knob, under the top row.
+void Qt40IrSidePanel::buildLevelsAndPan(QVBoxLayout *col, QHBoxLayout *top, bool first) {
+    QPointer<control::Qt40Commands> c(&m_controller);
     auto *levels = new QWidget(m_body);
     levels->setObjectName(QStringLiteral("irLevels"));
     auto *lc = column(levels, wi(18));

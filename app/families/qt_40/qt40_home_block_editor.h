@@ -14,11 +14,14 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace zyvo::control {
 class Qt40BlockParams;
 class Qt40Commands;
+struct Qt40IrSide;
 } // namespace zyvo::control
 namespace zyvo::controls {
 class PercentSlider;
@@ -183,6 +186,10 @@ public:
 private:
     QString shapeKey() const;
     void rebuild();
+    void buildSideRow(const control::Qt40IrSide &side, bool first);
+    QWidget *buildPickerCell(const control::Qt40IrSide &side, bool first);
+    QWidget *buildUserIrCell(bool first);
+    void buildLevelsAndPan(QVBoxLayout *col, QHBoxLayout *top, bool first);
     void showValues();
     control::Qt40Commands &m_controller;
     const control::Qt40StateModel &m_model;
