@@ -9,13 +9,14 @@ namespace zyvo::catalog {
 std::optional<int> selectedRb7kBlockIndex(const Rb7kBlockEditorHost &host) { return host.selectedBlockIndex(); }
 
 void setSelectedBlockModel(Rb7kBlockEditorHost &host, const SelectedBlockModelOptions &options) {
-    codec::ByteBlockField *block = host.blockRecord(host.selectedBlockType());
+    const Rb7kBlockType type = host.selectedBlockType();
+    const codec::ByteBlockField *block = host.blockRecord(type);
     codec::IntField *current = host.currentModelField();
     if (!block || !current || block->length() < 2) return;
     if (options.model && *options.model == current->value()) return;
     const int model = options.model.value_or(block->byteAt(1));
     current->setValue(model);
-    block->setByteAt(1, static_cast<std::uint8_t>(model));
+    host.storeBlockModel(type, model);
     if (options.send) sendBlockModelCc(host, model);
     host.refreshChainState();
 }

@@ -20,7 +20,9 @@ public:
     virtual ~Rb7kBlockEditorHost() = default;
     virtual Rb7kBlockType selectedBlockType() const = 0;
     // The current preset's block record of a type; none when the preset has no such block.
-    virtual codec::ByteBlockField *blockRecord(Rb7kBlockType type) = 0;
+    virtual const codec::ByteBlockField *blockRecord(Rb7kBlockType type) = 0;
+    // Stores a model as byte 1 of the current preset's block record of a type.
+    virtual void storeBlockModel(Rb7kBlockType type, int model) = 0;
     // The control-change table's byte field of a type (byte 1 is the controller number of its model).
     virtual codec::ByteBlockField *controlChangeField(Rb7kBlockType type) = 0;
     // The controller's current-model field; none before it is set up.

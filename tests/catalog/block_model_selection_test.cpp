@@ -22,7 +22,10 @@ public:
     QStringList calls;
 
     Rb7kBlockType selectedBlockType() const override { return selected; }
-    codec::ByteBlockField *blockRecord(Rb7kBlockType t) override { return t == Rb7kBlockType::amp ? &ampBlock : nullptr; }
+    const codec::ByteBlockField *blockRecord(Rb7kBlockType t) override { return t == Rb7kBlockType::amp ? &ampBlock : nullptr; }
+    void storeBlockModel(Rb7kBlockType t, int m) override {
+        if (t == Rb7kBlockType::amp) ampBlock.setByteAt(1, std::uint8_t(m));
+    }
     codec::ByteBlockField *controlChangeField(Rb7kBlockType t) override {
         return t == Rb7kBlockType::amp ? &ampCc : nullptr;
     }

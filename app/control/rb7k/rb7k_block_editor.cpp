@@ -11,9 +11,14 @@ int recordPosition(catalog::Rb7kBlockType type) {
     const int position = static_cast<int>(type);
     return position <= static_cast<int>(catalog::Rb7kBlockType::rvb) ? position : -1;
 }
+QString recordName(catalog::Rb7kBlockType type) {
+    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
+    const int position = recordPosition(type);
+    return position < 0 ? QString() : names[position];
+}
 } // namespace
 
-codec::ByteBlockField *Rb7kBlockEditor::parameterBlock() const {
+const codec::ByteBlockField *Rb7kBlockEditor::parameterBlock() const {
     return m_entry ? const_cast<Rb7kBlockEditor *>(this)->blockRecord(m_entry->type) : nullptr;
 }
 
@@ -53,10 +58,13 @@ catalog::Rb7kBlockType Rb7kBlockEditor::selectedBlockType() const {
     return (index && *index >= 0 && *index < list.size()) ? list[*index].type : catalog::Rb7kBlockType::none;
 }
 
-codec::ByteBlockField *Rb7kBlockEditor::blockRecord(catalog::Rb7kBlockType type) {
-    static const QStringList names{"ng", "cmp", "efx", "amp", "ir", "eq", "mod", "dly", "rvb"};
-    const int position = recordPosition(type);
-    return position < 0 ? nullptr : m_controller.blockForEdit(names[position]);
+const codec::ByteBlockField *Rb7kBlockEditor::blockRecord(catalog::Rb7kBlockType type) {
+    const QString name = recordName(type);
+    return name.isEmpty() ? nullptr : m_controller.model().currentBlockByName(name);
+}
+
+void Rb7kBlockEditor::storeBlockModel(catalog::Rb7kBlockType type, int model) {
+    if (const QString name = recordName(type); !name.isEmpty()) m_controller.setBlockByte(name, 1, model);
 }
 
 codec::ByteBlockField *Rb7kBlockEditor::controlChangeField(catalog::Rb7kBlockType type) {

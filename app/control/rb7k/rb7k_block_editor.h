@@ -23,7 +23,7 @@ public:
     // The editor's copy of the chosen entry; none before a block was chosen.
     const std::optional<catalog::Rb7kBlockEntry> &selectedEntry() const { return m_entry; }
     // The current preset's bytes of the chosen block (what the parameter view edits); null without them.
-    codec::ByteBlockField *parameterBlock() const;
+    const codec::ByteBlockField *parameterBlock() const;
     // The model the editor shows; none before a block with bytes was chosen.
     std::optional<int> currentModel() const;
 
@@ -38,7 +38,8 @@ public:
 
     // ---- catalog::Rb7kBlockEditorHost ----
     catalog::Rb7kBlockType selectedBlockType() const override;
-    codec::ByteBlockField *blockRecord(catalog::Rb7kBlockType type) override;
+    const codec::ByteBlockField *blockRecord(catalog::Rb7kBlockType type) override;
+    void storeBlockModel(catalog::Rb7kBlockType type, int model) override;
     codec::ByteBlockField *controlChangeField(catalog::Rb7kBlockType type) override;
     codec::IntField *currentModelField() override { return m_modelKnown ? &m_model : nullptr; }
     std::optional<int> selectedBlockIndex() const override;

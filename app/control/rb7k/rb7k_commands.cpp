@@ -3,12 +3,10 @@
 #include "app/control/rb7k/rb7k_commands.h"
 
 #include "app/codec/byte_utils.h"
-#include "app/codec/record_hash.h"
 #include "app/codec/tool_records.h"
 #include "app/control/controller_requests.h"
 #include "app/control/device_requests.h"
 #include "app/control/ir_slot_rename.h"
-#include "app/control/rb7k/rb7k_block_params.h"
 #include "app/control/rb7k/rb7k_ir_side.h"
 #include "app/control/ui_port.h"
 #include "app/ir/ir_cache.h"
@@ -41,12 +39,8 @@ void Rb7kCommands::setLooperLevelRb7k(int percent) {
 }
 
 bool Rb7kCommands::storePresetTempo(int tempo, std::optional<int> option) {
-    auto *p = m_model.editablePreset();
-    if (!p) return false;
-    p->tempoHigh.setValue(codec::tempoHighByte(tempo));
-    p->tempoLow.setValue(codec::tempoLowByte(tempo));
+    if (!m_model.storePresetTempo(tempo)) return false;
     if (option) m_model.storeTempoOption(*option);
-    showChainPresetTempo();
     return true;
 }
 
@@ -93,24 +87,10 @@ QCoro::Task<bool> Rb7kCommands::writeSettingsCopy(std::unique_ptr<codec::SystemS
     co_return false;
 }
 
-void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) {
-    const auto setName = [&codes](ChainPresetRecord *record) {
-        if (record && record->name.data().size() == codes.size()) record->name.setData(codes);
-    };
-    setName(m_model.editablePreset());
-    // The preset list keeps its own copy of the stored preset: it shows the new name too.
-    if (slot >= 0 && slot < m_model.presetList().size() && m_model.presetList()[slot])
-        setName(m_model.presetList()[slot]->place.get());
-    if (const auto *p = m_model.editablePreset()) m_model.setPresetNameText(codec::bytesToText(p->name.data()));
-    refreshChainAndNotify(StatePart::Preset);
-}
+void Rb7kCommands::storePresetName(int slot, const QByteArray &codes) { m_model.storePresetName(slot, codes); }
 
 bool Rb7kCommands::setBlockByte(const QString &blockName, int index, int value) {
-    auto *block = blockForEdit(blockName);
-    if (!block || index < 0 || index >= block->length()) return false;
-    block->setByteAt(index, quint8(value));
-    refreshChainState(StatePart::BlockParams, rb7kBlockSlotOf(blockName));
-    return true;
+    return m_model.storeBlockByte(blockName, index, value);
 }
 
 Rb7kCommands::~Rb7kCommands() {
@@ -119,7 +99,7 @@ Rb7kCommands::~Rb7kCommands() {
 
 void Rb7kCommands::applyChainPresetGroup(ChainPresetGroupPtr group) {
     m_model.setCurrentGroup(std::move(group));
-    const auto *p = m_model.editablePreset();
+    const auto *p = m_model.currentChainPreset();
     m_model.setPresetNameText(p ? codec::bytesToText(p->name.data()) : QStringLiteral("--"));
     refreshIrNameField();
     showChainPresetTempo();
@@ -141,23 +121,9 @@ void Rb7kCommands::refreshIrNameField() {
     refreshChainAndNotify(StatePart::IrLists);
 }
 
-void Rb7kCommands::showChainPresetTempo() {
-    const auto *p = m_model.editablePreset();
-    if (!p) return;
-    m_model.setTempoText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
-}
+void Rb7kCommands::showChainPresetTempo() { m_model.refreshTempoText(); }
 
-void Rb7kCommands::refreshChainModifiedState() {
-    const auto *stored = m_model.storedChainPreset();
-    if (!m_model.currentGroup()) return;
-    // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
-    // keeping the last preset's flags would mark a freshly loaded preset as changed.
-    if (!stored || !stored->place || !m_model.currentGroup()->place) {
-        m_model.setModified({false, true, true});
-        return;
-    }
-    m_model.setModified({!codec::structValueEquals(*m_model.currentGroup()->place, *stored->place), true, true});
-}
+void Rb7kCommands::refreshChainModifiedState() { m_model.refreshModified(); }
 
 void Rb7kCommands::refreshChainAndNotify(std::optional<StatePart> part, int slot) {
     refreshChainModifiedState();
@@ -172,7 +138,7 @@ void Rb7kCommands::bumpLooperRevisionRb7k() {
 }
 
 void Rb7kCommands::enabledBlockTypes() {
-    const auto *p = m_model.editablePreset();
+    const auto *p = m_model.currentChainPreset();
     if (!p || !m_model.ccMap()) return;
     QList<catalog::Rb7kBlockType> types;
     const QByteArray order = p->chainOrder.data();
@@ -212,18 +178,16 @@ void Rb7kCommands::setBlockValueAndSend(int value, bool send) {
 }
 
 void Rb7kCommands::setPresetByteAndSend(int value, bool send) {
-    auto *p = m_model.editablePreset();
-    if (!p || !m_model.ccMap()) return;
-    p->presetValue.setValue(value);
+    if (!m_model.currentChainPreset() || !m_model.ccMap()) return;
     if (send) sendChainCc(m_model.ccMap()->single(Rb7kCcKey::presetValue), value);
-    refreshChainAndNotify(StatePart::Preset);
+    m_model.storePresetValue(value);
 }
 
 void Rb7kCommands::setPresetLevel(int level, bool send) { setPresetByteAndSend(std::clamp(level, 0, 100), send); }
 
 QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     const QPointer<QObject> alive(this);
-    auto *preset = m_model.editablePreset();
+    const auto *preset = m_model.currentChainPreset();
     if (from == to || !preset || from < 0 || to < 0 || from >= m_model.chainList().size() || to >= m_model.chainList().size()) co_return false;
     if (!m_model.link()) co_return false;
     const QByteArray previous = preset->chainOrder.data();
@@ -239,8 +203,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
         if (!order.contains(code)) order.append(code);
     }
     order = order.leftJustified(preset->chainOrder.length(), '\0', true);
-    preset->chainOrder.setData(order);
-    refreshChainState(StatePart::Chain);
+    m_model.storeChainOrder(order);
     uiPort().showLoading();
     bool ok = false;
     try {
@@ -250,8 +213,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
         // The device answers with the order it now plays; that, not our guess, is what the strip shows.
         if (isByteData(reply)) {
             const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
-            if (auto *p = m_model.editablePreset(); p && !played.isEmpty())
-                p->chainOrder.setData(played.leftJustified(p->chainOrder.length(), '\0', true));
+            if (!played.isEmpty()) m_model.storeChainOrder(played);
             ok = true;
         }
     } catch (const std::exception &e) {
@@ -263,10 +225,7 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     if (!ok) {
         const auto played = co_await readCurrentPresetLink();
         if (!alive) co_return false;
-        if (auto *p = m_model.editablePreset()) {
-            if (played && !played->isEmpty()) p->chainOrder.setData(played->leftJustified(p->chainOrder.length(), '\0', true));
-            else if (p->chainOrder.length() == previous.size()) p->chainOrder.setData(previous);
-        }
+        m_model.storeChainOrder(played && !played->isEmpty() ? *played : previous);
     }
     uiPort().dismissLoading();
     enabledBlockTypes();
@@ -367,13 +326,12 @@ QCoro::Task<void> Rb7kCommands::refreshCabResponses() {
 
 void Rb7kCommands::toggleBlockOn(const QString &blockName) {
     if (!m_model.ccMap()) return;
-    auto *block = m_model.editableBlock(blockName);
+    const auto *block = m_model.currentBlockByName(blockName);
     constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
     if (!block || block->length() <= onOff) return;
     const int on = block->byteAt(onOff) == 1 ? 0 : 1;
-    block->setByteAt(onOff, quint8(on));
     if (const auto numbers = m_model.ccMap()->block(blockName); numbers && numbers->size() > onOff) sendChainCc(quint8(numbers->at(onOff)), on);
-    refreshChainState(StatePart::Chain);
+    m_model.storeBlockOn(blockName, on);
 }
 
 QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::optional<int> f4, std::optional<int> f5,
@@ -420,29 +378,20 @@ QCoro::Task<bool> Rb7kCommands::setLooperParamsAlt(std::optional<int> f1, std::o
 }
 
 bool Rb7kCommands::setSingleSetting(int entry, int value, bool send) {
-    if (!m_model.systemSettings() || entry < 1 || entry > 4) return false;
-    auto *field = dynamic_cast<codec::IntField *>(m_model.editableSettings()->field(Rb7kSettingsField::singles[entry - 1]));
-    if (!field) return false;
-    field->setValue(value);
+    if (entry < 1 || entry > 4 || !m_model.storeSettingsValue(Rb7kSettingsField::singles[entry - 1], value)) return false;
     if (send && m_model.ccMap()) {
         if (const auto list = m_model.ccMap()->block(Rb7kStateModel::kSingleSettings); list && entry <= list->size())
             sendChainCc(quint8(list->at(entry - 1)), value);
     }
-    refreshChainAndNotify(StatePart::Settings);
     return true;
 }
 
 bool Rb7kCommands::setSettingsByte(int field, int index, int value) {
-    auto *record = m_model.editableSettings();
-    auto *block = record && field >= 0 && field < record->fieldCount() ? dynamic_cast<codec::ByteBlockField *>(record->field(field)) : nullptr;
-    if (!block || index < 0 || index >= block->length()) return false;
-    block->setByteAt(index, quint8(value));
-    refreshChainAndNotify(StatePart::Settings);
-    return true;
+    return m_model.storeSettingsByte(field, index, value);
 }
 
 QCoro::Task<bool> Rb7kCommands::onIRNameSubmitted() {
-    const auto *preset = m_model.editablePreset();
+    const auto *preset = m_model.currentChainPreset();
     if (!preset || m_model.chainList().isEmpty()) co_return false;
     const int slot = quint8(preset->ir.byteAt(1));
     const QString text = m_irNameEntry.text();

@@ -150,10 +150,6 @@ public:
 
 private:
     friend class Rb7kController;
-    friend class Rb7kBlockEditor;
-    // The edit handles: what the commands' own flows write before or after they send; only control/ reaches
-    // them.
-    codec::ByteBlockField *blockForEdit(const QString &name) const { return m_model.editableBlock(name); }
 
     Rb7kStateModel &m_model;
     RecordInFlight m_settingsInFlight;

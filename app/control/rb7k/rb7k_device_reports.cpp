@@ -78,17 +78,8 @@ QCoro::Task<bool> Rb7kController::applyChainControlChange(QByteArray message) {
     };
     applySettingsTriple(kSettingsTripleA, Rb7kSettingsField::usb);
     for (int j : positionsOf(kSingleSettings, 4)) matched = m_commands.setSingleSetting(j + 1, value, false) || matched;
-    if (auto *p = editablePreset()) {
-        // The preset's extra fields 1..3 follow its extra switch; the last two carry the tempo.
-        codec::Uint8Field *extras[] = {&p->carried, &p->tempoHigh, &p->tempoLow};
-        const QList<int> hits = positionsOf(kPresetExtras, 3);
-        for (int j : hits) extras[j]->setValue(value);
-        if (!hits.isEmpty()) {
-            m_commands.showChainPresetTempo();
-            m_commands.refreshChainAndNotify(StatePart::Preset);
-            matched = true;
-        }
-    }
+    // The preset's extra fields 1..3 follow its extra switch.
+    if (storePresetExtras(positionsOf(kPresetExtras, 3), value)) matched = true;
     applySettingsTriple(kSettingsTripleB, Rb7kSettingsField::micPod);
     applySettingsTriple(kSettingsTripleC, Rb7kSettingsField::globalEq);
 

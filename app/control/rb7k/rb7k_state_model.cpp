@@ -1,6 +1,9 @@
 #include "app/control/rb7k/rb7k_state_model.h"
 
 #include "app/codec/byte_utils.h"
+#include "app/codec/record_hash.h"
+#include "app/codec/tool_records.h"
+#include "app/control/rb7k/rb7k_block_params.h"
 
 namespace zyvo::control {
 
@@ -149,6 +152,110 @@ codec::ByteBlockField *Rb7kStateModel::editableBlock(const QString &name) {
 
 const codec::ByteBlockField *Rb7kStateModel::currentBlockByName(const QString &name) const {
     return const_cast<Rb7kStateModel *>(this)->editableBlock(name);
+}
+
+void Rb7kStateModel::refreshModified() {
+    const auto *stored = storedChainPreset();
+    if (!m_group) return;
+    // A preset chosen before the background read reached its stored copy has nothing to differ from yet;
+    // keeping the last preset's flags would mark a freshly loaded preset as changed.
+    if (!stored || !stored->place || !m_group->place) {
+        m_modified = {false, true, true};
+        return;
+    }
+    m_modified = {!codec::structValueEquals(*m_group->place, *stored->place), true, true};
+}
+
+void Rb7kStateModel::remarkAndTell(StatePart part, int slot) {
+    refreshModified();
+    notifyPart(part, slot);
+}
+
+void Rb7kStateModel::refreshTempoText() {
+    if (const auto *p = currentChainPreset()) m_tempoText.setText(QString::number(int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value())));
+}
+
+bool Rb7kStateModel::storePresetTempo(int tempo) {
+    auto *p = editablePreset();
+    if (!p) return false;
+    p->tempoHigh.setValue(codec::tempoHighByte(tempo));
+    p->tempoLow.setValue(codec::tempoLowByte(tempo));
+    refreshTempoText();
+    notifyPart(StatePart::Preset);
+    return true;
+}
+
+void Rb7kStateModel::storePresetName(int slot, const QByteArray &codes) {
+    const auto setName = [&codes](ChainPresetRecord *record) {
+        if (record && record->name.data().size() == codes.size()) record->name.setData(codes);
+    };
+    setName(editablePreset());
+    // The preset list keeps its own copy of the stored preset: it shows the new name too.
+    if (slot >= 0 && slot < m_presetList.size() && m_presetList[slot]) setName(m_presetList[slot]->place.get());
+    if (const auto *p = currentChainPreset()) m_presetNameText.setText(codec::bytesToText(p->name.data()));
+    remarkAndTell(StatePart::Preset);
+}
+
+bool Rb7kStateModel::storePresetValue(int value) {
+    auto *p = editablePreset();
+    if (!p) return false;
+    p->presetValue.setValue(value);
+    remarkAndTell(StatePart::Preset);
+    return true;
+}
+
+bool Rb7kStateModel::storePresetExtras(const QList<int> &indexes, int value) {
+    auto *p = editablePreset();
+    if (!p || indexes.isEmpty()) return false;
+    codec::Uint8Field *extras[] = {&p->carried, &p->tempoHigh, &p->tempoLow};
+    for (int j : indexes)
+        if (j >= 0 && j < 3) extras[j]->setValue(value);
+    refreshTempoText();
+    remarkAndTell(StatePart::Preset);
+    return true;
+}
+
+bool Rb7kStateModel::storeChainOrder(const QByteArray &order) {
+    auto *p = editablePreset();
+    if (!p) return false;
+    p->chainOrder.setData(order.leftJustified(p->chainOrder.length(), '\0', true));
+    remarkAndTell(StatePart::Chain);
+    return true;
+}
+
+bool Rb7kStateModel::storeBlockByte(const QString &blockName, int index, int value) {
+    auto *block = editableBlock(blockName);
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    remarkAndTell(StatePart::BlockParams, rb7kBlockSlotOf(blockName));
+    return true;
+}
+
+bool Rb7kStateModel::storeBlockOn(const QString &blockName, bool on) {
+    auto *block = editableBlock(blockName);
+    constexpr int onOff = Rb7kCcKey::blockOnOffPosition;
+    if (!block || block->length() <= onOff) return false;
+    block->setByteAt(onOff, on ? 1 : 0);
+    remarkAndTell(StatePart::Chain);
+    return true;
+}
+
+bool Rb7kStateModel::storeSettingsValue(int field, int value) {
+    auto *f = m_systemSettings && field >= 0 && field < m_systemSettings->fieldCount()
+                  ? dynamic_cast<codec::IntField *>(m_systemSettings->field(field)) : nullptr;
+    if (!f) return false;
+    f->setValue(value);
+    remarkAndTell(StatePart::Settings);
+    return true;
+}
+
+bool Rb7kStateModel::storeSettingsByte(int field, int index, int value) {
+    auto *block = m_systemSettings && field >= 0 && field < m_systemSettings->fieldCount()
+                      ? dynamic_cast<codec::ByteBlockField *>(m_systemSettings->field(field)) : nullptr;
+    if (!block || index < 0 || index >= block->length()) return false;
+    block->setByteAt(index, quint8(value));
+    remarkAndTell(StatePart::Settings);
+    return true;
 }
 
 void Rb7kStateModel::setIrEntries(QList<std::optional<IrSlotListEntry>> entries) {

@@ -186,8 +186,6 @@ public:
     void storeTempoOption(std::optional<int> option) { m_tempoOption = option; }
     void setPresetNameText(const QString &text) { m_presetNameText.setText(text); }
     void setIrNameText(const QString &text) { m_irNameText.setText(text); }
-    void setTempoText(const QString &text) { m_tempoText.setText(text); }
-    void setModified(const PresetModifiedRecord &modified) { m_modified = modified; }
     void setUserIrChanged(bool changed) { m_userIrChanged = changed; }
     void storeChainList(QList<catalog::Rb7kBlockEntry> list) { m_chainList = std::move(list); }
     void bumpLooperRevision();
@@ -212,11 +210,29 @@ public:
         m_captureSlotNames = std::move(names);
     }
     void setModelCatalogue(catalog::Rb7kCatalogue *catalogue) { m_modelCatalogue = catalogue; }
-    // The edit handles of the current preset and the settings record: the control changes the commands send
-    // (which the device answers with nothing) change them in place.
-    ChainPresetRecord *editablePreset() { return m_group ? m_group->place.get() : nullptr; }
-    codec::ByteBlockField *editableBlock(const QString &name);
-    codec::SystemSettingsRb7k *editableSettings() { return m_systemSettings.get(); }
+    // The current preset's edits the device confirms or reports (a control change has no answer: what was
+    // sent stands). False and nothing told without the preset, the block, the byte or the field.
+    // The tempo (its two bytes and the tempo text): tells the preset.
+    bool storePresetTempo(int tempo);
+    // The name the device took for preset `slot`, in the current preset and the preset list's copy, and
+    // the preset value byte: each marks the preset modified again and tells the preset.
+    void storePresetName(int slot, const QByteArray &codes);
+    bool storePresetValue(int value);
+    // The preset's extra fields 1..3 at `indexes` (the last two carry the tempo): tells the preset.
+    bool storePresetExtras(const QList<int> &indexes, int value);
+    // The chain order the device plays, padded with zeros to its 12 bytes: tells the chain.
+    bool storeChainOrder(const QByteArray &order);
+    // Byte `index` of a block group ("ng" ... "rvb"): tells that block's parameters. Its on/off byte:
+    // tells the chain.
+    bool storeBlockByte(const QString &blockName, int index, int value);
+    bool storeBlockOn(const QString &blockName, bool on);
+    // The settings record's single field `field`, byte `index` of its byte block `field`: tell the settings.
+    bool storeSettingsValue(int field, int value);
+    bool storeSettingsByte(int field, int index, int value);
+    // The modified mark again: whether the current preset differs from its stored copy.
+    void refreshModified();
+    // The tempo text from the current preset's tempo bytes.
+    void refreshTempoText();
 
     // The preset list read's task state and how many presets it has read; the preset list is told.
     void storePresetRead(int state, int progress);
@@ -224,6 +240,11 @@ public:
     void loadCabNames();
 
 private:
+    // What the updates above change in place.
+    ChainPresetRecord *editablePreset() { return m_group ? m_group->place.get() : nullptr; }
+    codec::ByteBlockField *editableBlock(const QString &name);
+    void remarkAndTell(StatePart part, int slot = kAllBlocks);
+
     std::optional<int> m_presetNumber;
     std::optional<int> m_selectedBlockValue;
     QList<ChainPresetGroupPtr> m_presetList;
