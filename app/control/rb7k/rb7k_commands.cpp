@@ -194,16 +194,15 @@ QCoro::Task<bool> Rb7kCommands::reorderBlocksRb7k(int from, int to) {
     std::optional<catalog::Rb7kBlockType> selectedType;
     if (m_model.selectedBlockValue() && *m_model.selectedBlockValue() >= 0 && *m_model.selectedBlockValue() < m_model.chainList().size())
         selectedType = m_model.chainList()[*m_model.selectedBlockValue()].type;
+    // The order the move asks for goes to the device; the strip keeps what the device plays until it answers.
     auto chain = m_model.chainList();
     chain.move(from, to);
-    m_model.storeChainList(chain);
     QByteArray order;
-    for (const auto &entry : m_model.chainList()) {
+    for (const auto &entry : chain) {
         const char code = char(catalog::rb7kBlockCode(entry.type));
         if (!order.contains(code)) order.append(code);
     }
     order = order.leftJustified(preset->chainOrder.length(), '\0', true);
-    m_model.storeChainOrder(order);
     uiPort().showLoading();
     bool ok = false;
     try {
