@@ -36,7 +36,8 @@ struct StompParamRig : test::StompHomeRig {
         clearWire();
         return ok;
     }
-    codec::ByteBlockField &block(const QString &key) { return *control::blockGroupOf(*testkit::StompStateSeam::currentPreset(controller), key); }
+    const codec::ByteBlockField &block(const QString &key) const { return *control::blockGroupOf(*controller.currentPreset(), key); }
+    void setByte(const QString &key, int position, int value) { testkit::StompStateSeam::setBlockByte(controller, key, position, value); }
 };
 
 struct StompCase {
@@ -77,9 +78,9 @@ TEST(BlockParamBinding, thirdFamilyParametersGiveValueRangeTextAndAWriteThatStor
     for (const auto &c : kStompCases) {
         SCOPED_TRACE(c.what);
         rig.clearWire();
-        auto &block = rig.block(c.key);
-        if (c.model >= 0) block.setByteAt(control::StompCcKey::blockModelPosition, quint8(c.model));
-        block.setByteAt(c.position, quint8(c.stored));
+        if (c.model >= 0) rig.setByte(c.key, control::StompCcKey::blockModelPosition, c.model);
+        rig.setByte(c.key, c.position, c.stored);
+        const auto &block = rig.block(c.key);
 
         BlockParamBinding binding(rig.params, StompBlockParams::address(c.type, c.position));
         EXPECT_EQ(binding.value(), c.stored);
@@ -120,7 +121,7 @@ TEST(BlockParamBinding, aThirdFamilyAddressOutsideThePresetReadsNothingAndWrites
 TEST(BlockParamBinding, thirdFamilyDeviceReportsReachTheBindingAsAChange) {
     StompParamRig rig;
     ASSERT_TRUE(rig.read());
-    rig.block("ng").setByteAt(1, 0);
+    rig.setByte("ng", 1, 0);
     BlockParamBinding binding(rig.params, StompBlockParams::address(EffectBlockType::ng, 2));
     QSignalSpy notified(&binding, &BlockParamBinding::changed);
     // The device turns the gate's first knob: its control change on the map's number.
@@ -234,8 +235,8 @@ TEST(BlockParamBinding, aFirstFamilyAddressOutsideTheChainWritesNothing) {
 TEST(BlockParamBinding, aKnobASliderAndAFaderAttachedToAParameterWriteItAndFollowTheDevice) {
     StompParamRig rig;
     ASSERT_TRUE(rig.read());
-    rig.block("amp").setByteAt(1, 0);
-    rig.block("amp").setByteAt(4, 30);
+    rig.setByte("amp", 1, 0);
+    rig.setByte("amp", 4, 30);
     BlockParamBinding gain(rig.params, StompBlockParams::address(EffectBlockType::amp, 4));
 
     controls::RotaryKnob knob(controls::RotaryKnobConfig{});

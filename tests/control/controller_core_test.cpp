@@ -414,14 +414,14 @@ TEST(ControlChanges, thirdFamilyParameterWritesUseTheCcMap) {
     c.setLink(&f.link);
     c.setSelection(std::make_unique<StompSelection>());
     c.applyDevicePresetGroup(devicePresetGroupFromScenes(0, {QByteArray(142, '\0'), std::nullopt, std::nullopt}));
-    auto *amp = blockGroupOf(*testkit::StompStateSeam::currentPreset(c), "amp");
-    EXPECT_FALSE(c.commands().sendParamCc(40, {2, nullptr, std::nullopt, amp})); // no CC map yet, but stored
+    const auto *amp = blockGroupOf(*c.currentPreset(), "amp");
+    EXPECT_FALSE(c.commands().sendParamCc(40, {2, nullptr, std::nullopt, "amp"})); // no CC map yet, but stored
     EXPECT_EQ(amp->byteAt(2), 40);
     CcMap map;
     map.blocks["amp"] = hex("1011121314");
     map.blocks["ng"] = hex("2021");
     testkit::StompStateSeam::setCcMap(c, map);
-    EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, amp}));
+    EXPECT_TRUE(c.commands().sendParamCc(41, {2, nullptr, std::nullopt, "amp"}));
     // The block bindings' write: the named block's byte, sent on that block's own number; that block alone
     // is told. A position past the CC list is stored, not sent; no block, or a position outside it, nothing.
     QList<int> woken;

@@ -251,9 +251,7 @@ TEST(StompCabCurves, aFactoryCabinetDrawsACurveAndAUserIrClearsIt) {
     rig.controller.commands().cabBytesReader = [](int, int) -> std::optional<QByteArray> { return QByteArray(8192, '\x01'); };
     int notifications = 0;
     QObject::connect(&rig.controller, &StompController::changed, [&] { ++notifications; });
-    auto *p = testkit::StompStateSeam::currentPreset(rig.controller);
-    ASSERT_TRUE(p);
-    p->ir.setByteAt(2, 59);
+    ASSERT_TRUE(testkit::StompStateSeam::setBlockByte(rig.controller, "ir", 2, 59));
     auto a = rig.controller.commands().loadCabResponse(59, 0, true);
     EXPECT_TRUE(rig.controller.cabCurveA());
     EXPECT_EQ(rig.controller.cabCurveA()->size(), 2048u);
@@ -340,7 +338,7 @@ TEST(StompIncomingCc, aCabinetIndexChangeUpdatesEveryPlaceAndRedrawsBothCurves) 
         return QByteArray(8192, '\x02');
     };
     // IR group byte 2 sits after cmp 6, efx 8, amp 17, eq 14, ng 6, mod 14, dly 10, rvb 6 = 81 bytes.
-    testkit::StompStateSeam::currentPreset(rig.controller)->ir.setByteAt(9, 12);
+    testkit::StompStateSeam::setBlockByte(rig.controller, "ir", 9, 12);
     const int cc = virtual_devices::VirtualVk5a::kFirstParamCc + 81 + 2;
     ASSERT_EQ(quint8(rig.controller.ccMap()->block("ir")->at(2)), cc);
     auto t = rig.controller.onStateControlChange(QByteArray::fromHex("b0") + QByteArray(1, char(cc)) + QByteArray(1, char(33)));

@@ -84,10 +84,8 @@ protected:
     links::AudioFilePluginChannel &plugin() { return links::AudioFilePluginChannel::instance(engine); }
     // The current preset's IR group: the left side (byte 9) and the right side (byte 2).
     void selectSlots(int left, int right) {
-        auto *p = testkit::StompStateSeam::currentPreset(controller);
-        ASSERT_TRUE(p);
-        p->ir.setByteAt(9, quint8(left));
-        p->ir.setByteAt(2, quint8(right));
+        ASSERT_TRUE(testkit::StompStateSeam::setBlockByte(controller, "ir", 9, left));
+        ASSERT_TRUE(testkit::StompStateSeam::setBlockByte(controller, "ir", 2, right));
     }
     QString impulseFile(const QString &name) {
         std::vector<double> frames(300, 0.0);
@@ -215,10 +213,8 @@ TEST_F(StompIrHost, eachPanelsImportReplacesTheUserSlotThatPanelShows) {
     frame::appServices().provideUnowned(&plugin());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leftPanel ? "left panel" : "right panel");
-        auto *p = testkit::StompStateSeam::currentPreset(controller);
-        ASSERT_TRUE(p);
-        p->ir.setByteAt(control::StompIrLayout::at(c.leftPanel, control::StompIrLayout::slot), quint8(c.shown));
-        p->ir.setByteAt(control::StompIrLayout::at(!c.leftPanel, control::StompIrLayout::slot), quint8(c.other));
+        ASSERT_TRUE(testkit::StompStateSeam::setBlockByte(controller, "ir", control::StompIrLayout::at(c.leftPanel, control::StompIrLayout::slot), c.shown));
+        ASSERT_TRUE(testkit::StompStateSeam::setBlockByte(controller, "ir", control::StompIrLayout::at(!c.leftPanel, control::StompIrLayout::slot), c.other));
         ASSERT_EQ(control::stompIrPanelSide(controller.commands(), c.leftPanel).slot, c.shown);
         EXPECT_EQ(controller.commands().irSlotHost().selectedIrSlot(control::stompHostIrSide(c.leftPanel)), c.shown);
         const QString name = c.leftPanel ? "panel left" : "panel right";

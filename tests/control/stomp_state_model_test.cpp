@@ -1,3 +1,4 @@
+#include "app/codec/byte_utils.h"
 #include "app/control/stomp/stomp_controller.h"
 #include "tests/support/signals_told.h"
 #include "tests/support/stomp_state_seam.h"
@@ -29,7 +30,7 @@ struct StompModelFixture {
         for (int i = 0; i < 60; ++i) user << namedEntry(60 + i, QStringLiteral("User %1").arg(i));
         c.setIrLists(factory, user);
     }
-    codec::ByteBlockField &ir() { return testkit::StompStateSeam::currentPreset(c)->ir; }
+    void setIr(int byte, int value) { testkit::StompStateSeam::setBlockByte(c, "ir", byte, value); }
 };
 
 } // namespace
@@ -52,8 +53,8 @@ TEST(StompStateModel, theCabinetNameTextsNameTheSlotEachSideUses) {
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         StompModelFixture f;
-        f.ir().setByteAt(k.left ? 2 : 9, quint8(k.slot));
-        f.ir().setByteAt(k.left ? 3 : 10, quint8(k.mic));
+        f.setIr(k.left ? 2 : 9, k.slot);
+        f.setIr(k.left ? 3 : 10, k.mic);
         f.c.refreshCabIrTextField(k.left, false);
         EXPECT_EQ((k.left ? f.c.leftCabText() : f.c.rightCabText()).text().toStdString(), k.name.toStdString());
     }
@@ -98,7 +99,34 @@ TEST(StompStateModel, eachUpdateTellsOnlyThePartItChanged) {
         {"the reported mode", [&] { c.storeModeValue(3); }, {"settings"}},
         {"the product", [&] { c.commands().storeProductKind(catalog::StompProductKind::ZVK5M); },
          {"chain", "irLists", "looperTuner", "preset", "settings"}},
+        {"a preset tempo", [&] { c.storePresetTempo(TempoTriple::fromBpm(90, 0), std::nullopt); }, preset},
+        {"a scene tempo", [&] { c.storePresetTempo(TempoTriple::fromBpm(140, 1), 1); }, preset},
+        {"the chain order", [&] { c.storeChainOrder(QByteArray::fromHex("0302010405")); }, {"chain"}},
+        {"the preset name", [&] { c.storePresetName(QByteArray("Lead").leftJustified(16, '\0')); }, preset},
+        {"a block's on/off byte", [&] { c.storeBlockByte("amp", StompCcKey::blockOnOffPosition, 1); }, {"chain"}},
+        {"a block's knob byte", [&] { c.storeBlockByte("amp", 4, 30); }, {}},
+        {"a reported knob", [&] { c.storeBlockCc("dly", QByteArray::fromHex("2021222324"), 0x23, 9); }, {}},
     };
+    // The product wakes every block; a block's own bytes wake that block alone.
+    QList<int> woken;
+    QObject::connect(&c, &FamilyController::blockParamsChanged, [&](int slot) { woken << slot; });
     for (const auto &k : cases) EXPECT_EQ(testkit::signalsTold<FamilyController>(&c, kParts, k.change), k.told) << k.what;
+    EXPECT_EQ(woken, (QList<int>{FamilyController::kAllBlocks, int(catalog::EffectBlockType::amp), int(catalog::EffectBlockType::dly)}));
+    // What they stored is what the model shows: the preset tempo in every scene copy but the second, which
+    // took the scene tempo; the name,
+    // the order (its field keeps its length), the block bytes of the current scene copy.
+    const auto &places = c.currentGroup()->places;
+    const auto bpm = [](const auto &p) { return int(p->tempoHigh.value()) << 7 | int(p->tempoLow.value()); };
+    EXPECT_EQ(bpm(places[0]), 90);
+    EXPECT_EQ(bpm(places[2]), 90);
+    EXPECT_EQ(bpm(places[1]), 140);
+    EXPECT_EQ(int(places[1]->value1.value()), 1);
+    EXPECT_EQ(codec::bytesToText(places[2]->name.data()), QStringLiteral("Lead"));
+    EXPECT_EQ(places[2]->chainOrder.data().left(5), QByteArray::fromHex("0302010405"));
+    EXPECT_EQ(places[2]->chainOrder.data().size(), places[2]->chainOrder.length());
+    EXPECT_EQ(quint8(blockGroupOf(*c.currentPreset(), "amp")->byteAt(4)), 30);
+    EXPECT_EQ(quint8(blockGroupOf(*c.currentPreset(), "dly")->byteAt(3)), 9);
+    EXPECT_FALSE(c.storeBlockByte("amp", blockGroupOf(*c.currentPreset(), "amp")->byteSize(), 1)) << "past the block";
+    EXPECT_FALSE(c.storeBlockCc("dly", QByteArray::fromHex("20"), 0x30, 1)) << "no position holds the number";
     catalog::setStompProductKind(catalog::StompProductKind::ZVK5A);
 }

@@ -178,7 +178,7 @@ struct StompRig : PanelRig<virtual_devices::VirtualVk5a, control::StompControlle
         return quint8(device.editBuffer[std::size_t(device.scene)].at(kIrOffset + byte));
     }
     void setIr(int byte, int value) {
-        testkit::StompStateSeam::currentPreset(controller)->ir.setByteAt(byte, quint8(value));
+        testkit::StompStateSeam::setBlockByte(controller, "ir", byte, value);
         controller.refreshPresetState();
         QApplication::processEvents();
     }

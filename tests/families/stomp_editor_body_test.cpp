@@ -43,9 +43,8 @@ namespace {
 
 // Selects the block in the chain with the model at list position `model`, as the chain and model button do.
 void selectBlock(StompHomeRig &rig, EffectBlockType type, int model) {
-    auto *preset = testkit::StompStateSeam::currentPreset(rig.controller);
-    if (auto *group = control::blockGroupOf(*preset, stompBlockKey(type)); group && type != EffectBlockType::ir && type != EffectBlockType::rout)
-        group->setByteAt(1, quint8(model));
+    if (type != EffectBlockType::ir && type != EffectBlockType::rout)
+        testkit::StompStateSeam::setBlockByte(rig.controller, stompBlockKey(type), 1, model);
     applyTwoListChoice(rig.refs(), catalog::EffectBlockInfo{type, {}, {}, true});
     if (auto *set = rig.state->setFor(type)) set->modelNumber = model;
 }
@@ -306,7 +305,7 @@ TEST(StompEditorBody, thePowerAmpPageFollowsTheModelAndItsTubePickerSends) {
     selectBlock(rig, EffectBlockType::amp, 28);
     EXPECT_EQ(BlockEditorBody(rig.refs(), EffectBlockType::amp, 1).kind(), EditorBodyKind::Knobs) << "no power amp at 28";
     selectBlock(rig, EffectBlockType::amp, 27);
-    auto &amp = testkit::StompStateSeam::currentPreset(rig.controller)->amp;
+    const auto amp = testkit::StompStateSeam::blockBytes(rig.controller, "amp");
     amp.setByteAt(14, 4);
     BlockEditorBody solid(rig.refs(), EffectBlockType::amp, 1, &rig.window);
     ASSERT_EQ(solid.kind(), EditorBodyKind::PowerAmp);
@@ -342,7 +341,7 @@ TEST(StompEditorBody, sendReturnSlidersShowDecibelsAndTheBranchModeDimsTheReturn
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     selectBlock(rig, EffectBlockType::sr, 0);
-    auto &sr = testkit::StompStateSeam::currentPreset(rig.controller)->sr;
+    const auto sr = testkit::StompStateSeam::blockBytes(rig.controller, "sr");
     for (const auto &[byte, text] : {std::pair{50, "0dB"}, std::pair{0, "-15dB"}, std::pair{100, "15dB"}}) {
         sr.setByteAt(2, quint8(byte));
         BlockEditorBody body(rig.refs(), EffectBlockType::sr, 0);
@@ -391,9 +390,8 @@ TEST(StompEditorBody, eqSlidersArePagedByFourWithArrowsThatStopAtTheEnds) {
 TEST(StompEditorBody, routingSelectorAndEmptyBodies) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
-    auto *preset = testkit::StompStateSeam::currentPreset(rig.controller);
     for (int v : {0, 1, 2}) {
-        preset->rout.setByteAt(2, quint8(v));
+        testkit::StompStateSeam::setBlockByte(rig.controller, "rout", 2, v);
         BlockEditorBody body(rig.refs(), EffectBlockType::rout, 0);
         auto *selector = qobject_cast<RoutingSelector *>(body.controlForByte(2));
         ASSERT_TRUE(selector);
@@ -423,7 +421,7 @@ TEST(StompCabinetEditor, slidersAndLatticeSendTheSidesBytesAndMarkTheSideEdited)
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
+    const auto ir = testkit::StompStateSeam::blockBytes(rig.controller, "ir");
     ir.setByteAt(2, 10); // left: a built-in cabinet
     ir.setByteAt(4, 6);
     ir.setByteAt(5, 50);
@@ -484,7 +482,7 @@ TEST(StompCabinetEditor, theInputPanelChoosesPickupsAndStepsUserIrsEvery300Ms) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
+    const auto ir = testkit::StompStateSeam::blockBytes(rig.controller, "ir");
     ir.setByteAt(2, 58);
     selectBlock(rig, EffectBlockType::ir, 0);
     BlockEditorBody body(rig.refs(), EffectBlockType::ir, 1, &rig.window);
@@ -698,7 +696,7 @@ TEST(StompIrSideDialog, sidesAndTheMonoStereoToggle) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());
     rig.window.show();
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
+    const auto ir = testkit::StompStateSeam::blockBytes(rig.controller, "ir");
 
     // Stereo, right side selected; switching to mono moves the side to the left and sends the mode.
     ir.setByteAt(1, 1);

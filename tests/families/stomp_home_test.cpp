@@ -504,13 +504,13 @@ TEST(StompHomePage, editorPagesOfAmpAndCabinetBlocks) {
     EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 1);
 
     rig.state->selectedEntry = catalog::EffectBlockInfo{EffectBlockType::ir, {}, {}, true};
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
-    ir.setByteAt(3, 0);
+    const auto setIr = [&](int byte, int value) { testkit::StompStateSeam::setBlockByte(rig.controller, "ir", byte, value); };
+    setIr(3, 0);
     for (int cab : {47, 48}) {
-        ir.setByteAt(2, cab);
+        setIr(2, cab);
         EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 1) << cab;
     }
-    ir.setByteAt(2, 12);
+    setIr(2, 12);
     EXPECT_EQ(stompEditorPageCount(&rig.controller.commands(), rig.state.get(), 0), 2);
 }
 
@@ -628,9 +628,8 @@ TEST(StompHomePage, theIrBlocksModelBoxAndNameFieldShowTheSlotNumberUntilTheIrNa
     const auto factory = rig.controller.cabModelEntries();
     const auto user = rig.controller.userIrEntries();
     ASSERT_FALSE(factory.isEmpty());
-    auto &ir = testkit::StompStateSeam::currentPreset(rig.controller)->ir;
-    ir.setByteAt(2, 11);
-    ir.setByteAt(3, 0);
+    testkit::StompStateSeam::setBlockByte(rig.controller, "ir", 2, 11);
+    testkit::StompStateSeam::setBlockByte(rig.controller, "ir", 3, 0);
     // The state right after connecting: the preset is read, the IR names are not.
     rig.controller.setIrLists({}, {});
     testkit::StompStateSeam::setCabTexts(rig.controller, QString(), QString());
@@ -841,7 +840,7 @@ TEST(StompHomePage, theIrBlockShowsOneSetOfIrControlsNamedAsTheSlotListNamesThem
     imported.nameBlock = QByteArray("test-ir").leftJustified(32, '\0');
     user[0] = imported;
     rig.controller.setIrLists(rig.controller.cabModelEntries(), user);
-    testkit::StompStateSeam::currentPreset(rig.controller)->ir.setByteAt(2, 60);
+    testkit::StompStateSeam::setBlockByte(rig.controller, "ir", 2, 60);
     rig.controller.notifyUnlessDisposed();
     rig.settle(300);
     EXPECT_EQ(control::stompIrSlotNameOf(rig.controller, 60), "test-ir");

@@ -43,8 +43,17 @@ struct StompStateSeam {
     static void setTunerField(M &m, int index, int value) { m.storeTunerField(index, value); }
     static void setSelectedPreset(M &m, int n) { m.setSelectedPreset(n); }
     static void setSelectedScene(M &m, int scene) { m.setSelectedScene(scene); }
-    // The current scene copy, for a case that sets its bytes as a knob's control change would.
-    static codec::BlockPresetRecord *currentPreset(M &m) { return m.editablePreset(); }
+    // A byte of the current scene copy's block, as a knob's control change sets it.
+    static bool setBlockByte(M &m, const QString &blockKey, int position, int value) {
+        return m.storeBlockByte(blockKey, position, value);
+    }
+    // The same for one block, for a case that sets several of its bytes.
+    struct BlockBytes {
+        M &model;
+        QString key;
+        bool setByteAt(int position, int value) const { return setBlockByte(model, key, position, value); }
+    };
+    static BlockBytes blockBytes(M &m, const QString &blockKey) { return {m, blockKey}; }
 };
 
 } // namespace zyvo::testkit

@@ -162,25 +162,16 @@ bool StompCommands::sendParamCc(int value, ParamCc o) {
         const auto list = m_model.currentPresetBlockBytes();
         if (list && o.index >= 0 && o.index < list->size()) cc = quint8(list->at(o.index));
     }
-    if (o.byteStruct && o.index >= 0 && o.index < o.byteStruct->byteSize()) o.byteStruct->setByteAt(o.index, quint8(value));
-    else if (!o.byteStruct && o.intField) o.intField->setValue(value);
+    if (!o.blockKey.isEmpty()) m_model.storeBlockByte(o.blockKey, o.index, value);
+    else if (o.intField) o.intField->setValue(value);
     m_model.refreshAndNotify();
     if (!cc) return false;
     sendStateCc(cc, value);
     return true;
 }
 
-bool StompCommands::applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset) {
-    int last = -1;
-    for (int j = 0; j < ccList.size(); ++j) {
-        if (quint8(ccList[j]) != cc) continue;
-        const int pos = offset + j;
-        if (pos < 0 || pos >= blockBytes.byteSize()) continue;
-        blockBytes.setByteAt(pos, quint8(value));
-        last = j;
-    }
-    if (last == 0 || last == 1) syncSelectedModelIndex();
-    return last >= 0;
+bool StompCommands::applyBlockCc(const QString &blockKey, const QByteArray &ccList, int cc, int value, int offset) {
+    return m_model.storeBlockCc(blockKey, ccList, cc, value, offset);
 }
 
 void StompCommands::setLooperLevel(int percent) {
@@ -226,20 +217,9 @@ QCoro::Task<bool> StompCommands::setStateTempo(int value, bool send, std::option
     if (triple) m_model.storeLastTempo(triple);
     const std::optional<int> m = mode ? mode : tempoMode;
     if (!triple || !m) co_return false;
-    auto write = [&](codec::BlockPresetRecord *p) {
-        if (!p) return;
-        p->tempoHigh.setValue(triple->high);
-        p->tempoLow.setValue(triple->low);
-        p->value1.setValue(triple->option);
-    };
-    if (m_model.currentGroup()) {
-        if (*m == 0 || *m == 2) {
-            for (auto &p : m_model.editableGroup()->places) write(p.get());
-        } else if (*m == 1) {
-            const int s = m_model.selection() ? int(m_model.selection()->scene.value()) : 0;
-            if (s >= 0 && s <= 2) write(m_model.editableGroup()->places[s].get());
-        }
-    }
+    // A preset or global tempo is every scene copy's; a scene tempo the current scene's alone.
+    if (*m == 0 || *m == 2) m_model.storePresetTempo(*triple, std::nullopt);
+    else if (*m == 1) m_model.storePresetTempo(*triple, m_model.selection() ? int(m_model.selection()->scene.value()) : 0);
     m_model.showPresetTempo();
     co_return true;
 }
@@ -428,11 +408,7 @@ QCoro::Task<void> StompCommands::syncStateFromLink(bool readLink) {
     if (readLink) {
         const auto data = co_await readCurrentPresetLink();
         if (!alive) co_return;
-        if (data && m_model.currentGroup()) {
-            for (auto &place : m_model.editableGroup()->places) {
-                if (place) place->chainOrder.setData(data->leftJustified(place->chainOrder.length(), '\0', true));
-            }
-        }
+        if (data) m_model.storeChainOrder(*data);
     }
     m_model.syncChainWithAppState();
 }
@@ -560,19 +536,13 @@ void StompCommands::selectBlockSlot(int code, const QString &blockKey) {
     m_model.notifyPart(StatePart::Chain);
 }
 
-bool StompCommands::setBlockParam(const QString &blockKey, int slot, int position, int value) {
-    auto *p = m_model.editablePreset();
-    auto *field = p ? blockGroupOf(*p, blockKey) : nullptr;
-    if (!field || position < 0 || position >= field->byteSize()) return false;
-    field->setByteAt(position, quint8(value));
+// The block key names the slot the model tells.
+bool StompCommands::setBlockParam(const QString &blockKey, int, int position, int value) {
+    if (!m_model.storeBlockByte(blockKey, position, value)) return false;
     std::optional<int> cc;
     if (m_model.ccMap())
         if (const auto list = m_model.ccMap()->block(blockKey); list && position < list->size()) cc = quint8(list->at(position));
     sendStateCc(cc, value);
-    m_model.refreshPresetModifiedState();
-    // The on/off and model bytes are what the chain's tiles show.
-    if (position <= StompCcKey::blockModelPosition) m_model.notifyPart(StatePart::Chain);
-    else m_model.notifyPart(StatePart::BlockParams, slot);
     return true;
 }
 
@@ -587,29 +557,26 @@ bool StompCommands::setBlockModel(const QString &blockKey, int model) {
 }
 
 bool StompCommands::toggleBlockOnOff(const QString &blockKey) {
-    auto *p = m_model.editablePreset();
-    auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
+    const auto *p = m_model.currentPreset();
+    const auto *block = p ? blockGroupOf(*p, blockKey) : nullptr;
     const auto list = m_model.ccMap() ? m_model.ccMap()->block(blockKey) : std::nullopt;
     const int position = StompCcKey::blockOnOffPosition;
     if (!block || block->byteSize() <= position || !list || list->size() <= position) return false;
     const int value = quint8(block->byteAt(position)) == 1 ? 0 : 1;
     sendStateCc(quint8(list->at(position)), value, 10);
-    block->setByteAt(position, quint8(value));
-    m_model.refreshPresetModifiedState();
-    m_model.notifyPart(StatePart::Chain);
-    return true;
+    return m_model.storeBlockByte(blockKey, position, value);
 }
 
 void StompCommands::toggleRoutParallel() {
     const QString key = QStringLiteral("rout");
-    auto *p = m_model.editablePreset();
-    auto *rout = p ? blockGroupOf(*p, key) : nullptr;
+    const auto *p = m_model.currentPreset();
+    const auto *rout = p ? blockGroupOf(*p, key) : nullptr;
     const int position = StompBlockPosition::routParallel;
     if (!rout || rout->byteSize() <= position) return;
     std::optional<int> cc;
     if (m_model.ccMap())
         if (const auto list = m_model.ccMap()->block(key); list && list->size() > position) cc = quint8(list->at(position));
-    sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, rout});
+    sendParamCc(quint8(rout->byteAt(position)) == 1 ? 0 : 1, {position, nullptr, cc, key});
 }
 
 QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray linkList) {
@@ -620,13 +587,7 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray 
     const QVariantMap reply = co_await request;
     if (!alive) co_return none;
     if (m_model.link()) {
-        if (m_model.currentGroup()) {
-            for (auto &place : m_model.editableGroup()->places) {
-                if (!place) continue;
-                // The field keeps its length; the link bytes fill it from the start.
-                place->chainOrder.setData(linkList.leftJustified(place->chainOrder.length(), '\0', true));
-            }
-        }
+        m_model.storeChainOrder(linkList);
         refreshPresetState();
     }
     if (!isByteData(reply)) co_return none;
@@ -689,11 +650,8 @@ QCoro::Task<bool> StompCommands::submitPresetNameAlt(QString entry) {
     if (!alive) co_return false;
     uiPort().dismissLoading();
     // The typed name is the preset's once the device has taken it, and only while that preset is current.
-    if (ok && m_model.currentGroup() && m_model.selection() && int(m_model.selection()->presetNumber.value()) == number) {
-        const QByteArray field = nameFieldBytes(entry, 16);
-        for (auto &place : m_model.editableGroup()->places)
-            if (place) place->name.setData(field);
-    }
+    if (ok && m_model.selection() && int(m_model.selection()->presetNumber.value()) == number)
+        m_model.storePresetName(nameFieldBytes(entry, 16));
     if (!ok) uiPort().showToast(nameNotStoredText(old));
     m_model.showPresetName();
     refreshPresetState();

@@ -86,10 +86,11 @@ public:
         int index = 0;
         codec::IntField *intField = nullptr;
         std::optional<int> cc;
-        codec::ByteBlockField *byteStruct = nullptr;
+        // The block (by type name) of the current scene copy that stores the value; none: `intField`.
+        QString blockKey;
     };
     bool sendParamCc(int value, ParamCc options);
-    bool applyBlockCc(codec::ByteBlockField &blockBytes, const QByteArray &ccList, int cc, int value, int offset = 0);
+    bool applyBlockCc(const QString &blockKey, const QByteArray &ccList, int cc, int value, int offset = 0);
     // The loop's playback level (0..100): kept and sent on the loop-level control number.
     void setLooperLevel(int percent);
     // The loop record to edit for a whole-record write: the last one sent while one is on its way, else the

@@ -110,17 +110,10 @@ QCoro::Task<void> StompController::onStateControlChange(QByteArray message) {
         if (!alive) co_return;
     }
 
-    if (auto *p = editablePreset()) {
-        // Each block has control numbers of its own: only the block the number belongs to changed (its
-        // on/off or model byte also changes the chain, which applyBlockCc tells).
-        for (const QString &type : kStompParamLists) {
-            const auto list = map.block(type);
-            auto *field = blockGroupOf(*p, type);
-            if (!list || !field || !m_commands.applyBlockCc(*field, *list, cc, v)) continue;
-            refreshPresetModifiedState();
-            notifyPart(StatePart::BlockParams, StompBlockParams::slotOfKey(type));
-        }
-    }
+    // Each block has control numbers of its own: only the block the number belongs to changed (its on/off
+    // or model byte also changes the chain, which applyBlockCc tells).
+    for (const QString &type : kStompParamLists)
+        if (const auto list = map.block(type)) m_commands.applyBlockCc(type, *list, cc, v);
 }
 
 } // namespace zyvo::control

@@ -1,6 +1,7 @@
 // The third family's state model: what its pages read, and the update functions the reader, the device's
 // reports and the confirmed writes change it through.
 #include "app/control/stomp/stomp_controller.h"
+#include "app/control/stomp/stomp_block_params.h"
 
 #include "app/catalog/block_model_selection.h"
 #include "app/catalog/stomp_catalogue_state.h"
@@ -133,6 +134,63 @@ void StompStateModel::storeIrByte(int position, int value, bool everyScene) {
     }
     refreshPresetModifiedState();
     notifyPart(StatePart::BlockParams, int(catalog::EffectBlockType::ir));
+}
+
+bool StompStateModel::storeBlockByte(const QString &blockKey, int position, int value) {
+    auto *p = editablePreset();
+    auto *field = p ? blockGroupOf(*p, blockKey) : nullptr;
+    if (!field || position < 0 || position >= field->byteSize()) return false;
+    field->setByteAt(position, quint8(value));
+    refreshPresetModifiedState();
+    // The on/off and model bytes are what the chain's tiles show.
+    if (position <= StompCcKey::blockModelPosition) notifyPart(StatePart::Chain);
+    else notifyPart(StatePart::BlockParams, StompBlockParams::slotOfKey(blockKey));
+    return true;
+}
+
+bool StompStateModel::storeBlockCc(const QString &blockKey, const QByteArray &ccList, int cc, int value, int offset) {
+    auto *p = editablePreset();
+    auto *field = p ? blockGroupOf(*p, blockKey) : nullptr;
+    if (!field) return false;
+    int last = -1;
+    for (int j = 0; j < ccList.size(); ++j) {
+        if (quint8(ccList[j]) != cc) continue;
+        const int pos = offset + j;
+        if (pos < 0 || pos >= field->byteSize()) continue;
+        field->setByteAt(pos, quint8(value));
+        last = j;
+    }
+    if (last == 0 || last == 1) syncSelectedModelIndex();
+    if (last < 0) return false;
+    refreshPresetModifiedState();
+    notifyPart(StatePart::BlockParams, StompBlockParams::slotOfKey(blockKey));
+    return true;
+}
+
+void StompStateModel::storePresetTempo(const TempoTriple &tempo, std::optional<int> scene) {
+    if (!m_group) return;
+    for (int i = 0; i < int(m_group->places.size()); ++i) {
+        auto &p = m_group->places[std::size_t(i)];
+        if (!p || (scene && *scene != i)) continue;
+        p->tempoHigh.setValue(tempo.high);
+        p->tempoLow.setValue(tempo.low);
+        p->value1.setValue(tempo.option);
+    }
+    notifyPart(StatePart::Preset);
+}
+
+void StompStateModel::storeChainOrder(const QByteArray &order) {
+    if (!m_group) return;
+    for (auto &place : m_group->places)
+        if (place) place->chainOrder.setData(order.leftJustified(place->chainOrder.length(), '\0', true));
+    notifyPart(StatePart::Chain);
+}
+
+void StompStateModel::storePresetName(const QByteArray &nameField) {
+    if (!m_group) return;
+    for (auto &place : m_group->places)
+        if (place) place->name.setData(nameField);
+    notifyPart(StatePart::Preset);
 }
 
 void StompStateModel::showPresetTempo() {

@@ -145,10 +145,20 @@ public:
     // ---- updates: the reader, the device's reports and the commands' confirmed writes ----
     // control/ holds the non-const model; pages hold a const reference and cannot reach these. Each tells
     // the pages that follow what it changed, where the caller does not go on to tell them itself.
-    // The scene copy of the current preset the selection names, and the group it belongs to: the control
-    // changes a knob sends (the device answers none) edit them in place.
-    codec::BlockPresetRecord *editablePreset() { return const_cast<codec::BlockPresetRecord *>(currentPreset()); }
-    DevicePresetGroup *editableGroup() { return m_group.get(); }
+    // Byte `position` of a block (by type name) in the current scene copy, as a knob's control change sends
+    // it (the device answers none): the chain is told for the on/off and model bytes, else that block alone.
+    // False without such a block or byte.
+    bool storeBlockByte(const QString &blockKey, int position, int value);
+    // A control change the device reported on one block's CC list: each position holding `cc` takes the
+    // value (at `offset` + position); a match at the on/off or model byte re-syncs the selected model. Whether
+    // any matched; that block is told.
+    bool storeBlockCc(const QString &blockKey, const QByteArray &ccList, int cc, int value, int offset = 0);
+    // The tempo the device took, into the scene copy `scene` names or every scene copy; the preset is told.
+    void storePresetTempo(const TempoTriple &tempo, std::optional<int> scene);
+    // The chain order the device took (the field keeps its length) and a preset name field, into every
+    // scene copy; the chain, the preset, is told.
+    void storeChainOrder(const QByteArray &order);
+    void storePresetName(const QByteArray &nameField);
     void setSelection(std::unique_ptr<StompSelection> s) { m_selection = std::move(s); }
     // The selection's preset (made when there is none), scene and block slot as the device now plays them.
     void setSelectedPreset(int n);
@@ -230,6 +240,7 @@ public:
     void startSelectTimer(int ms, QObject *context, std::function<void()> run);
 
 private:
+    codec::BlockPresetRecord *editablePreset() { return const_cast<codec::BlockPresetRecord *>(currentPreset()); }
     engine::TimerHandle m_selectTimer;
     std::unique_ptr<StompSelection> m_selection;
     DevicePresetGroupPtr m_group;
