@@ -261,6 +261,24 @@ TEST(StompChainGrid, movesWithinARowSendTheNewLinkListAndOtherDropsAreRefused) {
     EXPECT_EQ(grid.itemAt(9).type, EffectBlockType::dly);
 }
 
+// A move the device never takes leaves the grid as the device plays it, and says so.
+TEST(StompChainGrid, aMoveTheDeviceDoesNotTakeLeavesTheOrderAndSaysSo) {
+    StompHomeRig rig;
+    ASSERT_TRUE(rig.read());
+    testkit::RecordingUiPort ui{testkit::RecordingUiPort::KeepDialogs{}};
+    ChainGrid grid(rig.refs());
+    grid.resize(1000, 400);
+    const auto before = rig.controller.currentPreset()->chainOrder.data();
+    const EffectBlockType atFour = grid.itemAt(4).type;
+    rig.controller.setLink(nullptr);
+    ASSERT_TRUE(grid.dropTile(1, 4));
+    rig.settle(100);
+    EXPECT_EQ(grid.itemAt(1).type, EffectBlockType::cmp);
+    EXPECT_EQ(grid.itemAt(4).type, atFour);
+    EXPECT_EQ(rig.controller.currentPreset()->chainOrder.data(), before);
+    EXPECT_EQ(ui.toasts, QStringList{"Moving the block failed: the device keeps the order it had."});
+}
+
 TEST(StompHomePage, changesMadeOnTheDeviceComeBack) {
     StompHomeRig rig;
     ASSERT_TRUE(rig.read());

@@ -586,12 +586,14 @@ QCoro::Task<std::optional<QByteArray>> StompCommands::sendPresetLink(QByteArray 
     auto request = requestCurrentPresetLink(*m_model.link(), linkList);
     const QVariantMap reply = co_await request;
     if (!alive) co_return none;
+    // Only an answer says the device took the order: without one the chain stays as the device plays it.
+    if (!isByteData(reply)) co_return none;
+    const QByteArray played = reply.value(QStringLiteral("data")).toByteArray();
     if (m_model.link()) {
-        m_model.storeChainOrder(linkList);
+        m_model.storeChainOrder(played.isEmpty() ? linkList : played);
         refreshPresetState();
     }
-    if (!isByteData(reply)) co_return none;
-    co_return reply.value(QStringLiteral("data")).toByteArray();
+    co_return played;
 }
 
 bool StompCommands::setIrBlockByte(int position, int value) {

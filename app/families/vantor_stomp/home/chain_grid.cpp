@@ -1,5 +1,7 @@
 #include "app/families/vantor_stomp/home/chain_grid.h"
 
+#include "app/control/family_controller.h"
+#include "app/control/ui_port.h"
 #include "app/controls/assets.h"
 #include "app/families/vantor_stomp/theme/stomp_theme.h"
 #include "app/controls/screen_scaler.h"
@@ -105,15 +107,25 @@ QCoro::Task<void> moveChainBlock(StompPageRefs page, int row, int from, int to) 
         state->notifyUnlessDisposed();
         co_return;
     }
-    const EffectBlockInfo moved = list.takeAt(from);
-    list.insert(to, moved);
-    state->notifyUnlessDisposed();
+    // The order the move asks for goes to the device; the grid shows it once the device has taken it.
+    const EffectBlockInfo moved = list.at(from);
+    list.move(from, to);
     const QByteArray linkList = chainLinkList(*state, row);
+    list.move(to, from);
+    std::optional<QByteArray> played;
     if (controller && !linkList.isEmpty()) {
         auto sending = controller->sendPresetLink(linkList);
-        co_await sending;
+        played = co_await sending;
     }
     if (!state) co_return;
+    QList<EffectBlockInfo> &shown = row == 0 ? state->mainChain : state->extraChain;
+    if (!played) {
+        if (!linkList.isEmpty()) control::uiPort().showToast(control::writeFailedText(QStringLiteral("Moving the block"), QStringLiteral("the order it had")));
+        state->notifyUnlessDisposed();
+        co_return;
+    }
+    if (from < shown.size() && to < shown.size()) shown.move(from, to);
+    state->notifyUnlessDisposed();
     applyTwoListChoice({state.data(), controller.data()}, moved);
 }
 
