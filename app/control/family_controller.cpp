@@ -1,4 +1,5 @@
 #include "app/control/family_controller.h"
+#include "app/frame/l10n.h"
 #include "app/control/list_read_end.h"
 
 #include <cmath>
@@ -54,11 +55,12 @@ QString irSlotDisplayName(const QString &storedName) {
 }
 
 QString writeFailedText(const QString &what, const QString &kept) {
-    return QStringLiteral("%1 failed: the device keeps %2.").arg(what, kept);
+    // Each whole sentence is a key of the app's own texts, so every language words it its own way.
+    return frame::uniqueUiTexts().text(QStringLiteral("%1 failed: the device keeps %2.").arg(what, kept));
 }
 
 QString nameNotStoredText(const QString &keptName) {
-    return writeFailedText(QStringLiteral("Rename"), QStringLiteral("the name \"%1\"").arg(keptName));
+    return frame::uniqueUiTexts().text(QStringLiteral("Rename failed: the device keeps the name \"{0}\"."), keptName);
 }
 
 QByteArray nameFieldBytes(const QString &name, int fieldSize) {

@@ -1,3 +1,4 @@
+#include "app/control/family_controller.h"
 #include "app/frame/l10n.h"
 #include "app/frame/preferences.h"
 #include "app/frame/service_registry.h"
@@ -146,6 +147,36 @@ TEST_F(L10nFixture, argumentsGoWhereEachLanguagePutsThem) {
     EXPECT_EQ(ui->load({"zh", "", ""}).text("Press again to exit"), QString::fromUtf8("再按一次退出"));
     // An argument that looks like a placeholder is put in as it is.
     EXPECT_EQ(qt40->load({"en", "", ""}).text(key, "{0}"), "Syncing {0} data");
+}
+
+// What the device did not take is said in the player's language: each sentence is in every language's table.
+TEST_F(L10nFixture, theWriteFailureSentencesSpeakEveryLanguage) {
+    const QString sentences[] = {
+        control::writeFailedText("Changing the model", "the model it had"),
+        control::writeFailedText("Changing the settings", "the settings it had"),
+        control::writeFailedText("Changing the tuner", "the tuner settings it had"),
+        control::writeFailedText("Choosing the IR", "the IR it had"),
+        control::writeFailedText("Copying the scene", "the scene it had"),
+        control::writeFailedText("Moving the block", "the order it had"),
+        control::writeFailedText("Pasting the block", "the block it had"),
+        control::writeFailedText("Changing the block", "the block it had"),
+        control::writeFailedText("Moving the block", "the chain as it was"),
+        QStringLiteral("Rename failed: the device keeps the name \"{0}\"."),
+    };
+    auto ui = L10nModule::named("UniqueUIL10n");
+    for (const QString &english : sentences) {
+        for (const AppLocale &locale : appSupportedLocales()) {
+            const L10nTexts texts = ui->load(locale);
+            EXPECT_TRUE(texts.has(english)) << english.toStdString() << " " << texts.languageKey().toStdString();
+            if (texts.languageKey() != "en") {
+                EXPECT_NE(texts.text(english), english) << texts.languageKey().toStdString();
+            }
+        }
+    }
+    choose({"de", "", ""});
+    EXPECT_EQ(control::writeFailedText("Changing the model", "the model it had"),
+              QString::fromUtf8("Das Modell konnte nicht geändert werden: Das Gerät behält sein bisheriges Modell."));
+    EXPECT_EQ(control::nameNotStoredText("Clean"), QString::fromUtf8("Umbenennen fehlgeschlagen: Das Gerät behält den Namen „Clean“."));
 }
 
 TEST_F(L10nFixture, aModuleRefusesALanguageItDoesNotKnow) {
