@@ -1,14 +1,11 @@
 #include "app/controls/frequency_response_view.h"
 
-#include "app/controls/slider_chart_preview.h"
-
 #include "app/controls/screen_scaler.h"
 #include "app/frame/helpers.h"
 
 #include <QPainter>
 
 #include <cmath>
-#include <complex>
 
 namespace zyvo::controls {
 
@@ -69,74 +66,35 @@ QVector<AxisLabel> buildLevelLabels(const ResponseAxisConfig &c, double) {
 }
 
 namespace {
-int g_computations = 0;
-
-void fft(std::vector<std::complex<double>> &a) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2 * M_PI / double(len);
-        const std::complex<double> wl(std::cos(ang), std::sin(ang));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> wv(1);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * wv;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wv *= wl;
-            }
-        }
-    }
-}
-
+QVector<double> toQVector(const std::vector<double> &v) { return QVector<double>(v.begin(), v.end()); }
 } // namespace
 
 QVector<double> responseSpectrum(const QVector<double> &samples) {
-    ++g_computations;
-    constexpr int N = 16384;
-    std::vector<std::complex<double>> a(N);
-    double peak = 0;
-    for (int i = 0; i < samples.size() && i < N; ++i) peak = std::max(peak, std::abs(samples[i]));
-    const double scale = peak > 0 ? 1.0 / peak : 1.0;
-    for (int i = 0; i < samples.size() && i < N; ++i) a[i] = samples[i] * scale;
-    fft(a);
-    QVector<double> out;
-    out.reserve(N);
-    for (int j = 0; j < N / 2; ++j) {
-        out.push_back(a[j].real());
-        out.push_back(a[j].imag());
-    }
-    return out;
+    return toQVector(computeIrSpectrum(normaliseIrForDisplay(std::vector<double>(samples.begin(), samples.end()))));
 }
 
 const QVector<double> &unitImpulseSpectrum() {
     static const QVector<double> s = [] {
-        QVector<double> out;
-        out.reserve(16384);
-        for (int j = 0; j < 8192; ++j) {
-            out.push_back(1.0);
-            out.push_back(0.0);
-        }
-        return out;
+        std::vector<double> impulse(2048, 0.0);
+        impulse[0] = 1.0;
+        return toQVector(computeIrSpectrum(impulse));
     }();
     return s;
 }
 
 int responseSpectrumComputations() {
-    return g_computations;
+    return responseCurveComputations();
 }
 
 CurveStore &irCutCurveTables() {
     return CurveStore::instance();
 }
 
-FrequencyResponseView::FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent) : QWidget(parent) {
+FrequencyResponseView::FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent)
+    : QWidget(parent), m_curve(new ResponseCurveState(config.side, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_curve, &ResponseCurveState::curveShown, this, qOverload<>(&QWidget::update));
+    connect(m_curve, &ResponseCurveState::rebuild, this, qOverload<>(&QWidget::update));
     setConfig(std::move(config));
 }
 
@@ -144,50 +102,20 @@ QSize FrequencyResponseView::sizeHint() const {
     return {wi(1400), wi(700)};
 }
 
-
-LevelViewSettings FrequencyResponseView::levelSettingsOf(const FrequencyResponseConfig &config) {
-    // The axes compare as one object (by their curve colour); the cuts and the level as plain values.
-    return {QVariant(config.axisConfig.curveColour), double(config.lowCutIndex), double(config.highCutIndex), config.level};
+QVector<double> FrequencyResponseView::spectrum() const {
+    return toQVector(m_curve->curve());
 }
 
 void FrequencyResponseView::setConfig(FrequencyResponseConfig config) {
-    m_config.axisConfig = config.axisConfig;
-    m_config.lowCutIndex = config.lowCutIndex;
-    m_config.highCutIndex = config.highCutIndex;
-    m_config.level = config.level;
-    m_config.side = config.side;
-    m_config.irSamples = std::move(config.irSamples);
+    m_config = std::move(config);
     // No samples is the rest state: the unit impulse's flat spectrum, at once. Other samples wait on the
     // side's refresh timer, which every view of that side shares, so a burst of changes computes once.
-    QPointer<FrequencyResponseView> self(this);
-    const QString side = m_config.side;
-    const auto outcome = updateLevelView(
-        m_levelSettings, levelSettingsOf(m_config), m_samplesInUse, m_config.irSamples,
-        [](const QList<double> &samples) { return samples.isEmpty(); }, side, [self, side] {
-            // One computation per burst: the periodic slot is only the side's debounce here.
-            LevelRefreshTimers::instance().cancel(side);
-            if (self) self->runLoad();
-        });
-    if (outcome.showsDefault) {
-        m_spectrum = unitImpulseSpectrum();
-        m_loaded = true;
-    }
+    std::vector<double> samples(m_config.irSamples.begin(), m_config.irSamples.end());
+    const bool reload = samples != m_curve->shownSamples() || (samples.empty() && m_curve->shownSamples().empty());
+    m_curve->setSide(m_config.side);
+    m_curve->setSamples(std::move(samples));
+    if (reload) m_curve->refreshResponseCurve();
     update();
-}
-
-void FrequencyResponseView::runLoad() {
-    if (!sameLevels(m_config.irSamples, m_samplesInUse) || !m_loaded) {
-        const QVector<double> samples = m_config.irSamples;
-        m_spectrum = samples.isEmpty() ? unitImpulseSpectrum() : responseSpectrum(samples);
-        m_samplesInUse = samples;
-        m_loaded = true;
-        update();
-        // The samples may have moved on while the transform ran.
-        QPointer<FrequencyResponseView> self(this);
-        engine::timers().singleShot(kRecheckMs, this, [self] {
-            if (self && !sameLevels(self->m_config.irSamples, self->m_samplesInUse)) self->runLoad();
-        });
-    }
 }
 
 QRect FrequencyResponseView::plotRect() const {
@@ -207,7 +135,7 @@ void FrequencyResponseView::paintEvent(QPaintEvent *) {
     const QRect plot = plotRect();
     p.fillRect(plot, Qt::black);
     ResponseGraphPainter g;
-    g.spectrum = m_spectrum;
+    g.spectrum = spectrum();
     g.style.minFrequency = m_config.axisConfig.horizontal.min;
     g.style.maxFrequency = m_config.axisConfig.horizontal.max;
     g.style.rows = m_config.axisConfig.vertical.divisions;

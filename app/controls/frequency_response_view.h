@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/response_curve.h"
 #include "app/controls/response_graph_painter.h"
 #include "app/controls/slider_chart_preview.h"
 #include "engine/timers.h"
@@ -41,7 +42,8 @@ QVector<AxisLabel> buildFrequencyLabels(const ResponseAxisConfig &config, double
 QVector<int> uncrowdedLabels(const QVector<int> &lefts, const QVector<int> &widths, int gap);
 QVector<AxisLabel> buildLevelLabels(const ResponseAxisConfig &config, double plotHeight);
 
-// Interleaved re/im spectrum (8192 bins) of the first 16384 samples after peak normalisation.
+// Interleaved re/im spectrum (8192 bins) of the first 16384 samples after peak normalisation: what the
+// chart draws (`normaliseIrForDisplay`, then `computeIrSpectrum`).
 QVector<double> responseSpectrum(const QVector<double> &samples);
 // The spectrum of a unit impulse, computed once per run.
 const QVector<double> &unitImpulseSpectrum();
@@ -65,11 +67,9 @@ struct FrequencyResponseConfig {
 class FrequencyResponseView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kDebounceMs = 120;
-    static constexpr int kRecheckMs = 100;
     explicit FrequencyResponseView(FrequencyResponseConfig config, QWidget *parent = nullptr);
     void setConfig(FrequencyResponseConfig config);
-    const QVector<double> &spectrum() const { return m_spectrum; }
+    QVector<double> spectrum() const;
     const FrequencyResponseConfig &config() const { return m_config; }
     QRect plotRect() const;
     QStringList frequencyLabelTexts() const;
@@ -79,13 +79,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    static LevelViewSettings levelSettingsOf(const FrequencyResponseConfig &config);
-    void runLoad();
     FrequencyResponseConfig m_config;
-    LevelViewSettings m_levelSettings;
-    QVector<double> m_spectrum;
-    QVector<double> m_samplesInUse;
-    bool m_loaded = false;
+    ResponseCurveState *m_curve;
 };
 
 } // namespace zyvo::controls

@@ -124,7 +124,7 @@ TEST(FrequencyResponseViewSpectrum, theViewsOfASideShareItsRefreshTimerOnceAndOt
     left.irSamples = ir;
     const int before = responseSpectrumComputations();
     FrequencyResponseView first(left);
-    EXPECT_TRUE(LevelRefreshTimers::instance().running("left"));
+    EXPECT_TRUE(responseCurveTimerPending("left"));
     vt.advanceBy(100);
     auto newer = left;
     newer.irSamples[3] = 0.25;
@@ -134,7 +134,7 @@ TEST(FrequencyResponseViewSpectrum, theViewsOfASideShareItsRefreshTimerOnceAndOt
     vt.advanceBy(1);
     EXPECT_EQ(responseSpectrumComputations(), before + 1);
     EXPECT_EQ(second.spectrum().size(), 16384);
-    EXPECT_FALSE(LevelRefreshTimers::instance().running("left")) << "one computation per burst, not one every 120 ms";
+    EXPECT_FALSE(responseCurveTimerPending("left")) << "one computation per burst, not one every 120 ms";
     vt.advanceBy(1000);
     EXPECT_EQ(responseSpectrumComputations(), before + 1);
 
@@ -154,7 +154,7 @@ TEST(FrequencyResponseViewSpectrum, theViewsOfASideShareItsRefreshTimerOnceAndOt
     auto rest = newer;
     rest.irSamples.clear();
     second.setConfig(rest);
-    EXPECT_FALSE(LevelRefreshTimers::instance().running("left"));
+    EXPECT_FALSE(responseCurveTimerPending("left"));
     EXPECT_EQ(second.spectrum(), unitImpulseSpectrum());
     vt.advanceBy(500);
     EXPECT_EQ(responseSpectrumComputations(), before + 3);

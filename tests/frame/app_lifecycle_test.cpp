@@ -7,7 +7,7 @@
 #include "app/frame/load_gate.h"
 #include "app/frame/l10n.h"
 #include "app/frame/network_monitor.h"
-#include "app/ir/response_curve.h"
+#include "app/controls/response_curve.h"
 #include "app/frame/saved_presets.h"
 #include "app/frame/sensors.h"
 #include "app/frame/view_behaviours.h"
@@ -28,7 +28,10 @@
 
 using namespace zyvo::frame;
 using namespace zyvo::cloud;
-using namespace zyvo::ir;
+using zyvo::controls::defaultResponseCurve;
+using zyvo::controls::resetDefaultResponseCurveForTesting;
+using zyvo::controls::ResponseCurveState;
+using zyvo::controls::setResponseCurveFunctions;
 using namespace zyvo::shell;
 using zyvo::testkit::LogCapture;
 using zyvo::testkit::ScopedVirtualTime;
@@ -377,7 +380,9 @@ TEST(ResponseCurve, burstsOfChangesComputeOnceAndEmptySamplesShowTheDefault) {
     ScopedVirtualTime vt;
     resetDefaultResponseCurveForTesting();
     int computed = 0;
-    setResponseCurveFunctions({}, [&](std::vector<double> s) -> QCoro::Task<std::vector<double>> {
+    // The samples reach the computation as they are (the default preparation would normalise them).
+    const auto asTheyAre = [](std::vector<double> s) -> QCoro::Task<std::vector<double>> { co_return s; };
+    setResponseCurveFunctions(asTheyAre, [&](std::vector<double> s) -> QCoro::Task<std::vector<double>> {
         ++computed;
         co_return std::vector<double>{double(s.size()), s.empty() ? 0.0 : s[0]};
     });

@@ -12,25 +12,37 @@
 #include <optional>
 #include <vector>
 
-namespace zyvo::ir {
+namespace zyvo::controls {
 
 using CurveFunction = std::function<QCoro::Task<std::vector<double>>(std::vector<double>)>;
-// The IR code's sample preparation and response computation (defaults: the samples as they are, and the
-// magnitude in dB of the cabinet spectrum, computed on a worker thread).
+// The sample preparation and response computation of the IR charts (defaults: `normaliseIrForDisplay`
+// and `computeIrSpectrum`).
 void setResponseCurveFunctions(CurveFunction prepare, CurveFunction compute);
 // The response of a 2048-sample unit impulse, computed once per run.
 QCoro::Task<std::vector<double>> defaultResponseCurve();
 void resetDefaultResponseCurveForTesting();
+// Whether the side's shared recomputation timer ("left" or "right") is pending.
+bool responseCurveTimerPending(const QString &side);
+// How many curves the charts have computed in this run (the default curve not counted).
+int responseCurveComputations();
+
+// The peak-normalised first 16384 samples, as the chart draws them.
+std::vector<double> normaliseIrForDisplay(const std::vector<double> &samples);
+// Interleaved re/im spectrum (8192 bins) of the first 16384 samples.
+std::vector<double> computeIrSpectrum(const std::vector<double> &samples);
 
 // The state of one impulse-response chart: recomputes its curve at most once per burst of changes.
 class ResponseCurveState : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 120;
+    static constexpr int kRecheckMs = 100;
     explicit ResponseCurveState(QString side, QObject *parent = nullptr) : QObject(parent), m_side(std::move(side)) {}
 
+    void setSide(QString side) { m_side = std::move(side); }
     void setSamples(std::vector<double> samples) { m_samples = std::move(samples); }
     const std::vector<double> &samples() const { return m_samples; }
+    const std::vector<double> &shownSamples() const { return m_shownSamples; }
     const std::vector<double> &curve() const { return m_curve; }
     int computations() const { return m_computations; }
 
@@ -40,6 +52,8 @@ public:
     void dispose();
 
 signals:
+    // A computed curve is in place (the rebuild follows after the re-check).
+    void curveShown();
     void rebuild();
 
 private:
@@ -51,4 +65,4 @@ private:
     int m_computations = 0;
 };
 
-} // namespace zyvo::ir
+} // namespace zyvo::controls
