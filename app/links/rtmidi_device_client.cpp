@@ -5,6 +5,7 @@
 #include "engine/log_levels.h"
 #include "engine/logger.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <RtMidi.h>
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <csignal>
 #include <thread>
+
+#include <unistd.h>
 
 namespace zyvo::links {
 
@@ -64,9 +67,26 @@ bool probeAlsa(QString *error) {
     }
 }
 
+// Whether a JACK server of the name the JACK clients use has its socket in one of the places JACK servers
+// keep it. Without a server, opening a JACK client both tries to start one and, now and then, never
+// returns (its message thread is joined before it waits), which would hold the device list forever.
+bool jackServerSocketExists() {
+    const QByteArray named = qgetenv("JACK_DEFAULT_SERVER");
+    const QString server = named.isEmpty() ? QStringLiteral("default") : QString::fromLocal8Bit(named);
+    const QString user = QString::number(::getuid());
+    for (const char *base : {"/dev/shm", "/tmp"}) {
+        if (QFileInfo::exists(QStringLiteral("%1/jack-%2/%3/jack_0").arg(QLatin1String(base), user, server))) return true;
+    }
+    return false;
+}
+
 bool probeJack(QString *error) {
     if (!compiledIn(RtMidi::UNIX_JACK)) {
         *error = QStringLiteral("RtMidi is built without it");
+        return false;
+    }
+    if (!jackServerSocketExists()) {
+        *error = QStringLiteral("no JACK server runs");
         return false;
     }
     ignoreBrokenPipes();

@@ -174,6 +174,19 @@ TEST(RealTransports, qtBleClientWithoutAdapterReportsUnsupportedAndRefusesToScan
     EXPECT_FALSE(**wrote);
 }
 
+// Without a JACK server no JACK client is opened (opening one then tries to start a server and may never
+// return): the choice says so at once.
+TEST(RealTransports, noJackClientIsOpenedWhileNoJackServerRuns) {
+    const QByteArray server = qgetenv("JACK_DEFAULT_SERVER"), api = qgetenv(kMidiApiVariable);
+    qputenv("JACK_DEFAULT_SERVER", "zyvo-test-server-" + QByteArray::number(QCoreApplication::applicationPid()));
+    qputenv(kMidiApiVariable, "jack");
+    const MidiApiChoice choice = RtMidiDeviceClient::chooseApi();
+    EXPECT_NE(choice.api, MidiApiKind::jack);
+    EXPECT_TRUE(choice.reason.contains("no JACK server runs")) << choice.reason.toStdString();
+    server.isNull() ? qunsetenv("JACK_DEFAULT_SERVER") : qputenv("JACK_DEFAULT_SERVER", server);
+    api.isNull() ? qunsetenv(kMidiApiVariable) : qputenv(kMidiApiVariable, api);
+}
+
 TEST(RealTransports, rtMidiClientWithoutSequencerListsNoPorts) {
     testkit::ScopedVirtualTime vt;
     RtMidiDeviceClient client;
