@@ -20,23 +20,6 @@ constexpr std::array<int, 2> kNoMicCabs{47, 48};
 constexpr int kVk5aPowerAmpModels = 28;
 constexpr int kVk5mPowerAmpModels = 10;
 
-// The key under which the preset record and the CC map hold a block type; empty for the others.
-QString blockKeyOf(EffectBlockType type) {
-    switch (type) {
-    case EffectBlockType::ng: return QStringLiteral("ng");
-    case EffectBlockType::cmp: return QStringLiteral("cmp");
-    case EffectBlockType::efx: return QStringLiteral("efx");
-    case EffectBlockType::amp: return QStringLiteral("amp");
-    case EffectBlockType::ir: return QStringLiteral("ir");
-    case EffectBlockType::eq: return QStringLiteral("eq");
-    case EffectBlockType::mod: return QStringLiteral("mod");
-    case EffectBlockType::dly: return QStringLiteral("dly");
-    case EffectBlockType::rvb: return QStringLiteral("rvb");
-    case EffectBlockType::sr: return QStringLiteral("sr");
-    case EffectBlockType::rout: return QStringLiteral("rout");
-    default: return {};
-    }
-}
 
 std::optional<EffectBlockType> blockTypeOfSlot(int slot) {
     if (slot < 0 || slot >= catalog::kEffectBlockTypeCount) return std::nullopt;
@@ -93,6 +76,23 @@ BlockParamRange paramRange(const catalog::StompModelParam &p) {
 
 } // namespace
 
+QString stompBlockKey(EffectBlockType type) {
+    switch (type) {
+    case EffectBlockType::ng: return QStringLiteral("ng");
+    case EffectBlockType::cmp: return QStringLiteral("cmp");
+    case EffectBlockType::efx: return QStringLiteral("efx");
+    case EffectBlockType::amp: return QStringLiteral("amp");
+    case EffectBlockType::ir: return QStringLiteral("ir");
+    case EffectBlockType::eq: return QStringLiteral("eq");
+    case EffectBlockType::mod: return QStringLiteral("mod");
+    case EffectBlockType::dly: return QStringLiteral("dly");
+    case EffectBlockType::rvb: return QStringLiteral("rvb");
+    case EffectBlockType::sr: return QStringLiteral("sr");
+    case EffectBlockType::rout: return QStringLiteral("rout");
+    default: return {};
+    }
+}
+
 int stompModelNumberOfListPosition(int a, EffectBlockType type) {
     using N = StompModelNumbering;
     switch (type) {
@@ -123,7 +123,7 @@ double stompLevelShownValue(int p, const catalog::ZYVORange &r) {
 
 int StompBlockParams::slotOfKey(const QString &key) {
     for (int slot = 0; slot < catalog::kEffectBlockTypeCount; ++slot)
-        if (!key.isEmpty() && blockKeyOf(EffectBlockType(slot)) == key) return slot;
+        if (!key.isEmpty() && stompBlockKey(EffectBlockType(slot)) == key) return slot;
     return FamilyController::kAllBlocks;
 }
 
@@ -149,7 +149,7 @@ std::optional<int> StompBlockParams::value(BlockParamAddress a) const {
     const auto type = blockTypeOfSlot(a.slot);
     auto *preset = m_controller.model().currentPreset();
     if (!type || !preset) return std::nullopt;
-    auto *field = blockGroupOf(*preset, blockKeyOf(*type));
+    auto *field = blockGroupOf(*preset, stompBlockKey(*type));
     if (!field || a.param < 0 || a.param >= field->byteSize()) return std::nullopt;
     return int(quint8(field->byteAt(a.param)));
 }
@@ -191,7 +191,7 @@ QString StompBlockParams::text(BlockParamAddress a, int value) const {
 
 bool StompBlockParams::write(BlockParamAddress a, int value) {
     const auto type = blockTypeOfSlot(a.slot);
-    return type && m_controller.setBlockParam(blockKeyOf(*type), a.slot, a.param, value);
+    return type && m_controller.setBlockParam(stompBlockKey(*type), a.slot, a.param, value);
 }
 
 } // namespace zyvo::control

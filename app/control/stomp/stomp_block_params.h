@@ -27,6 +27,9 @@ struct StompModelNumbering {
 };
 // The device model number of list position `position` in the block's list.
 int stompModelNumberOfListPosition(int position, catalog::EffectBlockType type);
+// The chain's block type as the preset record and the CC map name its byte group and list ("ng", "amp",
+// "rout" ...); empty for the others.
+QString stompBlockKey(catalog::EffectBlockType type);
 
 // Whether the amp at list position `position` has the power-amp controls (the built-in amps up to the
 // product's last one with a power-amp stage).

@@ -30,23 +30,6 @@ const QString kMarker = QStringLiteral("assets/image/effect/vernier.png");
 const QString kParallelPicture = QStringLiteral("assets/image/effect/parallel.png");
 } // namespace
 
-QString stompBlockKey(EffectBlockType type) {
-    switch (type) {
-    case EffectBlockType::ng: return QStringLiteral("ng");
-    case EffectBlockType::cmp: return QStringLiteral("cmp");
-    case EffectBlockType::efx: return QStringLiteral("efx");
-    case EffectBlockType::amp: return QStringLiteral("amp");
-    case EffectBlockType::ir: return QStringLiteral("ir");
-    case EffectBlockType::eq: return QStringLiteral("eq");
-    case EffectBlockType::mod: return QStringLiteral("mod");
-    case EffectBlockType::dly: return QStringLiteral("dly");
-    case EffectBlockType::rvb: return QStringLiteral("rvb");
-    case EffectBlockType::sr: return QStringLiteral("sr");
-    case EffectBlockType::rout: return QStringLiteral("rout");
-    default: return {};
-    }
-}
-
 int chainSelectionCode(const catalog::StompCatalogueState &state, const EffectBlockInfo &item) {
     std::optional<int> code;
     for (int i = 0; i < state.mainChain.size() && !code; ++i)

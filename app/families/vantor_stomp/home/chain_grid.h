@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/stomp_catalogue_state.h"
+#include "app/control/stomp/stomp_block_params.h"
 #include "app/control/stomp/stomp_commands.h"
 
 #include <QCoro/QCoroTask>
@@ -12,9 +13,7 @@
 
 namespace zyvo::families::vantor_stomp {
 
-// The chain's block type as the controller names its byte groups and CC lists ("ng", "amp", "rout" ...);
-// empty for PL and none.
-QString stompBlockKey(catalog::EffectBlockType type);
+using control::stompBlockKey;
 
 // What the chain actions work on: the page state (the family's catalogue state, which holds the two chain
 // rows and the selected block) and the device-state controller. Either may be missing.
