@@ -1,5 +1,6 @@
 #include "app/cloud/sign_in_decrypt.h"
 
+#include "app/cloud/crypto_library.h"
 #include "app/frame/preferences.h"
 #include "engine/logger.h"
 
@@ -84,6 +85,14 @@ SequencePtr parseSequence(const QByteArray &der) {
 
 QString kindName(int type) { return QString::fromLatin1(ASN1_tag2str(type)); }
 
+// The cryptography library is loaded with the first key or payload; without it nothing can be decrypted,
+// and the reason says so rather than an empty OpenSSL error.
+void requireCryptoLibrary() {
+    QString why;
+    if (!cryptoLibraryLoaded(&why))
+        throw SignInDecryptError(QStringLiteral("[RSADecrypt] The cryptography library cannot be loaded: ") + why);
+}
+
 } // namespace
 
 QString RSADecryptService::buildSignInKeyPem() {
@@ -96,6 +105,7 @@ QString RSADecryptService::buildSignInKeyPem() {
 }
 
 SignInPrivateKey RSADecryptService::parsePrivateKeyPem(const QString &pemText) {
+    requireCryptoLibrary();
     QString body = pemText;
     for (const char *armour : {"-----BEGIN PRIVATE KEY-----", "-----END PRIVATE KEY-----",
                                "-----BEGIN RSA PRIVATE KEY-----", "-----END RSA PRIVATE KEY-----"})
@@ -124,6 +134,7 @@ SignInPrivateKey RSADecryptService::parsePrivateKeyPem(const QString &pemText) {
 }
 
 SignInPrivateKey RSADecryptService::parsePkcs1PrivateKey(const QByteArray &der) {
+    requireCryptoLibrary();
     TypePtr top = parseObject(der);
     if (!top) throw SignInDecryptError(QStringLiteral("[RSADecrypt] Failed to parse PKCS#1: ") + sslCause());
     if (ASN1_TYPE_get(top.get()) != V_ASN1_SEQUENCE)
@@ -184,6 +195,7 @@ SignInPrivateKey RSADecryptService::parsePkcs1PrivateKey(const QByteArray &der) 
 }
 
 QByteArray RSADecryptService::rsaOaepDecrypt(const SignInPrivateKey &key, const QByteArray &block) {
+    requireCryptoLibrary();
     const auto fail = [](const QString &cause) {
         return SignInDecryptError(QStringLiteral("[RSADecrypt] RSA-OAEP decryption failed: ") + cause);
     };
@@ -203,6 +215,7 @@ QByteArray RSADecryptService::rsaOaepDecrypt(const SignInPrivateKey &key, const 
 }
 
 QByteArray RSADecryptService::aesGcmDecrypt(const QByteArray &key, const QByteArray &nonce, const QByteArray &body) {
+    requireCryptoLibrary();
     const auto fail = [](const QString &cause) {
         return SignInDecryptError(QStringLiteral("[RSADecrypt] AES-256-GCM decryption failed: ") + cause);
     };

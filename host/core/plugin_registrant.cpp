@@ -1,6 +1,7 @@
 #include "host/core/plugin_registrant.h"
 
 #include "engine/logger.h"
+#include "host/core/deferred_plugin.h"
 #include "host/core/imagelib/imagelib_plugin.h"
 #include "plugins/audio_device_plugin/audio_device_plugin.h"
 #include "plugins/audiofile_plugin/audiofile_plugin.h"
@@ -9,13 +10,20 @@
 
 namespace zyvo::host {
 
+DeferredPlugin::Spec audioFilePluginSpec() {
+    using plugins::AudiofilePluginPlugin;
+    return {QString::fromLatin1(AudiofilePluginPlugin::kMethodChannel), QStringLiteral("audiofile_plugin"),
+            "zyvo_create_audiofile_plugin", {QString::fromLatin1(AudiofilePluginPlugin::kMethodChannel)},
+            {QString::fromLatin1(AudiofilePluginPlugin::kEventChannel)}};
+}
+
 const std::vector<GeneratedPlugin> &generatedPlugins() {
     static const std::vector<GeneratedPlugin> table = {
         {"ImagelibPlugin", &imagelib::createImagelibPlugin},
         {"CloudPluginPlugin", &plugins::createCloudPlugin},
         {"AudioDevicePlugin", &plugins::createAudioDevicePlugin},
         {"HelperPluginPlugin", &plugins::createHelperPlugin},
-        {"AudiofilePluginPlugin", &plugins::createAudioFilePlugin},
+        {"AudiofilePluginPlugin", [] { return std::make_unique<DeferredPlugin>(audioFilePluginSpec()); }},
     };
     return table;
 }

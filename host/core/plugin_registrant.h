@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "host/core/deferred_plugin.h"
 
 #include <QStringList>
 
@@ -21,6 +22,9 @@ struct GeneratedPlugin {
 // slots (media, files, preferences, BLE, windows, ...) are Qt's, which the application logic uses
 // directly, so they need no plugin object here.
 const std::vector<GeneratedPlugin> &generatedPlugins();
+
+// The audio-file plugin, loaded from beside the application logic when its channels are first used.
+DeferredPlugin::Spec audioFilePluginSpec();
 
 // Registers every plugin of the table with the engine, each exactly once and in table order; answers
 // the registrar keys in the order they were registered.

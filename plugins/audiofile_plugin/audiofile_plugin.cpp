@@ -142,3 +142,5 @@ std::unique_ptr<engine::Plugin> createAudioFilePlugin() {
 }
 
 } // namespace zyvo::plugins
+
+zyvo::engine::Plugin *zyvo_create_audiofile_plugin() { return new zyvo::plugins::AudiofilePluginPlugin; }

@@ -52,3 +52,7 @@ private:
 ZYVO_AUDIOFILE_API std::unique_ptr<engine::Plugin> createAudioFilePlugin();
 
 } // namespace zyvo::plugins
+
+// The library's entry for the host, which loads it when its channels are first used: a new plugin, owned
+// by the caller.
+extern "C" ZYVO_AUDIOFILE_API zyvo::engine::Plugin *zyvo_create_audiofile_plugin();

@@ -284,14 +284,14 @@ TEST(Launcher, refusesAHostLibraryThatIsMissingDamagedOrWithoutTheEntries) {
 
 TEST(LibraryPreload, listsTheSystemLibrariesBehindTheHostLibraryOnceAndNoneOfTheEditorsOwn) {
     const QStringList needed = host::systemLibrariesNeededBy(QStringLiteral(ZYVO_BINARY_DIR "/bin/libzyvo_host.so"));
-    // The host library's own, and those only its own libraries need (the crypto library under the cloud
-    // sign-in, the MIDI library under the links).
+    // The host library's own, and those only its own libraries need (the MIDI library under the links).
     EXPECT_TRUE(needed.contains(QStringLiteral("libc.so.6"))) << needed.join(' ').toStdString();
     EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6"))) << needed.join(' ').toStdString();
     const auto has = [&](const char *prefix) {
         return std::any_of(needed.begin(), needed.end(), [&](const QString &n) { return n.startsWith(QLatin1String(prefix)); });
     };
-    EXPECT_TRUE(has("libcrypto.so.")) << needed.join(' ').toStdString();
+    // The cryptography library is loaded with the first sign-in's decryption, not with the editor.
+    EXPECT_FALSE(has("libcrypto.so.")) << needed.join(' ').toStdString();
     EXPECT_TRUE(has("librtmidi.so.")) << needed.join(' ').toStdString();
     // The editor's own libraries run the editor's start-up code: they are the host library's to load.
     for (const char *own : {"libapp_logic.so", "libengine.so", "libaudiofile_plugin.so", "libhelper_plugin.so"})
