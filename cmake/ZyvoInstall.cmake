@@ -72,7 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/app ${CMAKE_
     ${CMAKE_BINARY_DIR}/bin ${CMAKE_BINARY_DIR}/plugins/audiofile_plugin ${CMAKE_BINARY_DIR}/plugins/audio_device_plugin
     ${CMAKE_BINARY_DIR}/plugins/cloud_plugin ${CMAKE_BINARY_DIR}/plugins/helper_plugin)
 # Started by name or loaded at run time, so no library link names them: ffmpeg for media jobs, the Qt
-# web engine's process and the fonts the screens are drawn with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libqt6webenginecore6-bin, fonts-crosextra-carlito, fonts-noto-cjk")
+# web engine's process, the cryptography library of the sign-in's decryption and the fonts the screens
+# are drawn with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libqt6webenginecore6-bin, libssl3, fonts-crosextra-carlito, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd1")
 include(CPack)
