@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -109,12 +108,32 @@ bool debugLogging() {
     return d.debug;
 }
 
+namespace {
+
+bool isWordCharacter(QChar c) {
+    return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+}
+
+// Whether `word` stands in `line` as a word of its own (letters, digits and '_' around it end it), in any
+// case. A plain search rather than a pattern: the first lines are logged before the first screen, and
+// compiling a pattern cost that screen more than all its log lines.
+bool containsWord(QStringView line, QLatin1StringView word) {
+    for (qsizetype at = line.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = line.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !isWordCharacter(line[at - 1])) && (end == line.size() || !isWordCharacter(line[end])))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 LogLevel levelOfLine(const QString &line) {
-    static const QRegularExpression error(QStringLiteral("\\berror\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression warning(QStringLiteral("\\b(failed|timeout|timed out)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (error.match(line).hasMatch()) return LogLevel::error;
-    if (warning.match(line).hasMatch()) return LogLevel::warning;
+    if (containsWord(line, QLatin1StringView("error"))) return LogLevel::error;
+    for (const char *word : {"failed", "timeout", "timed out"}) {
+        if (containsWord(line, QLatin1StringView(word))) return LogLevel::warning;
+    }
     return LogLevel::info;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/timers.h"
 
 #include <QFile>
+#include <QResource>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -139,8 +140,15 @@ QStringList L10nModule::moduleNames() {
 }
 
 namespace {
+// The text modules are kept uncompressed in the resources, so a module is read where it lies, with no copy:
+// the first screen only needs each module's language list at its head, and unpacking the whole of each file
+// cost the start more than that screen's own drawing.
 QByteArray moduleFileBytes(const QString &name) {
-    QFile file(QStringLiteral(":/assets/l10n/") + name + QStringLiteral(".json"));
+    const QString path = QStringLiteral(":/assets/l10n/") + name + QStringLiteral(".json");
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }

@@ -48,6 +48,9 @@ TEST(LogLevels, aLineSaysItsLevelByItsWording) {
         {"deviceConnect: QT-40 usb", LogLevel::info},
         {"terrors and mirrors", LogLevel::info},
         {"terrorised timeouts stay information", LogLevel::info},
+        {"the read TIMED OUT", LogLevel::warning},
+        {"error.", LogLevel::error},
+        {"error_code 3 and failed_reads 0", LogLevel::info},
     };
     for (const auto &c : cases) EXPECT_EQ(engine::levelOfLine(QString::fromUtf8(c.line)), c.level) << c.line;
 }
