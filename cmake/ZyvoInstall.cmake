@@ -69,8 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Our own libraries are in the package: dpkg-shlibdeps finds them through the run paths.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/app ${CMAKE_BINARY_DIR}/engine
-    ${CMAKE_BINARY_DIR}/bin ${CMAKE_BINARY_DIR}/plugins/audiofile_plugin ${CMAKE_BINARY_DIR}/plugins/audio_device_plugin
-    ${CMAKE_BINARY_DIR}/plugins/cloud_plugin ${CMAKE_BINARY_DIR}/plugins/helper_plugin)
+    ${CMAKE_BINARY_DIR}/bin ${CMAKE_BINARY_DIR}/plugins/cloud_plugin ${CMAKE_BINARY_DIR}/plugins/helper_plugin)
 # Started by name or loaded at run time, so no library link names them: ffmpeg for media jobs, the Qt
 # web engine's process, the cryptography library of the sign-in's decryption and the fonts the screens
 # are drawn with.

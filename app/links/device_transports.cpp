@@ -185,8 +185,7 @@ ProtocolLink &familyProtocolLink(const QString &familyKey) {
 
 } // namespace zyvo::links
 
-#include "app/links/qt_ble_client.h"
-#include "app/links/rtmidi_device_client.h"
+#include "app/links/device_ports.h"
 
 namespace zyvo::links {
 
@@ -198,8 +197,8 @@ void setSharedMidiDeviceClient(MidiDeviceClient *client) { g_sharedMidiClient = 
 
 DeviceTransports &DeviceTransports::shared() {
     // One of each for the whole run; created on first use, after the application object exists.
-    static auto *bleClient = new QtBleClient;
-    static MidiDeviceClient *midiClient = g_sharedMidiClient ? g_sharedMidiClient : new RtMidiDeviceClient;
+    static BleClient *bleClient = makeBleClient();
+    static MidiDeviceClient *midiClient = g_sharedMidiClient ? g_sharedMidiClient : makeMidiDeviceClient();
     static auto *ble = new BleMidiLink(bleClient);
     static auto *usb = new UsbMidiLink(midiClient, ble);
     static auto *transports = new DeviceTransports(ble, usb);

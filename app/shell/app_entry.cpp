@@ -16,6 +16,7 @@
 #include "app/models/site_pages/tone_site_entry.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/first_frame.h"
+#include "engine/tasks.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -27,6 +28,7 @@
 #include "app/control/stomp/stomp_start_read.h"
 #include "app/links/app_channel.h"
 #include "app/links/audio_file_plugin_channel.h"
+#include "app/links/device_ports.h"
 #include "app/links/device_transports.h"
 #include "app/tools/device_pair_store.h"
 #include "app/frame/window_control.h"
@@ -66,6 +68,12 @@ QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<Startup
     const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
+    // The device ports load beside the first screen, not before it: the device list the start page leads
+    // to then finds them loaded, or nearly.
+    engine::launch([]() -> QCoro::Task<void> {
+        co_await afterFirstFrame();
+        links::loadDevicePortsAhead();
+    }());
     // The engine lives as long as its window: a run closed before its first screen starts nothing after it.
     const QPointer<QMainWindow> window = engine->mainWindow();
     // What follows sets up the network, the cloud client and the capture loader, none of which the first

@@ -1,10 +1,12 @@
 #include "host/core/deferred_plugin.h"
 
-#include "app/frame/optional_library.h"
 #include "engine/logger.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
+#include <dlfcn.h>
 #include <utility>
 
 namespace zyvo::host {
@@ -17,6 +19,33 @@ void answer(engine::MethodResult &result, const engine::MethodReply &reply) {
     case engine::MethodReply::Kind::Error: result.error(reply.errorCode, reply.errorMessage, reply.errorDetails); break;
     case engine::MethodReply::Kind::NotImplemented: result.notImplemented(); break;
     }
+}
+
+// The folder of the code that holds this function (the host library, or a program that has the host in it).
+QString ownFolder() {
+    Dl_info self{};
+    if (!::dladdr(reinterpret_cast<void *>(&ownFolder), &self) || !self.dli_fname) return {};
+    return QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath();
+}
+
+// The plugin's entry from its library: beside the host wherever the editor is installed, else by its name
+// alone (a process that links the library already, or finds it on its run path). Bound at once, here on
+// the loading thread, rather than call by call on the event loop's.
+DeferredPlugin::Create loadEntry(const QString &library, const char *entry, QString *error) {
+    const QString file = QStringLiteral("lib") + library + QStringLiteral(".so");
+    QString why;
+    for (const QString &candidate : {ownFolder() + QLatin1Char('/') + file, file}) {
+        // Never unloaded: the plugin and what it registers live as long as the process.
+        if (void *handle = ::dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void *found = ::dlsym(handle, entry)) return reinterpret_cast<DeferredPlugin::Create>(found);
+            why = file + QStringLiteral(" has no entry ") + QLatin1String(entry);
+            break;
+        }
+        const char *reason = ::dlerror();
+        if (why.isEmpty()) why = QString::fromLocal8Bit(reason ? reason : "cannot be loaded");
+    }
+    *error = QStringLiteral("the library %1 cannot be loaded: %2").arg(file, why);
+    return nullptr;
 }
 
 } // namespace
@@ -66,10 +95,7 @@ void DeferredPlugin::startLoading() {
         // The library's own start-up code (its static tables) runs here, off the event loop's thread.
         Create create = m_create;
         QString error;
-        if (!create) {
-            create = frame::optionalLibraryFunction<Create>(m_spec.library, m_spec.entry);
-            if (!create) error = QStringLiteral("the library lib%1.so cannot be loaded (the log says why)").arg(m_spec.library);
-        }
+        if (!create) create = loadEntry(m_spec.library, m_spec.entry, &error);
         {
             const std::lock_guard lock(m_mutex);
             m_loadedCreate = create;

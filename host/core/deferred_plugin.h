@@ -26,7 +26,7 @@ public:
     using Create = engine::Plugin *(*)();
     struct Spec {
         QString name;              // the plugin's registration name
-        QString library;           // file name without "lib" and ".so", beside the application logic
+        QString library;           // file name without "lib" and ".so", beside the host library
         const char *entry;         // extern "C" engine::Plugin *entry(): a new plugin, owned by the caller
         QStringList methodChannels;
         QStringList eventChannels;

@@ -17,11 +17,16 @@ DeferredPlugin::Spec audioFilePluginSpec() {
             {QString::fromLatin1(AudiofilePluginPlugin::kEventChannel)}};
 }
 
+DeferredPlugin::Spec audioDevicePluginSpec() {
+    const QString channel = QString::fromLatin1(plugins::AudioDevicePlugin::kChannel);
+    return {channel, QStringLiteral("audio_device_plugin"), "zyvo_create_audio_device_plugin", {channel}, {}};
+}
+
 const std::vector<GeneratedPlugin> &generatedPlugins() {
     static const std::vector<GeneratedPlugin> table = {
         {"ImagelibPlugin", &imagelib::createImagelibPlugin},
         {"CloudPluginPlugin", &plugins::createCloudPlugin},
-        {"AudioDevicePlugin", &plugins::createAudioDevicePlugin},
+        {"AudioDevicePlugin", [] { return std::make_unique<DeferredPlugin>(audioDevicePluginSpec()); }},
         {"HelperPluginPlugin", &plugins::createHelperPlugin},
         {"AudiofilePluginPlugin", [] { return std::make_unique<DeferredPlugin>(audioFilePluginSpec()); }},
     };

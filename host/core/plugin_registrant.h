@@ -25,6 +25,8 @@ const std::vector<GeneratedPlugin> &generatedPlugins();
 
 // The audio-file plugin, loaded from beside the application logic when its channels are first used.
 DeferredPlugin::Spec audioFilePluginSpec();
+// The audio-device plugin, loaded the same way.
+DeferredPlugin::Spec audioDevicePluginSpec();
 
 // Registers every plugin of the table with the engine, each exactly once and in table order; answers
 // the registrar keys in the order they were registered.

@@ -107,3 +107,5 @@ std::unique_ptr<engine::Plugin> createAudioDevicePlugin() {
 }
 
 } // namespace zyvo::plugins
+
+zyvo::engine::Plugin *zyvo_create_audio_device_plugin() { return zyvo::plugins::createAudioDevicePlugin().release(); }

@@ -29,3 +29,7 @@ private:
 std::unique_ptr<engine::Plugin> createAudioDevicePlugin();
 
 } // namespace zyvo::plugins
+
+// The library's entry for the host, which loads it when its channel is first used: a new plugin, owned by
+// the caller.
+extern "C" __attribute__((visibility("default"))) zyvo::engine::Plugin *zyvo_create_audio_device_plugin();

@@ -284,17 +284,21 @@ TEST(Launcher, refusesAHostLibraryThatIsMissingDamagedOrWithoutTheEntries) {
 
 TEST(LibraryPreload, listsTheSystemLibrariesBehindTheHostLibraryOnceAndNoneOfTheEditorsOwn) {
     const QStringList needed = host::systemLibrariesNeededBy(QStringLiteral(ZYVO_BINARY_DIR "/bin/libzyvo_host.so"));
-    // The host library's own, and those only its own libraries need (the MIDI library under the links).
+    // The host library's own, and those only its own libraries need (the toolkit's network part under the
+    // application logic).
     EXPECT_TRUE(needed.contains(QStringLiteral("libc.so.6"))) << needed.join(' ').toStdString();
     EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6"))) << needed.join(' ').toStdString();
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Network.so.6"))) << needed.join(' ').toStdString();
     const auto has = [&](const char *prefix) {
         return std::any_of(needed.begin(), needed.end(), [&](const QString &n) { return n.startsWith(QLatin1String(prefix)); });
     };
     // The cryptography library is loaded with the first sign-in's decryption, not with the editor.
     EXPECT_FALSE(has("libcrypto.so.")) << needed.join(' ').toStdString();
-    EXPECT_TRUE(has("librtmidi.so.")) << needed.join(' ').toStdString();
+    // Nor the MIDI library and the sound servers under it, which come with the device ports.
+    EXPECT_FALSE(has("librtmidi.so.")) << needed.join(' ').toStdString();
+    EXPECT_FALSE(has("libasound.so.")) << needed.join(' ').toStdString();
     // The editor's own libraries run the editor's start-up code: they are the host library's to load.
-    for (const char *own : {"libapp_logic.so", "libengine.so", "libaudiofile_plugin.so", "libhelper_plugin.so"})
+    for (const char *own : {"libapp_logic.so", "libengine.so", "libcloud_plugin.so", "libhelper_plugin.so"})
         EXPECT_FALSE(needed.contains(QLatin1String(own))) << own;
     EXPECT_EQ(QSet<QString>(needed.begin(), needed.end()).size(), needed.size()) << needed.join(' ').toStdString();
 }

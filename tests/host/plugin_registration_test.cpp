@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace zyvo;
 
 TEST(PluginRegistration, ownPluginsAreRegisteredOnceInTheirFixedOrder) {
@@ -46,10 +48,14 @@ TEST(PluginRegistration, hostStartAnswersEveryOwnChannelByName) {
     }
     EXPECT_TRUE(app.engine().eventChannelNames().contains("com.zyvo.imagelib/events"));
     for (const char *name : {"imagelib", "audio_device_plugin", "helper_plugin"}) {
-        engine::MethodReply reply;
+        std::optional<engine::MethodReply> reply;
         app.engine().methodChannel(name)->invokeMethod("getPlatformVersion", {}, [&](engine::MethodReply r) { reply = r; });
-        EXPECT_TRUE(reply.ok()) << name;
-        EXPECT_FALSE(reply.value.toString().isEmpty()) << name;
+        // The audio-device plugin's library is loaded with this first call, on a thread of its own; its
+        // answer comes through the event loop.
+        testkit::awaitCondition([&] { return reply.has_value(); });
+        ASSERT_TRUE(reply.has_value()) << name;
+        EXPECT_TRUE(reply->ok()) << name;
+        EXPECT_FALSE(reply->value.toString().isEmpty()) << name;
     }
     // The start-up goes on on the event loop; it is let run to its end (the root view, the window's first
     // frame, then the first usable screen, after which the root controller starts) before the window closes,

@@ -1,8 +1,9 @@
 #include "app/frame/preferences.h"
 #include "app/links/device_transports.h"
 #include "app/links/product_registry.h"
-#include "app/links/qt_ble_client.h"
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/qt_ble_client.h"
+#include "app/links/device_ports.h"
+#include "app/device_ports/rtmidi_device_client.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_link_stack.h"
@@ -156,6 +157,18 @@ TEST(SavedDevicesRecord, mapsBothWaysWithNullForAbsentEntries) {
     EXPECT_EQ(back.ble->name.value(), "ZYVO QT-40");
     EXPECT_TRUE(decodeJsonMap("not json").isEmpty());
     EXPECT_TRUE(decodeJsonMap("[1,2]").isEmpty());
+}
+
+TEST(RealTransports, theLinksMakeTheirClientsFromTheDevicePortsLibraryBesideThem) {
+    // Loaded ahead on a pool thread as the first screen shows; a client made meanwhile waits for it.
+    loadDevicePortsAhead();
+    const DevicePortsEntries &entries = devicePortsEntries();
+    ASSERT_NE(entries.makeBleClient, nullptr);
+    ASSERT_NE(entries.makeMidiDeviceClient, nullptr);
+    const std::unique_ptr<BleClient> ble(makeBleClient());
+    EXPECT_NE(dynamic_cast<QtBleClient *>(ble.get()), nullptr);
+    const std::unique_ptr<MidiDeviceClient> midi(makeMidiDeviceClient());
+    EXPECT_NE(dynamic_cast<RtMidiDeviceClient *>(midi.get()), nullptr);
 }
 
 TEST(RealTransports, qtBleClientWithoutAdapterReportsUnsupportedAndRefusesToScan) {

@@ -4,7 +4,7 @@
 #include "app/links/midi_api_choice.h"
 #include "app/links/midi_message_assembler.h"
 #include "app/links/paced_midi_writer.h"
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/rtmidi_device_client.h"
 #include "tests/links/link_test_util.h"
 #include "tests/support/virtual_timers.h"
 

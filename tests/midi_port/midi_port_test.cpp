@@ -8,7 +8,7 @@
 #include "app/frame/preferences.h"
 #include "app/links/connection_manager.h"
 #include "app/links/device_transports.h"
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/rtmidi_device_client.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_ble_client.h"
 #include "tests/support/log_capture.h"

@@ -1,6 +1,6 @@
 // zyvo-virtual-device: one of the scripted virtual devices on a real MIDI port, for trying the editor (or
 // testing it) against a port it finds like a plugged-in device's.
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/rtmidi_device_client.h"
 #include "virtual_devices/port/midi_port_device.h"
 #include "virtual_devices/virtual_device_session.h"
 

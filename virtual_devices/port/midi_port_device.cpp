@@ -1,6 +1,6 @@
 #include "virtual_devices/port/midi_port_device.h"
 
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/rtmidi_device_client.h"
 
 #include <RtMidi.h>
 

@@ -1,4 +1,4 @@
-#include "app/links/qt_ble_client.h"
+#include "app/device_ports/qt_ble_client.h"
 
 #include "app/links/once_promise.h"
 #include "engine/timers.h"

@@ -1,4 +1,4 @@
-#include "app/links/rtmidi_device_client.h"
+#include "app/device_ports/rtmidi_device_client.h"
 
 #include "app/links/midi_message_assembler.h"
 #include "app/links/paced_midi_writer.h"
