@@ -1,8 +1,9 @@
 #include "app/cloud/crypto_library.h"
 
-// Everything but OpenSSL's own declarations comes first: the definitions below must stay inside this
-// library (hidden), and so must nothing else declared after the pragma.
-#include <QByteArray>
+// Everything but OpenSSL's declarations comes first: the definitions below must stay inside this library
+// (hidden), and so must nothing else declared after the pragma.
+#include "app/frame/lazy_library.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -10,70 +11,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dlfcn.h>
 #include <inttypes.h>
-#include <mutex>
+#include <openssl/opensslv.h>
+
+#define ZYVO_CRYPTO_TEXT(x) #x
+#define ZYVO_CRYPTO_VERSION_TEXT(x) ZYVO_CRYPTO_TEXT(x)
+// The library of the major version the application was built against: its functions keep their form
+// within it.
+#define ZYVO_CRYPTO_LIBRARY "libcrypto.so." ZYVO_CRYPTO_VERSION_TEXT(OPENSSL_VERSION_MAJOR)
+
+namespace zyvo::cloud {
+
+bool cryptoLibraryLoaded(QString *why) { return frame::lazyLibraryLoaded(ZYVO_CRYPTO_LIBRARY, why); }
+
+} // namespace zyvo::cloud
 
 #pragma GCC visibility push(hidden)
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/opensslv.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 #include <openssl/safestack.h>
 
-namespace zyvo::cloud {
-
-namespace {
-
-struct CryptoLibrary {
-    void *handle = nullptr;
-    QString error;
-};
-
-const CryptoLibrary &cryptoLibrary() {
-    static const CryptoLibrary library = [] {
-        CryptoLibrary loaded;
-        // The library of the major version the application was built against: its functions keep their
-        // form within it.
-        const QByteArray name = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
-        loaded.handle = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!loaded.handle) {
-            const char *why = ::dlerror();
-            loaded.error = QString::fromLatin1(name) + QStringLiteral(": ") +
-                           QString::fromLocal8Bit(why ? why : "cannot be loaded");
-        }
-        return loaded;
-    }();
-    return library;
-}
-
-void *cryptoSymbol(const char *name) {
-    const CryptoLibrary &library = cryptoLibrary();
-    return library.handle ? ::dlsym(library.handle, name) : nullptr;
-}
-
-} // namespace
-
-bool cryptoLibraryLoaded(QString *why) {
-    const CryptoLibrary &library = cryptoLibrary();
-    if (!library.handle && why) *why = library.error;
-    return library.handle != nullptr;
-}
-
-} // namespace zyvo::cloud
-
-// Each function, under its own name, looks its real one up in the library once and calls it.
 #define ZYVO_CRYPTO_FUNCTION(Result, name, parameters, arguments)                                            \
-    Result name parameters {                                                                                 \
-        using Out = Result;                                                                                  \
-        using Real = Out(*) parameters;                                                                      \
-        static const Real real = reinterpret_cast<Real>(zyvo::cloud::cryptoSymbol(#name));                   \
-        if (!real) return Out();                                                                             \
-        return real arguments;                                                                               \
-    }
+    ZYVO_LAZY_FUNCTION(ZYVO_CRYPTO_LIBRARY, Result, name, parameters, arguments)
 
 extern "C" {
 ZYVO_CRYPTO_FUNCTION(BIGNUM *, ASN1_INTEGER_to_BN, (const ASN1_INTEGER *ai, BIGNUM *bn), (ai, bn))

@@ -3,6 +3,7 @@
 
 #include "app/controls/crop_painters.h"
 #include "app/controls/dialog_layer.h"
+#include "app/controls/jpeg_library.h"
 #include "app/frame/l10n.h"
 #include "engine/logger.h"
 #include "engine/timers.h"
@@ -172,6 +173,10 @@ unsigned char *compressRgb(const unsigned char *pixels, int width, int height, i
 
 QByteArray encodePictureJpeg(const QImage &image) {
     if (image.isNull()) return {};
+    if (QString why; !jpegLibraryLoaded(&why)) {
+        engine::zlog(QStringLiteral("The picture cannot be encoded: ") + why);
+        return {};
+    }
     // JPEG has no transparency: what shows through becomes white, as on the page it is shown on.
     QImage flat(image.size(), QImage::Format_RGB888);
     flat.fill(Qt::white);
