@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QOpenGLWidget>
@@ -179,11 +180,11 @@ void Launcher::show() {
                  int(std::lround(area.top() + (area.height() - g.height()) / 2.0)));
         m_window->setGeometry(g);
     }
-    // While this screen is made and drawn, the system libraries of the host library are loaded and the
-    // system's font configuration is read, each on a thread of its own: the application's first screen draws
+    // While this screen is made and drawn, the system libraries of the host library (and those under the
+    // toolkit's libraries it needs) are loaded and the system's font configuration is read, each on a thread of its own: the application's first screen draws
     // text, and loading the library and reading the fonts each cost about as much as this screen takes. This
     // screen itself draws the name from its kept image, without the fonts.
-    m_preload.start(m_libraryPath);
+    m_preload.start(m_libraryPath, {QLibraryInfo::path(QLibraryInfo::LibrariesPath)});
     if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
     prepareMainWindowForWebContent(*m_window);
     m_window->show();

@@ -93,46 +93,65 @@ DynamicEntries dynamicEntriesOf(const QString &path) {
     return out;
 }
 
-void collect(const QString &path, QSet<QString> &seenOwn, QSet<QString> &seenSystem, QStringList &out) {
+struct Collection {
+    QStringList toolkitFolders;
+    QSet<QString> seenOwn, seenToolkit, seenSystem;
+    QStringList out;
+};
+
+// The first of `folders` that holds `name`; empty when none does.
+QString foundIn(const QStringList &folders, const QString &name) {
+    for (const QString &dir : folders) {
+        const QString candidate = dir + QLatin1Char('/') + name;
+        if (QFileInfo::exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool isToolkitLibrary(const QString &soname) { return soname.startsWith(QLatin1String("libQt")); }
+
+void collect(const QString &path, Collection &c) {
     const DynamicEntries entries = dynamicEntriesOf(path);
     for (const QString &name : entries.needed) {
-        QString own;
-        for (const QString &dir : entries.runPath) {
-            const QString candidate = dir + QLatin1Char('/') + name;
-            if (QFileInfo::exists(candidate)) {
-                own = candidate;
-                break;
-            }
-        }
+        const QString own = foundIn(entries.runPath, name);
         if (!own.isEmpty()) {
-            if (!seenOwn.contains(name)) {
-                seenOwn.insert(name);
-                collect(own, seenOwn, seenSystem, out);
+            if (!c.seenOwn.contains(name)) {
+                c.seenOwn.insert(name);
+                collect(own, c);
             }
-        } else if (!seenSystem.contains(name)) {
-            seenSystem.insert(name);
-            out << name;
+            continue;
+        }
+        if (!c.seenSystem.contains(name)) {
+            c.seenSystem.insert(name);
+            c.out << name;
+        }
+        // What a toolkit library needs of the system comes with it (its own start-up code is left to the
+        // host library's load, see loadableAhead).
+        if (isToolkitLibrary(name) && !c.seenToolkit.contains(name)) {
+            c.seenToolkit.insert(name);
+            const QString toolkit = foundIn(c.toolkitFolders, name);
+            if (!toolkit.isEmpty()) collect(toolkit, c);
         }
     }
 }
 
 } // namespace
 
-QStringList systemLibrariesNeededBy(const QString &path) {
-    QSet<QString> seenOwn, seenSystem;
-    QStringList out;
-    collect(path, seenOwn, seenSystem, out);
-    return out;
+QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders) {
+    Collection c;
+    c.toolkitFolders = toolkitFolders;
+    collect(path, c);
+    return c.out;
 }
 
 bool loadableAhead(const QString &soname) {
-    return !soname.startsWith(QLatin1String("libQt")) && !soname.startsWith(QLatin1String("ld-linux"));
+    return !isToolkitLibrary(soname) && !soname.startsWith(QLatin1String("ld-linux"));
 }
 
-void LibraryPreload::start(const QString &hostLibraryPath) {
+void LibraryPreload::start(const QString &hostLibraryPath, const QStringList &toolkitFolders) {
     if (m_thread.joinable()) return;
-    m_thread = std::thread([hostLibraryPath] {
-        for (const QString &soname : systemLibrariesNeededBy(hostLibraryPath)) {
+    m_thread = std::thread([hostLibraryPath, toolkitFolders] {
+        for (const QString &soname : systemLibrariesNeededBy(hostLibraryPath, toolkitFolders)) {
             if (!loadableAhead(soname)) continue;
             // Held to the end of the run: the host library's load takes each over as already loaded.
             ::dlopen(QFile::encodeName(soname).constData(), RTLD_LAZY | RTLD_LOCAL);

@@ -9,9 +9,10 @@ namespace zyvo::host {
 
 // The system's shared libraries that the library at `path` needs, directly or through the application's own
 // libraries it needs (those found in its run path, whose names are not listed), each once, in the order they
-// are met; read from the files' dynamic sections. Empty when the file is missing or not an ELF library of
-// this machine's kind.
-QStringList systemLibrariesNeededBy(const QString &path);
+// are met; read from the files' dynamic sections. With `toolkitFolders` (where the toolkit's libraries are),
+// also what the toolkit's libraries among them need in turn. Empty when the file is missing or not an ELF
+// library of this machine's kind.
+QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders = {});
 
 // Whether the launcher loads `soname` ahead of the host library: not the toolkit's own libraries, whose
 // start-up code registers with the application object and so must run on its thread, nor the loader.
@@ -27,8 +28,8 @@ public:
     LibraryPreload &operator=(const LibraryPreload &) = delete;
     ~LibraryPreload() { wait(); }
 
-    // Once; a later call does nothing.
-    void start(const QString &hostLibraryPath);
+    // Once; a later call does nothing. `toolkitFolders` as for systemLibrariesNeededBy.
+    void start(const QString &hostLibraryPath, const QStringList &toolkitFolders = {});
     // Until the thread has loaded what it could.
     void wait() {
         if (m_thread.joinable()) m_thread.join();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -301,6 +302,23 @@ TEST(LibraryPreload, listsTheSystemLibrariesBehindTheHostLibraryOnceAndNoneOfThe
     for (const char *own : {"libapp_logic.so", "libengine.so", "libcloud_plugin.so", "libhelper_plugin.so"})
         EXPECT_FALSE(needed.contains(QLatin1String(own))) << own;
     EXPECT_EQ(QSet<QString>(needed.begin(), needed.end()).size(), needed.size()) << needed.join(' ').toStdString();
+}
+
+TEST(LibraryPreload, withTheToolkitsFolderListsWhatTheToolkitsLibrariesNeedToo) {
+    const QString host = QStringLiteral(ZYVO_BINARY_DIR "/bin/libzyvo_host.so");
+    const QString toolkit = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+    const QStringList plain = host::systemLibrariesNeededBy(host);
+    const QStringList deep = host::systemLibrariesNeededBy(host, {toolkit});
+    ASSERT_TRUE(plain.contains(QStringLiteral("libQt6Network.so.6")));
+    // Everything the plain list has, once, and what the network library needs of the system besides.
+    for (const QString &name : plain) EXPECT_TRUE(deep.contains(name)) << name.toStdString();
+    EXPECT_EQ(QSet<QString>(deep.begin(), deep.end()).size(), deep.size()) << deep.join(' ').toStdString();
+    const QStringList network = host::systemLibrariesNeededBy(toolkit + QStringLiteral("/libQt6Network.so.6"));
+    ASSERT_FALSE(network.isEmpty());
+    for (const QString &name : network) EXPECT_TRUE(deep.contains(name)) << name.toStdString();
+    EXPECT_GT(deep.size(), plain.size());
+    // A folder without the toolkit changes nothing.
+    EXPECT_EQ(host::systemLibrariesNeededBy(host, {QStringLiteral("/nonexistent")}), plain);
 }
 
 TEST(LibraryPreload, readsNothingFromAMissingDamagedOrCutFile) {
