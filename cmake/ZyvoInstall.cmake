@@ -71,8 +71,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/app ${CMAKE_BINARY_DIR}/engine
     ${CMAKE_BINARY_DIR}/bin ${CMAKE_BINARY_DIR}/plugins/cloud_plugin ${CMAKE_BINARY_DIR}/plugins/helper_plugin)
 # Started by name or loaded at run time, so no library link names them: ffmpeg for media jobs, the Qt
-# web engine's process, the cryptography library of the sign-in's decryption and the fonts the screens
-# are drawn with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libqt6webenginecore6-bin, libssl3, fonts-crosextra-carlito, fonts-noto-cjk")
+# web engine's process, the cryptography library of the sign-in's decryption, the JPEG library of the
+# picture crop and the fonts the screens are drawn with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libqt6webenginecore6-bin, libssl3, libjpeg62-turbo, fonts-crosextra-carlito, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd1")
 include(CPack)
