@@ -150,6 +150,10 @@ QString nameImagePath() {
 
 Launcher::Launcher(QString libraryPath, QString nameImagePath, QString shippedNameImagePath, QObject *parent)
     : QObject(parent), m_libraryPath(std::move(libraryPath)) {
+    // From here on, while this screen is made and drawn, the system libraries of the host library (and
+    // those under the toolkit's libraries it needs) are loaded on a thread of their own: loading them costs
+    // about as much as this screen takes.
+    m_preload.start(m_libraryPath, {QLibraryInfo::path(QLibraryInfo::LibrariesPath)});
     m_window = new QMainWindow;
     setUpMainWindow(*m_window);
     m_screen = new LaunchScreen(std::move(nameImagePath), std::move(shippedNameImagePath));
@@ -180,11 +184,9 @@ void Launcher::show() {
                  int(std::lround(area.top() + (area.height() - g.height()) / 2.0)));
         m_window->setGeometry(g);
     }
-    // While this screen is made and drawn, the system libraries of the host library (and those under the
-    // toolkit's libraries it needs) are loaded and the system's font configuration is read, each on a thread of its own: the application's first screen draws
-    // text, and loading the library and reading the fonts each cost about as much as this screen takes. This
-    // screen itself draws the name from its kept image, without the fonts.
-    m_preload.start(m_libraryPath, {QLibraryInfo::path(QLibraryInfo::LibrariesPath)});
+    // While this screen is drawn, the system's font configuration is read on a thread of its own: the
+    // application's first screen draws text, and reading the fonts costs about as much as this screen
+    // takes. This screen itself draws the name from its kept image, without the fonts.
     if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
     prepareMainWindowForWebContent(*m_window);
     m_window->show();

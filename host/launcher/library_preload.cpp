@@ -95,6 +95,7 @@ DynamicEntries dynamicEntriesOf(const QString &path) {
 
 struct Collection {
     QStringList toolkitFolders;
+    QSet<QString> loaded;
     QSet<QString> seenOwn, seenToolkit, seenSystem;
     QStringList out;
 };
@@ -121,6 +122,8 @@ void collect(const QString &path, Collection &c) {
             }
             continue;
         }
+        // What the process holds already is neither listed nor looked into: it came with all it needs.
+        if (c.loaded.contains(name)) continue;
         if (!c.seenSystem.contains(name)) {
             c.seenSystem.insert(name);
             c.out << name;
@@ -137,11 +140,25 @@ void collect(const QString &path, Collection &c) {
 
 } // namespace
 
-QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders) {
+QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders,
+                                    const QSet<QString> &alreadyLoaded) {
     Collection c;
     c.toolkitFolders = toolkitFolders;
+    c.loaded = alreadyLoaded;
     collect(path, c);
     return c.out;
+}
+
+QSet<QString> loadedLibraryNames() {
+    QSet<QString> names;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            const QString path = QString::fromLocal8Bit(info->dlpi_name ? info->dlpi_name : "");
+            if (!path.isEmpty()) static_cast<QSet<QString> *>(data)->insert(QFileInfo(path).fileName());
+            return 0;
+        },
+        &names);
+    return names;
 }
 
 bool loadableAhead(const QString &soname) {
@@ -151,7 +168,7 @@ bool loadableAhead(const QString &soname) {
 void LibraryPreload::start(const QString &hostLibraryPath, const QStringList &toolkitFolders) {
     if (m_thread.joinable()) return;
     m_thread = std::thread([hostLibraryPath, toolkitFolders] {
-        for (const QString &soname : systemLibrariesNeededBy(hostLibraryPath, toolkitFolders)) {
+        for (const QString &soname : systemLibrariesNeededBy(hostLibraryPath, toolkitFolders, loadedLibraryNames())) {
             if (!loadableAhead(soname)) continue;
             // Held to the end of the run: the host library's load takes each over as already loaded.
             ::dlopen(QFile::encodeName(soname).constData(), RTLD_LAZY | RTLD_LOCAL);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +11,13 @@ namespace zyvo::host {
 // The system's shared libraries that the library at `path` needs, directly or through the application's own
 // libraries it needs (those found in its run path, whose names are not listed), each once, in the order they
 // are met; read from the files' dynamic sections. With `toolkitFolders` (where the toolkit's libraries are),
-// also what the toolkit's libraries among them need in turn. Empty when the file is missing or not an ELF
-// library of this machine's kind.
-QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders = {});
+// also what the toolkit's libraries among them need in turn. Libraries named in `alreadyLoaded` are left
+// out, with what they need. Empty when the file is missing or not an ELF library of this machine's kind.
+QStringList systemLibrariesNeededBy(const QString &path, const QStringList &toolkitFolders = {},
+                                    const QSet<QString> &alreadyLoaded = {});
+
+// The file names of the libraries this process holds (as the loader found them).
+QSet<QString> loadedLibraryNames();
 
 // Whether the launcher loads `soname` ahead of the host library: not the toolkit's own libraries, whose
 // start-up code registers with the application object and so must run on its thread, nor the loader.

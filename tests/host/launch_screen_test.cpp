@@ -319,6 +319,17 @@ TEST(LibraryPreload, withTheToolkitsFolderListsWhatTheToolkitsLibrariesNeedToo) 
     EXPECT_GT(deep.size(), plain.size());
     // A folder without the toolkit changes nothing.
     EXPECT_EQ(host::systemLibrariesNeededBy(host, {QStringLiteral("/nonexistent")}), plain);
+    // What the process holds is left out with what it needs: here the network library, which nothing
+    // else of the host needs.
+    const QStringList without =
+        host::systemLibrariesNeededBy(host, {toolkit}, {QStringLiteral("libQt6Network.so.6")});
+    EXPECT_FALSE(without.contains(QStringLiteral("libQt6Network.so.6")));
+    EXPECT_LT(without.size(), deep.size());
+    // This test program holds the C library and the toolkit's core.
+    const QSet<QString> loaded = host::loadedLibraryNames();
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libc.so.6"))) << QStringList(loaded.values()).join(' ').toStdString();
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so.6")));
+    EXPECT_FALSE(host::systemLibrariesNeededBy(host, {toolkit}, loaded).contains(QStringLiteral("libc.so.6")));
 }
 
 TEST(LibraryPreload, readsNothingFromAMissingDamagedOrCutFile) {
