@@ -20,9 +20,9 @@ struct DevicePortsEntries {
 };
 // The library's entries (null where it or an entry is missing), loading it on the first call.
 const DevicePortsEntries &devicePortsEntries();
-// Starts loading the library on a pool thread, once: the device list, the first screen a player goes on
-// to, makes the clients, and loading the library with the toolkit's Bluetooth and the sound servers costs
-// about as much as building that screen.
+// Starts loading the library on a pool thread, once: the device list, the screen a player goes on to
+// first, makes the clients, and loading the library with the toolkit's Bluetooth and the sound servers
+// costs about as much as building that screen.
 void loadDevicePortsAhead();
 
 // A new client of the system's Bluetooth, or, without the library, one whose adapter is "unsupported"

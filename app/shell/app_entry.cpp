@@ -16,7 +16,6 @@
 #include "app/models/site_pages/tone_site_entry.h"
 #include "app/frame/error_zone.h"
 #include "app/frame/first_frame.h"
-#include "engine/tasks.h"
 #include "app/frame/l10n.h"
 #include "app/frame/paths.h"
 #include "app/frame/preferences.h"
@@ -63,17 +62,14 @@ using namespace control;
 using namespace frame;
 
 QCoro::Task<void> runApplication(engine::Engine *engine, std::shared_ptr<StartupSteps> steps) {
+    // The device ports load on a pool thread while the first screen is made, which loads nothing more:
+    // the device list the start page leads to then finds them loaded.
+    links::loadDevicePortsAhead();
     // The zone covers start-up and the mounting of the root view; errors end up in onZoneError.
     auto bound1 = awaitInZone(initApp(*steps));
     const bool started = co_await bound1;
     if (!started) co_return;
     runInZone([engine] { mountRootView(engine->mainWindow()); });
-    // The device ports load beside the first screen, not before it: the device list the start page leads
-    // to then finds them loaded, or nearly.
-    engine::launch([]() -> QCoro::Task<void> {
-        co_await afterFirstFrame();
-        links::loadDevicePortsAhead();
-    }());
     // The engine lives as long as its window: a run closed before its first screen starts nothing after it.
     const QPointer<QMainWindow> window = engine->mainWindow();
     // What follows sets up the network, the cloud client and the capture loader, none of which the first
