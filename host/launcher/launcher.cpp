@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -47,6 +48,14 @@ void prepareMainWindowForWebContent(QWidget &window) {
     gl->setAttribute(Qt::WA_TransparentForMouseEvents);
     gl->setGeometry(0, 0, 0, 0);
     gl->hide();
+}
+
+// The font configuration, and the match of the application's default font with its fall-backs, which the
+// editor's start page draws its texts in: the matches are kept for the whole process, so that page's
+// first text finds them made.
+void readFonts() {
+    QFontDatabase::families();
+    (void)QFontMetricsF(QFont()).boundingRect(QStringLiteral("Zyvo Audio"));
 }
 
 qint64 g_runStartedAtMs = 0;
@@ -187,7 +196,7 @@ void Launcher::show() {
     // While this screen is drawn, the system's font configuration is read on a thread of its own: the
     // application's first screen draws text, and reading the fonts costs about as much as this screen
     // takes. This screen itself draws the name from its kept image, without the fonts.
-    if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
+    if (!m_fontsRead.joinable()) m_fontsRead = std::thread(readFonts);
     prepareMainWindowForWebContent(*m_window);
     m_window->show();
     // The editor's start page, which takes this screen's place, holds for a time counted from the run's
@@ -201,7 +210,7 @@ void Launcher::handOver() {
     // screen is up: laying out the name with the font costs more than that screen's wait for the library.
     if (m_screen) QTimer::singleShot(kKeptImageRefreshDelayMs, qApp, m_screen->keptImageRefresh());
     // Read from the window's show on; a launcher handing over without it reads it here.
-    if (!m_fontsRead.joinable()) m_fontsRead = std::thread([] { QFontDatabase::families(); });
+    if (!m_fontsRead.joinable()) m_fontsRead = std::thread(readFonts);
     QString error;
     m_host = loadHostLibrary(m_libraryPath, &error);
     if (!m_host.loaded()) {
