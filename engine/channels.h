@@ -53,15 +53,16 @@ public:
         answer(MethodReply::error(code, message, details));
     }
     void notImplemented() { answer(MethodReply::notImplemented()); }
-    bool answered() const { return !m_reply; }
-
-private:
+    // The reply as it came, of whichever kind (a call passed on from another channel).
     void answer(MethodReply reply) {
         if (!m_reply) return;
         auto r = std::move(m_reply);
         m_reply = nullptr;
         r(std::move(reply));
     }
+    bool answered() const { return !m_reply; }
+
+private:
     Reply m_reply;
 };
 using MethodResultPtr = std::shared_ptr<MethodResult>;

@@ -14,11 +14,9 @@
 #include <inttypes.h>
 #include <openssl/opensslv.h>
 
-#define ZYVO_CRYPTO_TEXT(x) #x
-#define ZYVO_CRYPTO_VERSION_TEXT(x) ZYVO_CRYPTO_TEXT(x)
 // The library of the major version the application was built against: its functions keep their form
 // within it.
-#define ZYVO_CRYPTO_LIBRARY "libcrypto.so." ZYVO_CRYPTO_VERSION_TEXT(OPENSSL_VERSION_MAJOR)
+#define ZYVO_CRYPTO_LIBRARY ZYVO_LAZY_SONAME("libcrypto.so.", OPENSSL_VERSION_MAJOR)
 
 namespace zyvo::cloud {
 

@@ -9,14 +9,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <jconfig.h>
 
-#pragma GCC visibility push(hidden)
-#include <jpeglib.h>
-
-#define ZYVO_JPEG_TEXT(x) #x
-#define ZYVO_JPEG_VERSION_TEXT(x) ZYVO_JPEG_TEXT(x)
-#define ZYVO_JPEG_LIBRARY "libjpeg.so." ZYVO_JPEG_VERSION_TEXT(JPEG_LIB_VERSION)
-#pragma GCC visibility pop
+// The library of the version whose interface the application was built against.
+#define ZYVO_JPEG_LIBRARY ZYVO_LAZY_SONAME("libjpeg.so.", JPEG_LIB_VERSION)
+#define ZYVO_JPEG_FUNCTION(Result, name, parameters, arguments)                                              \
+    ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, Result, name, parameters, arguments)
 
 namespace zyvo::controls {
 
@@ -25,20 +23,22 @@ bool jpegLibraryLoaded(QString *why) { return frame::lazyLibraryLoaded(ZYVO_JPEG
 } // namespace zyvo::controls
 
 #pragma GCC visibility push(hidden)
+#include <jpeglib.h>
+
 extern "C" {
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, struct jpeg_error_mgr *, jpeg_std_error, (struct jpeg_error_mgr * err), (err))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_CreateCompress, (j_compress_ptr cinfo, int version, size_t structsize),
+ZYVO_JPEG_FUNCTION(struct jpeg_error_mgr *, jpeg_std_error, (struct jpeg_error_mgr * err), (err))
+ZYVO_JPEG_FUNCTION(void, jpeg_CreateCompress, (j_compress_ptr cinfo, int version, size_t structsize),
                    (cinfo, version, structsize))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_destroy_compress, (j_compress_ptr cinfo), (cinfo))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_mem_dest, (j_compress_ptr cinfo, unsigned char **outbuffer, unsigned long *outsize),
+ZYVO_JPEG_FUNCTION(void, jpeg_destroy_compress, (j_compress_ptr cinfo), (cinfo))
+ZYVO_JPEG_FUNCTION(void, jpeg_mem_dest, (j_compress_ptr cinfo, unsigned char **outbuffer, unsigned long *outsize),
                    (cinfo, outbuffer, outsize))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_set_defaults, (j_compress_ptr cinfo), (cinfo))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_set_quality, (j_compress_ptr cinfo, int quality, boolean force_baseline),
+ZYVO_JPEG_FUNCTION(void, jpeg_set_defaults, (j_compress_ptr cinfo), (cinfo))
+ZYVO_JPEG_FUNCTION(void, jpeg_set_quality, (j_compress_ptr cinfo, int quality, boolean force_baseline),
                    (cinfo, quality, force_baseline))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_start_compress, (j_compress_ptr cinfo, boolean write_all_tables),
+ZYVO_JPEG_FUNCTION(void, jpeg_start_compress, (j_compress_ptr cinfo, boolean write_all_tables),
                    (cinfo, write_all_tables))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, JDIMENSION, jpeg_write_scanlines,
+ZYVO_JPEG_FUNCTION(JDIMENSION, jpeg_write_scanlines,
                    (j_compress_ptr cinfo, JSAMPARRAY scanlines, JDIMENSION num_lines), (cinfo, scanlines, num_lines))
-ZYVO_LAZY_FUNCTION(ZYVO_JPEG_LIBRARY, void, jpeg_finish_compress, (j_compress_ptr cinfo), (cinfo))
+ZYVO_JPEG_FUNCTION(void, jpeg_finish_compress, (j_compress_ptr cinfo), (cinfo))
 }
 #pragma GCC visibility pop

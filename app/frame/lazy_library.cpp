@@ -1,6 +1,5 @@
 #include "app/frame/lazy_library.h"
 
-#include <QByteArray>
 #include <QMutex>
 #include <QMutexLocker>
 

@@ -18,6 +18,11 @@ bool lazyLibraryLoaded(const char *file, QString *why = nullptr);
 
 } // namespace zyvo::frame
 
+// The soname `stem` followed by the version number a library header defines ("libjpeg.so." and 62).
+#define ZYVO_LAZY_SONAME(stem, version) stem ZYVO_LAZY_TEXT(version)
+#define ZYVO_LAZY_TEXT(x) ZYVO_LAZY_TEXT_OF(x)
+#define ZYVO_LAZY_TEXT_OF(x) #x
+
 // Defines the library function `name` (as its header declares it) to call the real one from `file`.
 #define ZYVO_LAZY_FUNCTION(file, Result, name, parameters, arguments)                                         \
     Result name parameters {                                                                                 \

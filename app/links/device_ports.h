@@ -6,8 +6,9 @@
 namespace zyvo::links {
 
 // The real BLE and MIDI port clients are in a library of their own beside this one (app/device_ports),
-// loaded when the links first need a transport: with them come the toolkit's Bluetooth and the MIDI
-// library with the sound servers under it, none of which the first screen needs.
+// loaded on a pool thread as the application logic starts (loadDevicePortsAhead), or else when the links
+// first need a transport: with them come the toolkit's Bluetooth and the MIDI library with the sound
+// servers under it, none of which the first screen needs.
 inline constexpr const char *kDevicePortsLibrary = "zyvo_device_ports";
 inline constexpr const char *kMakeBleClientEntry = "zyvo_make_ble_client";
 inline constexpr const char *kMakeMidiDeviceClientEntry = "zyvo_make_midi_device_client";

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <dlfcn.h>
 #include <utility>
@@ -12,14 +13,6 @@
 namespace zyvo::host {
 
 namespace {
-
-void answer(engine::MethodResult &result, const engine::MethodReply &reply) {
-    switch (reply.kind) {
-    case engine::MethodReply::Kind::Success: result.success(reply.value); break;
-    case engine::MethodReply::Kind::Error: result.error(reply.errorCode, reply.errorMessage, reply.errorDetails); break;
-    case engine::MethodReply::Kind::NotImplemented: result.notImplemented(); break;
-    }
-}
 
 // The folder of the code that holds this function (the host library, or a program that has the host in it).
 QString ownFolder() {
@@ -93,37 +86,23 @@ void DeferredPlugin::startLoading() {
     const QPointer<QObject> context = m_context.get();
     m_loader = std::thread([this, context] {
         // The library's own start-up code (its static tables) runs here, off the event loop's thread.
-        Create create = m_create;
-        QString error;
-        if (!create) create = loadEntry(m_spec.library, m_spec.entry, &error);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_loadedCreate = create;
-            m_threadError = error;
-        }
-        QMetaObject::invokeMethod(context, [this] { finishLoading(); }, Qt::QueuedConnection);
+        // What it finds is read once the thread is joined.
+        m_loadedCreate = m_create ? m_create : loadEntry(m_spec.library, m_spec.entry, &m_threadError);
+        QMetaObject::invokeMethod(context, [this] { finishLoadingNow(); }, Qt::QueuedConnection);
     });
 }
 
-void DeferredPlugin::finishLoadingNow() { finishLoading(); }
-
-void DeferredPlugin::finishLoading() {
+void DeferredPlugin::finishLoadingNow() {
     if (m_real || m_failed || !m_loader.joinable()) return;
     m_loader.join();
-    Create create = nullptr;
-    QString error;
-    {
-        const std::lock_guard lock(m_mutex);
-        create = m_loadedCreate;
-        error = m_threadError;
-    }
-    if (create) {
-        m_real.reset(create());
+    if (m_loadedCreate) {
+        m_real.reset(m_loadedCreate());
         if (m_real) m_real->registerWith(m_inner);
     }
     if (!m_real) {
         m_failed = true;
-        m_loadError = !error.isEmpty() ? error : QStringLiteral("the library lib%1.so made no plugin").arg(m_spec.library);
+        m_loadError = !m_threadError.isEmpty() ? m_threadError
+                                               : QStringLiteral("the library lib%1.so made no plugin").arg(m_spec.library);
         engine::zlog(QStringLiteral("%1 is not available: %2").arg(m_spec.name, m_loadError));
     }
     for (auto &[name, listening] : m_listening) {
@@ -136,7 +115,7 @@ void DeferredPlugin::finishLoading() {
 void DeferredPlugin::forward(const QString &channel, const engine::MethodCall &call, engine::MethodResultPtr result) {
     if (!m_real) return result->error(QStringLiteral("UNAVAILABLE"), m_loadError);
     m_inner.methodChannel(channel)->invokeMethod(call.method, call.arguments,
-                                                 [result](engine::MethodReply reply) { answer(*result, reply); });
+                                                 [result](engine::MethodReply reply) { result->answer(std::move(reply)); });
 }
 
 void DeferredPlugin::listenInner(const QString &channel, Listening &listening) {

@@ -4,13 +4,11 @@
 #include "engine/plugin.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -59,16 +57,14 @@ private:
     };
 
     void startLoading();
-    void finishLoading();
     void forward(const QString &channel, const engine::MethodCall &call, engine::MethodResultPtr result);
     void listenInner(const QString &channel, Listening &listening);
 
     Spec m_spec;
     Create m_create = nullptr;
     std::thread m_loader;
-    std::mutex m_mutex;
-    Create m_loadedCreate = nullptr;  // what the loading thread found, under m_mutex
-    QString m_threadError;            // why it found nothing, under m_mutex
+    Create m_loadedCreate = nullptr;  // what the loading thread found, read once it is joined
+    QString m_threadError;            // why it found nothing
     bool m_failed = false;
     QString m_loadError;
     // The real plugin answers on an engine of its own; this one's channels pass calls and events through.

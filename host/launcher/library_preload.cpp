@@ -96,7 +96,7 @@ DynamicEntries dynamicEntriesOf(const QString &path) {
 struct Collection {
     QStringList toolkitFolders;
     QSet<QString> loaded;
-    QSet<QString> seenOwn, seenToolkit, seenSystem;
+    QSet<QString> seenOwn, seenSystem;
     QStringList out;
 };
 
@@ -123,15 +123,12 @@ void collect(const QString &path, Collection &c) {
             continue;
         }
         // What the process holds already is neither listed nor looked into: it came with all it needs.
-        if (c.loaded.contains(name)) continue;
-        if (!c.seenSystem.contains(name)) {
-            c.seenSystem.insert(name);
-            c.out << name;
-        }
+        if (c.loaded.contains(name) || c.seenSystem.contains(name)) continue;
+        c.seenSystem.insert(name);
+        c.out << name;
         // What a toolkit library needs of the system comes with it (its own start-up code is left to the
         // host library's load, see loadableAhead).
-        if (isToolkitLibrary(name) && !c.seenToolkit.contains(name)) {
-            c.seenToolkit.insert(name);
+        if (isToolkitLibrary(name)) {
             const QString toolkit = foundIn(c.toolkitFolders, name);
             if (!toolkit.isEmpty()) collect(toolkit, c);
         }

@@ -143,4 +143,4 @@ std::unique_ptr<engine::Plugin> createAudioFilePlugin() {
 
 } // namespace zyvo::plugins
 
-zyvo::engine::Plugin *zyvo_create_audiofile_plugin() { return new zyvo::plugins::AudiofilePluginPlugin; }
+zyvo::engine::Plugin *zyvo_create_audiofile_plugin() { return zyvo::plugins::createAudioFilePlugin().release(); }
